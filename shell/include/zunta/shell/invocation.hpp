@@ -1,0 +1,37 @@
+#pragma once
+// One command call from a page and the handle that answers it.
+#include <memory>
+#include <string>
+
+#include "zunta/shell/json.hpp"
+
+namespace zunta::shell {
+
+class AppHandle;
+
+struct Payload {
+    bool is_bytes = false;
+    Json json;          // the parsed argument value when !is_bytes
+    std::string bytes;  // the raw body when is_bytes
+};
+
+// Answers exactly once; later answers are ignored. May be moved to and used
+// from any thread: the reply is handed to the GTK thread, and a reply for a
+// view that is gone is dropped.
+class Responder {
+public:
+    Responder() = default;
+    struct Impl;
+    explicit Responder(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+    void resolve(std::string json_body);     // status 200, body as given
+    void resolve_json(const Json& value);    // status 200, value.dump()
+    void reject(const Json& error_value);    // status 400, error_value.dump()
+    void reject_text(const std::string& text) { reject(Json(text)); }
+    bool answered() const;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace zunta::shell

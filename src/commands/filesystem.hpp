@@ -1,0 +1,57 @@
+#pragma once
+// Handlers of the folder and file commands. Plain functions: typed arguments
+// in, a value or the error text the page sees out. They never touch GTK.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/filesystem/types.hpp"
+#include "common/guarded.hpp"
+#include "zunta/shell/result.hpp"
+
+namespace zunta::commands::filesystem {
+
+// Trees.
+Result<FileNode> read_directory_tree(const std::string& path);
+Result<FileNode> read_directory_tree_filtered(const std::string& path, const std::vector<std::string>& allowed_extensions,
+                                              std::optional<bool> show_empty_folders);
+Result<FileNode> read_directory_tree_with_hidden(const std::string& path,
+                                                 const std::vector<std::string>& allowed_extensions,
+                                                 std::optional<bool> show_empty_folders);
+
+// The unfiltered tree below `root`, as read_directory_tree builds it; also
+// used for the tree of an extraction folder. Fails with "Failed to build tree".
+Result<std::vector<FileNode>> build_tree(const std::string& root);
+
+// Scan and search.
+Result<FolderScanResult> scan_folder_file_types(const std::string& path);
+Result<std::vector<SearchResult>> search_files(const std::string& path, const std::string& query,
+                                               const SearchOptions& options);
+
+// File and folder operations.
+Status create_file(const std::string& path);
+Status create_directory(const std::string& path);
+Status rename_path(const std::string& old_path, const std::string& new_path);
+Status delete_path(const std::string& path);
+
+// Contents.
+Result<std::string> read_file_content(const std::string& path);
+Status write_file_content(const std::string& path, const std::string& content);
+Result<std::string> read_file_base64(const std::string& path);
+
+// Archives: archive path -> extraction folder.
+struct ArchiveExtractionState {
+    Guarded<std::map<std::string, std::string>> archives;
+};
+
+Result<FileNode> extract_archive(const std::string& archive_path, ArchiveExtractionState& state);
+Status cleanup_archive(const std::string& archive_path, ArchiveExtractionState& state);
+Status cleanup_all_archives(ArchiveExtractionState& state);
+// Window-event handler body for a close request: forgets every archive and
+// removes every extraction folder, ignoring errors, holding the lock throughout.
+void cleanup_archives_on_close(ArchiveExtractionState& state);
+
+}  // namespace zunta::commands::filesystem
