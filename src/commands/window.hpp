@@ -17,4 +17,9 @@ Result<WindowBounds> get_window_bounds(shell::AppHandle app);
 Status set_window_bounds(shell::AppHandle app, double width, double height, bool center, bool maximized,
                          double min_width, double min_height);
 
+// The steps of the two commands on one window, once "main" has been found.
+Result<WindowBounds> read_bounds(const shell::Window& window);
+Status apply_bounds(shell::Window& window, double width, double height, bool center, bool maximized,
+                    double min_width, double min_height);
+
 }  // namespace zunta::commands::window

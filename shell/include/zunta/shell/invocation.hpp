@@ -12,6 +12,7 @@ class AppHandle;
 struct Payload {
     bool is_bytes = false;
     Json json;          // the parsed argument value when !is_bytes
+    std::string json_text;  // the body as sent when !is_bytes: members given twice are visible only here
     std::string bytes;  // the raw body when is_bytes
 };
 
