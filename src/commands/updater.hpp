@@ -28,6 +28,10 @@ struct ReleasesJson {
 
 Json to_json(const ReleasesJson& r);
 
+// The strict manifest reader: one JSON value, every member present once and a
+// string, records as objects or arrays; the error is a decoding failure text.
+Result<ReleasesJson> parse_manifest(const std::string& body);
+
 // nullopt when the server answers outside 200-299.
 Result<std::optional<ReleasesJson>> check_for_updates();
 
