@@ -18,5 +18,7 @@ export default defineConfig({
     environment: "jsdom",
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "dist/**"],
+    // The theme stylesheets are read as text; tests need their real content.
+    css: { include: [/\/styles\/(preview|code)\//] },
   },
 });
