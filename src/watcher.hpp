@@ -14,7 +14,19 @@
 
 namespace zunta::watcher {
 
-class FolderWatcher;  // one active watch
+// One active watch. Destroying it stops the watch, ends both threads and
+// closes its descriptors; pending changes are dropped.
+class FolderWatcher {
+public:
+    struct Impl;
+    explicit FolderWatcher(std::unique_ptr<Impl> impl);
+    ~FolderWatcher();
+    FolderWatcher(const FolderWatcher&) = delete;
+    FolderWatcher& operator=(const FolderWatcher&) = delete;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
 
 // Watchers are kept per calling window: (window label, watcher id).
 struct WatcherState {

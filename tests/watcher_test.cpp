@@ -1,0 +1,311 @@
+// Recursive inotify watching and the 500 ms debounce, through watch_folder
+// with a recording callback in place of the event to the windows.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "watcher.hpp"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using zunta::watcher::watch_folder;
+
+namespace {
+
+struct Batch {
+    Clock::time_point at;
+    std::vector<std::string> paths;
+};
+
+class Recorder {
+public:
+    std::function<void(std::vector<std::string>)> callback() {
+        return [this](std::vector<std::string> paths) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            batches_.push_back({Clock::now(), std::move(paths)});
+            cv_.notify_all();
+        };
+    }
+
+    // Waits until `path` has been announced or the time is up.
+    std::optional<Clock::time_point> wait_for(const std::string& path, std::chrono::milliseconds limit = 3000ms) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        std::optional<Clock::time_point> at;
+        cv_.wait_for(lock, limit, [&] {
+            for (const auto& b : batches_)
+                for (const auto& p : b.paths)
+                    if (p == path) return (at = b.at), true;
+            return false;
+        });
+        return at;
+    }
+
+    std::vector<Batch> batches() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return batches_;
+    }
+
+    std::set<std::string> all() {
+        std::set<std::string> out;
+        for (const auto& b : batches())
+            for (const auto& p : b.paths) out.insert(p);
+        return out;
+    }
+
+    size_t count(const std::string& path) {
+        size_t n = 0;
+        for (const auto& b : batches())
+            for (const auto& p : b.paths) n += p == path;
+        return n;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<Batch> batches_;
+};
+
+class WatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/zunta-watch-XXXXXX";
+        root = mkdtemp(tmpl);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+    static void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+    std::string root;
+};
+
+size_t open_fds() {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+size_t threads() {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+TEST_F(WatcherTest, StartFailuresHaveTheirTexts) {
+    Recorder rec;
+    auto missing = watch_folder(root + "/nope", rec.callback());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "La ruta no existe o no es un directorio");
+    write(root + "/file.txt", "x");
+    auto file = watch_folder(root + "/file.txt", rec.callback());
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error(), "La ruta no existe o no es un directorio");
+
+    // An unreadable folder below the root fails the whole start (root can read anything).
+    if (geteuid() != 0) {
+        fs::create_directories(root + "/locked");
+        chmod((root + "/locked").c_str(), 0);
+        auto locked = watch_folder(root, rec.callback());
+        ASSERT_FALSE(locked.ok());
+        EXPECT_EQ(locked.error(),
+                  "Error al iniciar watcher: Permission denied (os error 13) about [\"" + root + "/locked\"]");
+        chmod((root + "/locked").c_str(), 0700);
+    }
+}
+
+TEST_F(WatcherTest, ChangeIsAnnouncedAfterHalfASecondOfQuiet) {
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    auto start = Clock::now();
+    write(root + "/a.md", "hello");
+    auto at = rec.wait_for(root + "/a.md");
+    ASSERT_TRUE(at);
+    auto latency = *at - start;
+    EXPECT_GE(latency, 450ms);
+    EXPECT_LE(latency, 1500ms);
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(rec.count(root + "/a.md"), 1u);  // created, written, closed: one announcement
+}
+
+TEST_F(WatcherTest, NestedAndLaterFoldersAreFollowed) {
+    fs::create_directories(root + "/deep/er/.hidden");
+    Recorder rec;
+    auto w = watch_folder(root + "/", rec.callback());  // the path as given is the prefix
+    ASSERT_TRUE(w.ok()) << w.error();
+    write(root + "/deep/er/.hidden/x.txt", "1");
+    ASSERT_TRUE(rec.wait_for(root + "/deep/er/.hidden/x.txt"));
+
+    // A folder tree made at once, then a file written into it later.
+    fs::create_directories(root + "/new/a/b");
+    write(root + "/new/a/b/early.txt", "1");
+    ASSERT_TRUE(rec.wait_for(root + "/new/a/b/early.txt"));
+    write(root + "/new/a/b/late.txt", "2");
+    ASSERT_TRUE(rec.wait_for(root + "/new/a/b/late.txt"));
+    EXPECT_TRUE(rec.all().count(root + "/new"));
+}
+
+TEST_F(WatcherTest, RenameAnnouncesBothPathsAndMovedFoldersKeepReporting) {
+    write(root + "/old.txt", "x");
+    fs::create_directories(root + "/dir/sub");
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    fs::rename(root + "/old.txt", root + "/new.txt");
+    ASSERT_TRUE(rec.wait_for(root + "/new.txt"));
+    ASSERT_TRUE(rec.wait_for(root + "/old.txt", 100ms));
+    EXPECT_EQ(rec.batches().size(), 1u);
+
+    fs::rename(root + "/dir", root + "/moved");
+    ASSERT_TRUE(rec.wait_for(root + "/moved"));
+    write(root + "/moved/sub/f.txt", "1");
+    ASSERT_TRUE(rec.wait_for(root + "/moved/sub/f.txt"));
+    EXPECT_FALSE(rec.all().count(root + "/dir/sub/f.txt"));
+}
+
+TEST_F(WatcherTest, ReadingAndOpeningAreNotAnnounced) {
+    write(root + "/a.txt", "content");
+    fs::create_directories(root + "/d");
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    for (int i = 0; i < 5; ++i) {
+        std::ifstream in(root + "/a.txt");
+        std::string s;
+        in >> s;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(root + "/d")) {
+        }
+        for ([[maybe_unused]] auto& e : fs::recursive_directory_iterator(root)) {
+        }
+    }
+    std::this_thread::sleep_for(900ms);
+    EXPECT_TRUE(rec.batches().empty());
+}
+
+TEST_F(WatcherTest, StaggeredChangesComeAtLaterDeadlines) {
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    const auto t0 = Clock::now();
+    write(root + "/a", "1");
+    std::this_thread::sleep_for(100ms);
+    write(root + "/b", "1");
+    std::this_thread::sleep_for(100ms);
+    write(root + "/c", "1");
+    ASSERT_TRUE(rec.wait_for(root + "/c"));
+    auto batches = rec.batches();
+    ASSERT_GE(batches.size(), 2u);
+    EXPECT_EQ(batches[0].paths, std::vector<std::string>{root + "/a"});
+    EXPECT_GE(batches[0].at - t0, 450ms);
+    // Each later path at least 500 ms after its own change.
+    for (size_t i = 1; i < batches.size(); ++i)
+        for (const auto& p : batches[i].paths) {
+            auto own = p == root + "/b" ? 100ms : 200ms;
+            EXPECT_GE(batches[i].at - t0, own + 490ms) << p;
+        }
+}
+
+TEST_F(WatcherTest, BusyFileWaitsUntilQuiet) {
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    const std::string busy = root + "/busy.log";
+    Clock::time_point last;
+    for (int i = 0; i < 20; ++i) {  // every 100 ms for 2 s
+        std::ofstream(busy, std::ios::app) << i << "\n";
+        last = Clock::now();
+        std::this_thread::sleep_for(100ms);
+    }
+    auto at = rec.wait_for(busy);
+    ASSERT_TRUE(at);
+    EXPECT_GE(*at - last, 490ms);
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(rec.count(busy), 1u);
+}
+
+TEST_F(WatcherTest, BurstOfTenThousandChangesKeepsEveryPath) {
+    fs::create_directories(root + "/burst");
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    const int n = 10000;
+    for (int i = 0; i < n; ++i) {
+        int fd = open((root + "/burst/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        close(fd);
+    }
+    ASSERT_TRUE(rec.wait_for(root + "/burst/f" + std::to_string(n - 1), 5000ms));
+    std::this_thread::sleep_for(700ms);
+    auto all = rec.all();
+    size_t seen = 0;
+    for (int i = 0; i < n; ++i) seen += all.count(root + "/burst/f" + std::to_string(i));
+    // An overflowing kernel queue is answered with the root instead.
+    if (!all.count(root)) {
+        EXPECT_EQ(seen, static_cast<size_t>(n));
+    }
+    for (const auto& b : rec.batches()) {
+        std::set<std::string> unique(b.paths.begin(), b.paths.end());
+        EXPECT_EQ(unique.size(), b.paths.size());
+    }
+}
+
+TEST_F(WatcherTest, LinkCyclesAndLinkedFoldersAreWatchedOnce) {
+    fs::create_directories(root + "/real/inner");
+    fs::create_directory_symlink(root, root + "/real/up");  // a cycle
+    char tmpl[] = "/tmp/zunta-watch-other-XXXXXX";
+    std::string other = mkdtemp(tmpl);
+    fs::create_directory_symlink(other, root + "/linked");
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    write(other + "/through-link.txt", "1");
+    EXPECT_TRUE(rec.wait_for(root + "/linked/through-link.txt"));
+    write(root + "/real/inner/x", "1");
+    EXPECT_TRUE(rec.wait_for(root + "/real/inner/x"));
+    w.value().reset();
+    fs::remove_all(other);
+}
+
+TEST_F(WatcherTest, StoppingEndsThreadsClosesDescriptorsAndDropsPending) {
+    const size_t fds_before = open_fds(), threads_before = threads();
+    Recorder rec;
+    {
+        auto w = watch_folder(root, rec.callback());
+        ASSERT_TRUE(w.ok()) << w.error();
+        EXPECT_EQ(threads(), threads_before + 2);
+        write(root + "/pending.txt", "x");
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(open_fds(), fds_before);
+    EXPECT_EQ(threads(), threads_before);
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(rec.batches().empty());
+}
+
+TEST_F(WatcherTest, DeletedRootIsAnnounced) {
+    fs::create_directories(root + "/gone/sub");
+    Recorder rec;
+    auto w = watch_folder(root + "/gone", rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    fs::remove_all(root + "/gone");
+    EXPECT_TRUE(rec.wait_for(root + "/gone"));
+    EXPECT_TRUE(rec.all().count(root + "/gone/sub"));
+}
+
+}  // namespace
