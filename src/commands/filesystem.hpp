@@ -26,6 +26,10 @@ Result<FileNode> read_directory_tree_with_hidden(const std::string& path,
 // used for the tree of an extraction folder. Fails with "Failed to build tree".
 Result<std::vector<FileNode>> build_tree(const std::string& root);
 
+// Child order of every tree: folders and archives first, then by
+// lower-cased name, byte by byte.
+bool compare_file_nodes(const FileNode& a, const FileNode& b);
+
 // Scan and search.
 Result<FolderScanResult> scan_folder_file_types(const std::string& path);
 Result<std::vector<SearchResult>> search_files(const std::string& path, const std::string& query,

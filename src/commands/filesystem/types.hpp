@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zunta/shell/json.hpp"
@@ -55,5 +56,15 @@ Json to_json(const SearchResult& r);
 Json to_json(const std::vector<SearchResult>& results);
 Json to_json(const ExtensionInfo& e);
 Json to_json(const FolderScanResult& r);
+
+// The same JSON written straight to text, byte for byte what dump() gives,
+// without building a document first: large trees and result lists need a
+// fraction of the memory and time.
+std::string to_json_text(const FileNode& node);
+std::string to_json_text(const std::vector<SearchResult>& results);
+std::string to_json_text(const FolderScanResult& r);
+// A JSON string literal for `s` (valid UTF-8), as dump() would write it.
+std::string json_string_text(std::string_view s);
+void append_json_string(std::string& out, std::string_view s);
 
 }  // namespace zunta::commands::filesystem
