@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "Cancel",
+    confirm: "Confirm",
+    save: "Save",
+    done: "Done",
+    close: "Close",
+    loading: "Loading...",
+    resetDefaults: "Reset to defaults",
+    default: "(default)",
+  },
+  viewerMenu: {
+    edit: "Edit",
+    exitEdit: "Exit edit",
+    save: "Save",
+    searchSelection: "Search selection",
+    print: "Print",
+    reload: "Reload",
+  },
+  titleBar: {
+    minimize: "Minimize",
+    maximize: "Maximize",
+    restore: "Restore",
+    close: "Close",
+    newWindow: "New Window",
+  },
+  contentPanel: {
+    selectFileToView: "Select a file to view its content",
+  },
+  archive: {
+    extractError: "Could not extract the archive",
+  },
+  update: {
+    available: "Zunta {{version}} is available",
+    download: "Download",
+    dismiss: "Dismiss",
+    checkNow: "Check for updates",
+    checking: "Checking…",
+    upToDate: "You are up to date",
+    error: "Could not check for updates",
+    description: "A new version is available. Download it now to get the latest improvements.",
+    later: "Later",
+  },
+};
+
+export default common;

@@ -1,0 +1,27 @@
+const editor = {
+  editor: {
+    heading1: "Heading 1",
+    heading2: "Heading 2",
+    heading3: "Heading 3",
+    bold: "Bold (Ctrl+B)",
+    italic: "Italic (Ctrl+I)",
+    strikethrough: "Strikethrough",
+    unorderedList: "Unordered list",
+    orderedList: "Ordered list",
+    taskList: "Task list",
+    inlineCode: "Inline code",
+    codeBlock: "Code block",
+    link: "Link",
+    blockquote: "Blockquote",
+    rawMarkdown: "Raw Markdown",
+    splitView: "Split view",
+    preview: "Preview",
+    save: "Save (Ctrl+S)",
+    exitEditMode: "Exit edit mode (Esc)",
+    raw: "Raw",
+    split: "Split",
+    previewLabel: "Preview",
+  },
+};
+
+export default editor;

@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "Cancelar",
+    confirm: "Confirmar",
+    save: "Guardar",
+    done: "Listo",
+    close: "Cerrar",
+    loading: "Cargando...",
+    resetDefaults: "Restablecer valores predeterminados",
+    default: "(predeterminado)",
+  },
+  viewerMenu: {
+    edit: "Editar",
+    exitEdit: "Salir de edición",
+    save: "Guardar",
+    searchSelection: "Buscar selección",
+    print: "Imprimir",
+    reload: "Recargar",
+  },
+  titleBar: {
+    minimize: "Minimizar",
+    maximize: "Maximizar",
+    restore: "Restaurar",
+    close: "Cerrar",
+    newWindow: "Nueva ventana",
+  },
+  contentPanel: {
+    selectFileToView: "Selecciona un archivo para ver su contenido",
+  },
+  archive: {
+    extractError: "No se pudo extraer el archivo comprimido",
+  },
+  update: {
+    available: "Zunta {{version}} está disponible",
+    download: "Descargar",
+    dismiss: "Descartar",
+    checkNow: "Buscar actualizaciones",
+    checking: "Comprobando…",
+    upToDate: "Tienes la última versión",
+    error: "No se pudo comprobar si hay actualizaciones",
+    description: "Hay una nueva versión disponible. Descárgala ahora para obtener las últimas mejoras.",
+    later: "Más tarde",
+  },
+};
+
+export default common;

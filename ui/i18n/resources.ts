@@ -1,0 +1,16 @@
+import es from "./locales/es";
+import en from "./locales/en";
+
+export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
+export type Namespace = (typeof NAMESPACES)[number];
+
+export interface TextTree {
+  [key: string]: string | TextTree;
+}
+export type LanguageTables = Partial<Record<Namespace, TextTree>>;
+
+// Resource order; each language holds the seven namespace tables.
+export const resources: Record<string, LanguageTables> = {
+  es,
+  en,
+};
