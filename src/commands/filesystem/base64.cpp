@@ -1,0 +1,82 @@
+// Any file as a data URL, its media type chosen by the extension.
+#include <array>
+#include <cstring>
+
+#include "commands/filesystem.hpp"
+#include "commands/filesystem/file_io.hpp"
+#include "commands/filesystem/names.hpp"
+#include "common/os_error.hpp"
+
+namespace zunta::commands::filesystem {
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Two output characters for every 12 input bits.
+const std::array<uint16_t, 4096>& pair_table() {
+    static const std::array<uint16_t, 4096> table = [] {
+        std::array<uint16_t, 4096> t{};
+        for (unsigned i = 0; i < 4096; ++i) {
+            char c[2] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+            std::memcpy(&t[i], c, 2);
+        }
+        return t;
+    }();
+    return table;
+}
+
+void append_base64(std::string& out, std::string_view in) {
+    const auto& table = pair_table();
+    size_t start = out.size();
+    out.resize(start + (in.size() + 2) / 3 * 4);
+    char* dst = out.data() + start;
+    const auto* src = reinterpret_cast<const unsigned char*>(in.data());
+    size_t n = in.size();
+    size_t i = 0;
+    for (; i + 3 <= n; i += 3) {
+        uint32_t v = uint32_t(src[i]) << 16 | uint32_t(src[i + 1]) << 8 | src[i + 2];
+        std::memcpy(dst, &table[v >> 12], 2);
+        std::memcpy(dst + 2, &table[v & 0xFFF], 2);
+        dst += 4;
+    }
+    if (size_t rest = n - i) {
+        uint32_t v = uint32_t(src[i]) << 16 | (rest == 2 ? uint32_t(src[i + 1]) << 8 : 0);
+        dst[0] = kAlphabet[(v >> 18) & 63];
+        dst[1] = kAlphabet[(v >> 12) & 63];
+        dst[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        dst[3] = '=';
+    }
+}
+
+std::string_view media_type(const std::string& path) {
+    auto name = final_name(path);
+    if (!name) return "application/octet-stream";
+    auto ext = extension_of(*name);
+    if (!ext || !is_valid_utf8(*ext)) return "application/octet-stream";
+    std::string e = to_lower(*ext);
+    static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
+        {"png", "image/png"},     {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"},     {"bmp", "image/bmp"},        {"ico", "image/x-icon"},
+        {"svg", "image/svg+xml"}, {"webp", "image/webp"},      {"pdf", "application/pdf"},
+        {"epub", "application/epub+zip"},
+    };
+    for (const auto& [k, v] : kTypes)
+        if (e == k) return v;
+    return "application/octet-stream";
+}
+
+}  // namespace
+
+Result<std::string> read_file_base64(const std::string& path) {
+    std::string bytes;
+    if (int err = read_whole_file(path, bytes)) return fail("Failed to read file: " + os_error_text(err));
+    std::string_view type = media_type(path);
+    std::string url;
+    url.reserve(5 + type.size() + 8 + (bytes.size() + 2) / 3 * 4);
+    url.append("data:").append(type).append(";base64,");
+    append_base64(url, bytes);
+    return url;
+}
+
+}  // namespace zunta::commands::filesystem

@@ -1,0 +1,234 @@
+// Reading and writing text files. A save never leaves the user's file cut
+// short: the text goes to a temporary file beside the target, which then
+// replaces it in one rename.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "commands/filesystem.hpp"
+#include "commands/filesystem/file_io.hpp"
+#include "commands/filesystem/names.hpp"
+#include "common/os_error.hpp"
+
+namespace zunta::commands::filesystem {
+
+namespace {
+
+void append_utf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+std::string decode_utf16(std::string_view bytes, bool big_endian) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    size_t units = bytes.size() / 2;
+    auto unit = [&](size_t i) -> uint32_t {
+        auto b0 = static_cast<unsigned char>(bytes[2 * i]);
+        auto b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return big_endian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+    };
+    for (size_t i = 0; i < units; ++i) {
+        uint32_t u = unit(i);
+        if (u < 0xD800 || u > 0xDFFF) {
+            append_utf8(out, u);
+        } else if (u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+            uint32_t lo = unit(++i);
+            append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+        } else {
+            append_utf8(out, kReplacement);
+        }
+    }
+    return out;
+}
+
+bool write_all(int fd, const std::string& data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The specified in-place write: create or truncate, then write.
+int write_in_place(const std::string& path, const std::string& content) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int err = write_all(fd, content) ? 0 : errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    return err;
+}
+
+// Writes through a temporary file in the target's folder. Returns 0, an
+// errno, or -1 when no temporary file could be made (the caller then writes
+// in place).
+int write_replacing(const std::string& target, const struct stat& st, const std::string& content) {
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string tmp = dir + "." + name + ".zunta-save-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    int err = 0;
+    if (!write_all(fd, content)) err = errno;
+    if (!err) {
+        (void)::fchown(fd, st.st_uid, st.st_gid);  // keeps the owner where allowed
+        if (::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+    }
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return -1;  // e.g. a file mounted on its own: write it in place
+    }
+    if (err) ::unlink(tmp.c_str());
+    return err;
+}
+
+}  // namespace
+
+int read_whole_file(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return err;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
+    // The size is only a hint: the file may grow or shrink while read.
+    size_t cap = static_cast<size_t>(st.st_size) + 1;
+    out.resize(cap);
+    size_t len = 0;
+    for (;;) {
+        if (len == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, out.data() + len, out.size() - len);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            out.clear();
+            return err;
+        }
+        if (n == 0) break;
+        len += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(len);
+    return 0;
+}
+
+std::string utf8_lossy(std::string&& bytes) {
+    if (is_valid_utf8(bytes)) return std::move(bytes);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    std::string out;
+    out.reserve(n + n / 4);
+    size_t i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        // Length and the allowed range of the second byte for this lead.
+        size_t need;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            append_utf8(out, kReplacement);  // a byte that starts no sequence
+            ++i;
+            continue;
+        }
+        size_t k = 1;
+        while (k < need && i + k < n) {
+            unsigned char b = p[i + k];
+            bool okb = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+            if (!okb) break;
+            ++k;
+        }
+        if (k == need) {
+            out.append(bytes, i, need);
+        } else {
+            append_utf8(out, kReplacement);  // one for the maximal subpart
+        }
+        i += k;
+    }
+    return out;
+}
+
+Result<std::string> read_file_content(const std::string& path) {
+    std::string bytes;
+    if (int err = read_whole_file(path, bytes)) return fail("Failed to read file: " + os_error_text(err));
+    if (bytes.size() >= 2) {
+        auto b0 = static_cast<unsigned char>(bytes[0]);
+        auto b1 = static_cast<unsigned char>(bytes[1]);
+        if (b0 == 0xFE && b1 == 0xFF) return decode_utf16(std::string_view(bytes).substr(2), true);
+        if (b0 == 0xFF && b1 == 0xFE) return decode_utf16(std::string_view(bytes).substr(2), false);
+    }
+    return utf8_lossy(std::move(bytes));
+}
+
+Status write_file_content(const std::string& path, const std::string& content) {
+    auto failed = [](int err) { return fail("Failed to write file: " + os_error_text(err)); };
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return failed(EISDIR);
+        if (!S_ISREG(st.st_mode)) return failed(EINVAL);
+        // Replace the file a link points at, so the link stays a link; a
+        // file with several names is written in place to keep them joined.
+        if (st.st_nlink == 1) {
+            char resolved[PATH_MAX];
+            if (::realpath(path.c_str(), resolved)) {
+                int err = write_replacing(resolved, st, content);
+                if (err == 0) return ok_status();
+                if (err > 0) return failed(err);
+            }
+        }
+    }
+    if (int err = write_in_place(path, content)) return failed(err);
+    return ok_status();
+}
+
+}  // namespace zunta::commands::filesystem

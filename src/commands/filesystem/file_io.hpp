@@ -1,0 +1,16 @@
+#pragma once
+// Whole-file reading shared by the content commands and the search.
+#include <string>
+
+namespace zunta::commands::filesystem {
+
+// Reads the whole file into `out`. Returns 0 or an errno: EISDIR for a
+// folder, EINVAL for anything but a regular file (a FIFO or a device would
+// block or never end). Never blocks on opening.
+int read_whole_file(const std::string& path, std::string& out);
+
+// Text of `bytes` taken as UTF-8, every invalid sequence replaced by U+FFFD
+// per maximal subpart.
+std::string utf8_lossy(std::string&& bytes);
+
+}  // namespace zunta::commands::filesystem

@@ -1,0 +1,179 @@
+// Reading text and data URLs, and saving text.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <filesystem>
+
+#include "commands/filesystem.hpp"
+#include "fs_fixture.hpp"
+
+using namespace zunta::commands::filesystem;
+namespace sfs = std::filesystem;
+
+namespace {
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s.push_back(static_cast<char>(b));
+    return s;
+}
+const std::string kFffd = "\xEF\xBF\xBD";
+}  // namespace
+
+TEST(FsContent, DecodesMarksAndRepairsUtf8) {
+    fs_test::TempDir t;
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"", ""},
+        {bytes({0xFF, 0xFE}), ""},
+        {bytes({0xFE, 0xFF}), ""},
+        {bytes({0xFF}), kFffd},
+        {bytes({0xFF, 0xFE, 0x41, 0x00, 0x42}), "A"},
+        {bytes({0xFE, 0xFF, 0x00, 0x41}), "A"},
+        {bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}), "\xF0\x9F\x98\x80"},
+        {bytes({0xFF, 0xFE, 0x00, 0xD8, 0x41, 0x00}), kFffd + "A"},
+        {bytes({0xFF, 0xFE, 0x00, 0xDC}), kFffd},
+        {bytes({0xFF, 0xFE, 0x00, 0x00}), std::string(1, '\0')},  // a UTF-32 mark is UTF-16 plus NUL
+        {bytes({0xEF, 0xBB, 0xBF, 0x41}), "\xEF\xBB\xBF" "A"},
+        {bytes({0x41, 0xFF, 0x42}), "A" + kFffd + "B"},
+        {bytes({0xF0, 0x80, 0x41}), kFffd + kFffd + "A"},
+        {bytes({0xED, 0xA0, 0x80}), kFffd + kFffd + kFffd},
+        {bytes({0xE0, 0x80, 0x80}), kFffd + kFffd + kFffd},
+        {bytes({0xF4, 0x90, 0x80, 0x80}), kFffd + kFffd + kFffd + kFffd},
+        {bytes({0xE2, 0x82, 0x41}), kFffd + "A"},  // a sequence broken off is one replacement
+        {bytes({0x41, 0x00, 0x42, 0x00}), std::string("A\0B\0", 4)},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        std::string p = t.file("f" + std::to_string(i++), c.in);
+        auto r = read_file_content(p);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r.value(), c.out) << "case " << i - 1;
+    }
+}
+
+TEST(FsContent, ReadErrors) {
+    fs_test::TempDir t;
+    t.dir("folder");
+    ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0644), 0);
+    EXPECT_EQ(read_file_content(t / "missing").error(), "Failed to read file: No such file or directory (os error 2)");
+    EXPECT_EQ(read_file_content(t / "folder").error(), "Failed to read file: Is a directory (os error 21)");
+    // A FIFO would block the interface forever; it is refused instead.
+    EXPECT_EQ(read_file_content(t / "pipe").error(), "Failed to read file: Invalid argument (os error 22)");
+    EXPECT_EQ(read_file_base64(t / "pipe").error(), "Failed to read file: Invalid argument (os error 22)");
+    EXPECT_EQ(read_file_base64(t / "missing.png").error(),
+              "Failed to read file: No such file or directory (os error 2)");
+}
+
+TEST(FsContent, WriteReplacesSafely) {
+    fs_test::TempDir t;
+    std::string p = t.file("doc.md", "a much longer old text");
+    ::chmod(p.c_str(), 0640);
+    ASSERT_TRUE(write_file_content(p, "new").ok());
+    EXPECT_EQ(fs_test::slurp(p), "new");
+    struct stat st;
+    ::stat(p.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // The BOM round-trips, line endings pass unchanged.
+    std::string bom = t.file("bom.txt", "\xEF\xBB\xBF" "A\r\n");
+    auto text = read_file_content(bom);
+    ASSERT_TRUE(write_file_content(bom, text.value()).ok());
+    EXPECT_EQ(fs_test::slurp(bom), "\xEF\xBB\xBF" "A\r\n");
+
+    // A link keeps pointing at the rewritten file.
+    std::string target = t.file("real/target.txt", "old");
+    std::string link = t.link(target, "link.txt");
+    ASSERT_TRUE(write_file_content(link, "through link").ok());
+    EXPECT_TRUE(sfs::is_symlink(link));
+    EXPECT_EQ(fs_test::slurp(target), "through link");
+
+    // A file with two names stays one file.
+    std::string hard = t / "hard.txt";
+    ASSERT_EQ(::link(p.c_str(), hard.c_str()), 0);
+    ASSERT_TRUE(write_file_content(hard, "both").ok());
+    EXPECT_EQ(fs_test::slurp(p), "both");
+
+    // New files are created; no temporary file is left behind.
+    ASSERT_TRUE(write_file_content(t / "fresh.txt", std::string("x\0y", 3)).ok());
+    EXPECT_EQ(fs_test::slurp(t / "fresh.txt"), std::string("x\0y", 3));
+    for (const auto& e : sfs::directory_iterator(t.path()))
+        EXPECT_EQ(e.path().filename().string().find(".zunta-save"), std::string::npos) << e.path();
+}
+
+TEST(FsContent, WriteErrors) {
+    fs_test::TempDir t;
+    t.dir("folder");
+    ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0644), 0);
+    EXPECT_EQ(write_file_content(t / "missing/x.txt", "x").error(),
+              "Failed to write file: No such file or directory (os error 2)");
+    EXPECT_EQ(write_file_content(t / "folder", "x").error(), "Failed to write file: Is a directory (os error 21)");
+    EXPECT_EQ(write_file_content(t / "pipe", "x").error(), "Failed to write file: Invalid argument (os error 22)");
+}
+
+TEST(FsContent, WriteFailureKeepsTheOldFile) {
+    // A write that fails half-way (as on a full disk), made here by a file
+    // size limit.
+    fs_test::TempDir t;
+    std::string p = t.file("keep.txt", "precious");
+    struct rlimit old;
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = {4, old.rlim_max};
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto r = write_file_content(p, "far too long for the limit");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(r.error(), "Failed to write file: File too large (os error 27)");
+    EXPECT_EQ(fs_test::slurp(p), "precious");
+    for (const auto& e : sfs::directory_iterator(t.path())) EXPECT_EQ(e.path().filename(), "keep.txt");
+}
+
+TEST(FsContent, Base64DataUrls) {
+    fs_test::TempDir t;
+    struct Case {
+        std::string name;
+        std::string content;
+        std::string url;
+    } cases[] = {
+        {"empty.png", "", "data:image/png;base64,"},
+        {"Photo.JPG", "abc", "data:image/jpeg;base64,YWJj"},
+        {"scan.Jpeg", "ab", "data:image/jpeg;base64,YWI="},
+        {"one.gif", "a", "data:image/gif;base64,YQ=="},
+        {".png", "a", "data:application/octet-stream;base64,YQ=="},
+        {"notes", "", "data:application/octet-stream;base64,"},
+        {"archive.", "", "data:application/octet-stream;base64,"},
+        {"drawing.svg", "<svg/>", "data:image/svg+xml;base64,PHN2Zy8+"},
+        {"b.bmp", "", "data:image/bmp;base64,"},
+        {"i.ico", "", "data:image/x-icon;base64,"},
+        {"w.WEBP", "", "data:image/webp;base64,"},
+        {"d.pdf", "", "data:application/pdf;base64,"},
+        {"e.epub", "", "data:application/epub+zip;base64,"},
+        {"bin.dat", bytes({0xFB, 0xFF, 0x00}), "data:application/octet-stream;base64,+/8A"},
+    };
+    for (const auto& c : cases) {
+        auto r = read_file_base64(t.file(c.name, c.content));
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r.value(), c.url) << c.name;
+    }
+    // Every byte value and every tail length round-trips.
+    std::string all;
+    for (int i = 0; i < 256 * 3 + 2; ++i) all.push_back(static_cast<char>(i * 7));
+    auto r = read_file_base64(t.file("all.bin", all));
+    std::string expected = "data:application/octet-stream;base64,";
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < all.size(); i += 3) {
+        uint32_t v = uint8_t(all[i]) << 16;
+        if (i + 1 < all.size()) v |= uint8_t(all[i + 1]) << 8;
+        if (i + 2 < all.size()) v |= uint8_t(all[i + 2]);
+        expected += a[v >> 18];
+        expected += a[(v >> 12) & 63];
+        expected += i + 1 < all.size() ? a[(v >> 6) & 63] : '=';
+        expected += i + 2 < all.size() ? a[v & 63] : '=';
+    }
+    EXPECT_EQ(r.value(), expected);
+}
