@@ -1,0 +1,31 @@
+import { describe, expect, it } from "vitest";
+import { classifyLink, resolveFileLink } from "./links";
+
+describe("resolveFileLink", () => {
+  it.each([
+    ["other.md#setup", "/home/u/docs/readme.md", { path: "/home/u/docs/other.md", anchor: "setup" }],
+    ["../a.md", "/home/u/docs/readme.md", { path: "/home/u/a.md", anchor: null }],
+    ["./x/./y.md", "/home/u/docs/readme.md", { path: "/home/u/docs/x/y.md", anchor: null }],
+    ["/abs.md", "/home/u/docs/readme.md", { path: "/home/u/docs/abs.md", anchor: null }],
+    ["sub/b.md", "C:\\docs\\readme.md", { path: "C:\\docs\\sub\\b.md", anchor: null }],
+    ["my%20file.md?x=1", "/d/r.md", { path: "/d/my%20file.md?x=1", anchor: null }],
+    ["../../../../up.md", "/a/r.md", { path: "/up.md", anchor: null }],
+    ["mailto:me@example.org", "/d/r.md", { path: "/d/mailto:me@example.org", anchor: null }],
+    ["#only-anchor", "/d/r.md", null],
+    ["file.md", undefined, null],
+  ] as Array<[string, string | undefined, unknown]>)("%s from %s", (href, current, expected) => {
+    expect(resolveFileLink(href, current)).toEqual(expected);
+  });
+});
+
+describe("classifyLink", () => {
+  it.each([
+    ["https://example.org/x", { kind: "web", url: "https://example.org/x" }],
+    ["http://example.org", { kind: "web", url: "http://example.org" }],
+    ["HTTPS://example.org", { kind: "file", path: "/d/HTTPS:/example.org", anchor: null }],
+    ["#intro", { kind: "anchor", id: "intro" }],
+    ["#", { kind: "anchor", id: "" }],
+  ] as Array<[string, unknown]>)("%s", (href, expected) => {
+    expect(classifyLink(href, "/d/r.md")).toEqual(expected);
+  });
+});

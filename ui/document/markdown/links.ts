@@ -1,0 +1,43 @@
+// Where a link inside a rendered document leads.
+
+export type LinkTarget =
+  | { kind: "web"; url: string }
+  | { kind: "anchor"; id: string }
+  | { kind: "file"; path: string; anchor: string | null }
+  | { kind: "none" };
+
+/** Resolves a file link against the folder of the document that holds it. */
+export function resolveFileLink(
+  href: string,
+  currentFilePath: string | undefined,
+): { path: string; anchor: string | null } | null {
+  const hash = href.indexOf("#");
+  const pathPart = hash >= 0 ? href.slice(0, hash) : href;
+  const anchor = hash >= 0 ? href.slice(hash + 1) : null;
+  if (pathPart === "" || !currentFilePath) return null;
+  const lastSeparator = Math.max(currentFilePath.lastIndexOf("/"), currentFilePath.lastIndexOf("\\"));
+  const folder = lastSeparator >= 0 ? currentFilePath.slice(0, lastSeparator) : "";
+  const components = folder === "" ? [] : folder.split(/[/\\]/);
+  for (const piece of pathPart.split(/[/\\]/)) {
+    if (piece === "" || piece === ".") continue;
+    // Never drop the leading empty component that keeps an absolute path absolute.
+    if (piece === "..") {
+      if (components.length > 1 || (components.length === 1 && components[0] !== "")) components.pop();
+      continue;
+    }
+    components.push(piece);
+  }
+  const separator = currentFilePath.includes("/") ? "/" : "\\";
+  return { path: components.join(separator), anchor };
+}
+
+export function classifyLink(href: string, currentFilePath: string | undefined): LinkTarget {
+  if (href.startsWith("http://") || href.startsWith("https://")) return { kind: "web", url: href };
+  if (href.startsWith("#")) return { kind: "anchor", id: href.slice(1) };
+  const file = resolveFileLink(href, currentFilePath);
+  return file ? { kind: "file", ...file } : { kind: "none" };
+}
+
+export function scrollToId(id: string): void {
+  document.getElementById(id)?.scrollIntoView({ behavior: "smooth" });
+}

@@ -1,0 +1,101 @@
+import type { Element, Root as HastRoot } from "hast";
+import type { PluggableList } from "unified";
+import type { VFile } from "vfile";
+import remarkGfm from "remark-gfm";
+import remarkGemoji from "remark-gemoji";
+import remarkMath from "remark-math";
+import { remarkDefinitionList, defListHastHandlers } from "remark-definition-list";
+import { rehypeGithubAlerts } from "rehype-github-alerts";
+import rehypeRaw from "rehype-raw";
+import rehypeSanitize from "rehype-sanitize";
+import rehypeKatex from "rehype-katex";
+import rehypeSlug from "rehype-slug";
+import rehypeHighlight from "rehype-highlight";
+import type { Options as RemarkRehypeOptions } from "remark-rehype";
+import { visit } from "unist-util-visit";
+import { remarkHeadingId } from "./remarkHeadingId";
+import { remarkAbbreviations } from "./remarkAbbreviations";
+import { MARKDOWN_SANITIZE_SCHEMA } from "./sanitizeSchema";
+import { parseFrontMatter } from "./frontMatter";
+import { convertBlockMarkup } from "./blockMarkup";
+
+export const REMARK_PLUGINS: PluggableList = [
+  remarkHeadingId,
+  remarkGfm,
+  remarkGemoji,
+  remarkMath,
+  remarkAbbreviations,
+  remarkDefinitionList,
+];
+
+export const REMARK_REHYPE_OPTIONS: RemarkRehypeOptions = {
+  allowDangerousHtml: true,
+  handlers: defListHastHandlers,
+};
+
+/** One rendered heading: its id and the source line it starts on (null when unknown). */
+export interface RenderedHeading {
+  id: string;
+  line: string | null;
+}
+
+// The last few heading lists, keyed by the Markdown text that produced them, so the table of
+// contents can reuse what the viewer has just rendered instead of running the pipeline again.
+const headingCache = new Map<string, RenderedHeading[]>();
+const HEADING_CACHE_SIZE = 8;
+
+export function rememberHeadings(source: string, headings: RenderedHeading[]): void {
+  headingCache.delete(source);
+  headingCache.set(source, headings);
+  while (headingCache.size > HEADING_CACHE_SIZE) {
+    const oldest = headingCache.keys().next().value;
+    if (oldest === undefined) break;
+    headingCache.delete(oldest);
+  }
+}
+
+export function cachedHeadings(source: string): RenderedHeading[] | undefined {
+  return headingCache.get(source);
+}
+
+const HEADING_TAGS = new Set(["h1", "h2", "h3", "h4", "h5", "h6"]);
+
+export function collectHeadings(tree: HastRoot, source: string): RenderedHeading[] {
+  const lines = source.split("\n");
+  const headings: RenderedHeading[] = [];
+  visit(tree, "element", (node: Element) => {
+    if (!HEADING_TAGS.has(node.tagName)) return;
+    const id = node.properties.id;
+    if (typeof id !== "string" && typeof id !== "number") return;
+    const lineNumber = node.position?.start.line;
+    const line = lineNumber !== undefined ? (lines[lineNumber - 1] ?? null) : null;
+    headings.push({ id: String(id), line: line === null ? null : line.replace(/\r$/, "") });
+  });
+  return headings;
+}
+
+function rehypeRememberHeadings() {
+  return (tree: HastRoot, file: VFile) => {
+    const source = String(file.value ?? "");
+    rememberHeadings(source, collectHeadings(tree, source));
+  };
+}
+
+/** The plugins up to heading ids: what decides every heading's id. */
+export const REHYPE_ID_PLUGINS: PluggableList = [
+  // Alerts first, so block quotes written as raw HTML stay quotes.
+  [rehypeGithubAlerts, {}],
+  rehypeRaw,
+  [rehypeSanitize, MARKDOWN_SANITIZE_SCHEMA],
+  // KaTeX before slugs: a heading's slug includes its rendered math.
+  rehypeKatex,
+  rehypeSlug,
+];
+
+export const REHYPE_PLUGINS: PluggableList = [...REHYPE_ID_PLUGINS, rehypeHighlight, rehypeRememberHeadings];
+
+/** The text the Markdown renderer parses: the body after front matter, with block markup converted. */
+export function markdownSource(content: string): string {
+  const body = /^---\r?\n/.test(content) ? parseFrontMatter(content).body : content;
+  return convertBlockMarkup(body);
+}

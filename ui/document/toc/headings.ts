@@ -1,0 +1,98 @@
+import { unified } from "unified";
+import remarkParse from "remark-parse";
+import remarkRehype from "remark-rehype";
+import type { Root as HastRoot } from "hast";
+import { frontMatterLength } from "../markdown/frontMatter";
+import {
+  cachedHeadings,
+  collectHeadings,
+  markdownSource,
+  REHYPE_ID_PLUGINS,
+  REMARK_PLUGINS,
+  REMARK_REHYPE_OPTIONS,
+  rememberHeadings,
+} from "../markdown/pipeline";
+import type { RenderedHeading } from "../markdown/pipeline";
+
+export interface TocEntry {
+  level: number;
+  text: string;
+  /** The raw source line, used to find the rendered heading it became. */
+  line: string;
+  /** True for a line inside the front matter, which is never rendered as a heading. */
+  inFrontMatter: boolean;
+}
+
+// [ \t] rather than \s: "#" followed by a line break is no heading.
+const HEADING_LINE = /^(#{1,6})[ \t]+(\S.*)$/;
+
+function cleanHeadingText(text: string): string {
+  return text
+    .replace(/\*\*(.+?)\*\*/g, "$1")
+    .replace(/\*(.+?)\*/g, "$1")
+    .replace(/`([^`]+)`/g, "$1")
+    .replace(/\[([^\]]*)\]\([^)]*\)/g, "$1")
+    .trim();
+}
+
+/** Blanks fenced code while keeping every other line where it was. */
+function blankFences(text: string): string {
+  const blank = (run: string) => run.replace(/[^\n]/g, " ");
+  return text.replace(/```[\s\S]*?```/g, blank).replace(/~~~[\s\S]*?~~~/g, blank);
+}
+
+export function extractTocEntries(content: string, maxLevel: number): TocEntry[] {
+  const frontMatterEnd = frontMatterLength(content);
+  const entries: TocEntry[] = [];
+  let offset = 0;
+  for (const rawLine of blankFences(content).split("\n")) {
+    const line = rawLine.replace(/\r$/, "");
+    const match = HEADING_LINE.exec(line);
+    if (match && match[1].length <= maxLevel) {
+      entries.push({
+        level: match[1].length,
+        text: cleanHeadingText(match[2]),
+        line: content.slice(offset, offset + line.length),
+        inFrontMatter: offset < frontMatterEnd,
+      });
+    }
+    offset += rawLine.length + 1;
+  }
+  return entries;
+}
+
+const idProcessor = unified()
+  .use(remarkParse)
+  .use(REMARK_PLUGINS)
+  .use(remarkRehype, REMARK_REHYPE_OPTIONS)
+  .use(REHYPE_ID_PLUGINS)
+  .freeze();
+
+/** The headings the viewer renders for a document, in order, with their ids. */
+export function renderedHeadings(content: string): RenderedHeading[] {
+  const source = markdownSource(content);
+  const cached = cachedHeadings(source);
+  if (cached) return cached;
+  const tree = idProcessor.runSync(idProcessor.parse(source), source) as HastRoot;
+  const headings = collectHeadings(tree, source);
+  rememberHeadings(source, headings);
+  return headings;
+}
+
+/**
+ * Pairs each listed line with the rendered heading written on that same line, in document order.
+ * Lines that never became a heading (front matter, inside an HTML block) get no target.
+ */
+export function matchTargets(entries: TocEntry[], headings: RenderedHeading[]): Array<string | null> {
+  let next = 0;
+  return entries.map((entry) => {
+    if (entry.inFrontMatter) return null;
+    for (let index = next; index < headings.length; index += 1) {
+      if (headings[index].line === entry.line) {
+        next = index + 1;
+        return headings[index].id;
+      }
+    }
+    return null;
+  });
+}
