@@ -120,7 +120,7 @@ const SAME_AS_ENGLISH_ANYWHERE = new Set([
 ]);
 const SAME_AS_ENGLISH_IN: Record<string, string[]> = {
   es: ["Editor", "Normal", "Global", "Error", "General"],
-  pt: ["Editor", "Normal", "Global", "Glob", "Info"],
+  pt: ["Editor", "Normal", "Global", "Info", "Link", "{{count}} item", "{{count}} endpoint", "{{count}} endpoints"],
   fr: ["Global", "Info", "Debug", "Trace", "Normal", "Navigation", "Options", "Minimap", "Notebook", "Code", "Format", "Contact", "Description", "Type"],
   de: ["Editor", "Global", "Info", "Debug", "Trace", "Normal", "Navigation", "Name", "Typ", "Tabs", "Minimap", "Schema", "Text", "Link", "Code"],
   it: ["Editor", "Normal", "Global", "Info", "Debug", "Trace", "Zoom", "Link", "Minimap", "Markdown", "Schema"],
@@ -191,13 +191,13 @@ describe("catalogue structure", () => {
 
     it("has no empty or untranslated texts and no markup", () => {
       const allowed = new Set([...SAME_AS_ENGLISH_ANYWHERE, ...(SAME_AS_ENGLISH_IN[lng] ?? [])]);
+      const stillEnglish: string[] = [];
       for (const [key, { text }] of table) {
         expect(text.trim(), key).not.toBe("");
         if (!MARKUP_KEYS.has(key)) expect(text, key).not.toMatch(/<\/?[a-zA-Z][^>]*>/);
-        if (lng !== "en" && text === en.get(key)?.text) {
-          expect(allowed.has(text), `${key} is still English: "${text}"`).toBe(true);
-        }
+        if (lng !== "en" && text === en.get(key)?.text && !allowed.has(text)) stillEnglish.push(`${key}: ${text}`);
       }
+      expect(stillEnglish).toEqual([]);
       for (const key of PRODUCT_KEYS) expect(table.get(key)?.text, key).toContain("Zunta");
     });
   });

@@ -1,5 +1,7 @@
 import es from "./locales/es";
 import en from "./locales/en";
+import pt from "./locales/pt";
+import zh from "./locales/zh";
 
 export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
 export type Namespace = (typeof NAMESPACES)[number];
@@ -13,4 +15,6 @@ export type LanguageTables = Partial<Record<Namespace, TextTree>>;
 export const resources: Record<string, LanguageTables> = {
   es,
   en,
+  pt,
+  zh,
 };
