@@ -1,0 +1,52 @@
+// What the page may ask about the application itself.
+#include <cstdlib>
+#include <filesystem>
+
+#include "plugins.hpp"
+#include "support.hpp"
+
+namespace zunta::shell {
+
+namespace {
+
+// How this copy was installed, when that can be told.
+Json bundle_type() {
+    if (std::getenv("APPIMAGE")) return "appimage";
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.string().rfind("/usr/", 0) == 0) {
+        if (std::filesystem::exists("/var/lib/dpkg/info", ec)) return "deb";
+        if (std::filesystem::exists("/var/lib/rpm", ec)) return "rpm";
+    }
+    return nullptr;
+}
+
+class AppPlugin final : public Plugin {
+public:
+    std::string name() const override { return "app"; }
+
+    bool handle(const std::string& command, Invocation& inv, const GrantScopes&) override {
+        const AppConfig& config = inv.app.context().config;
+        if (command == "version" || command == "shell_version") {
+            // The shell ships with the application and shares its version.
+            inv.responder.resolve_json(Json(config.version));
+        } else if (command == "name") {
+            inv.responder.resolve_json(Json(config.product_name));
+        } else if (command == "identifier") {
+            inv.responder.resolve_json(Json(config.identifier));
+        } else if (command == "bundle_type") {
+            inv.responder.resolve_json(bundle_type());
+        } else if (command == "register_listener" || command == "remove_listener") {
+            inv.responder.reject_text(support::kNotSupported);
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> make_app_plugin() { return std::make_unique<AppPlugin>(); }
+
+}  // namespace zunta::shell
