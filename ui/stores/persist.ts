@@ -1,0 +1,116 @@
+// Synchronous persistence of a zustand store in local storage: the record
+// `{state, version}` is written whole after every change, and loaded when the
+// store is created, before anything renders. Each store supplies its own rules
+// for reading a stored record.
+
+import type { StateCreator, StoreApi } from "zustand";
+
+export interface LoadedRecord<S> {
+  state: Partial<S>;
+  /** Write the record back at once (a converted record). */
+  write: boolean;
+}
+
+export interface PersistOptions<S> {
+  /** Storage key, worked out once when the store is created. */
+  key: string;
+  version: number;
+  /** The `state` member of the stored record, members in stored order. */
+  select: (state: S) => Record<string, unknown>;
+  /** Reads the stored text; null leaves the initial state. */
+  load: (raw: string) => LoadedRecord<S> | null;
+  /** How a loaded state is laid over the current one. */
+  merge: (current: S, loaded: Partial<S>) => S;
+  /** Follow what other windows write under the same key. */
+  followOtherWindows?: boolean;
+}
+
+function storage(): Storage | null {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function readStored(key: string): string | null {
+  try {
+    return storage()?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+function loadRecord<S>(options: PersistOptions<S>, raw: string | null): LoadedRecord<S> | null {
+  if (raw === null) return null;
+  try {
+    return options.load(raw);
+  } catch {
+    // An odd record that the conversion cannot handle leaves the initial state.
+    return null;
+  }
+}
+
+export function parseRecord(raw: string): { state: Record<string, unknown>; version: unknown } | null {
+  let record: unknown;
+  try {
+    record = JSON.parse(raw);
+  } catch {
+    return null;
+  }
+  if (!isPlainObject(record) || !isPlainObject(record.state)) return null;
+  return { state: record.state, version: record.version };
+}
+
+export function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+export function persistSync<S extends object>(
+  initializer: StateCreator<S, [], []>,
+  options: PersistOptions<S>,
+): StateCreator<S, [], []> {
+  return (set, get, api: StoreApi<S>) => {
+    let silent = false;
+    const writeState = (state: S) => {
+      if (silent) return;
+      const text = JSON.stringify({ state: options.select(state), version: options.version });
+      const target = storage();
+      if (!target) throw new Error("localStorage is not available");
+      target.setItem(options.key, text);
+    };
+
+    const baseSetState = api.setState;
+    const setState = ((partial: Parameters<typeof set>[0], replace?: boolean) => {
+      (baseSetState as (p: typeof partial, r?: boolean) => void)(partial, replace);
+      writeState(api.getState());
+    }) as typeof api.setState;
+    api.setState = setState;
+
+    const initial = initializer(setState, get, api);
+    const loaded = loadRecord(options, readStored(options.key));
+    const state = loaded ? options.merge(initial, loaded.state) : initial;
+    if (loaded?.write) {
+      try {
+        writeState(state);
+      } catch {
+        // Start-up goes on with the converted state in memory.
+      }
+    }
+
+    if (options.followOtherWindows && typeof window !== "undefined") {
+      window.addEventListener("storage", (event: StorageEvent) => {
+        if (event.key !== options.key || event.newValue === null) return;
+        const other = loadRecord(options, event.newValue);
+        if (!other) return;
+        silent = true;
+        try {
+          baseSetState(options.merge(api.getState(), other.state), true as never);
+        } finally {
+          silent = false;
+        }
+      });
+    }
+    return state;
+  };
+}
