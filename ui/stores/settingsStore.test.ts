@@ -276,13 +276,10 @@ describe("settings store: actions", () => {
 
   it("setLanguage also switches the catalogue", async () => {
     const { useSettingsStore } = await loadWith(undefined);
-    const { registerLanguageSwitcher } = await import("../lib/languages");
-    const switcher = vi.fn();
-    registerLanguageSwitcher(switcher);
+    const { default: i18n } = await import("../i18n");
     useSettingsStore.getState().setLanguage("ja");
     expect(useSettingsStore.getState().language).toBe("ja");
-    expect(switcher).toHaveBeenCalledWith("ja");
-    registerLanguageSwitcher(null);
+    expect(i18n.language).toBe("ja");
   });
 
   it("a patch is written like an action", async () => {

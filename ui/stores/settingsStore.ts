@@ -2,7 +2,8 @@
 // and shared by every window through local storage.
 
 import { create } from "zustand";
-import { detectBrowserLanguage, switchLanguage } from "../lib/languages";
+import i18n from "../i18n";
+import { detectBrowserLanguage } from "../i18n/detect";
 import type { WindowBounds } from "../lib/types";
 import { DEFAULT_ICON_STYLE_PACK, type IconColors, type IconStylePackId } from "../themes/icons";
 import { DEFAULT_DARK_THEME_ID, DEFAULT_LIGHT_THEME_ID, themeRegistry } from "../themes/registry";
@@ -363,6 +364,15 @@ export interface SettingsActions extends SettingsSetters {
 
 export type SettingsState = SettingsFields & SettingsActions;
 
+function switchCatalogueLanguage(code: unknown): void {
+  if (typeof code !== "string" || code === "") return;
+  try {
+    void i18n.changeLanguage(code).catch(() => {});
+  } catch {
+    // The setting is stored either way; the root follows it.
+  }
+}
+
 const setterName = (field: string) => `set${field[0].toUpperCase()}${field.slice(1)}`;
 
 export const SETTINGS_ACTION_NAMES: ReadonlySet<string> = new Set([
@@ -418,7 +428,7 @@ export const useSettingsStore = create<SettingsState>()(
       }
       setters.setLanguage = (code: unknown) => {
         set({ language: code as string });
-        switchLanguage(code as string);
+        switchCatalogueLanguage(code);
       };
       return {
         ...DEFAULT_SETTINGS,
