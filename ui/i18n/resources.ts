@@ -2,6 +2,8 @@ import es from "./locales/es";
 import en from "./locales/en";
 import pt from "./locales/pt";
 import zh from "./locales/zh";
+import fr from "./locales/fr";
+import hi from "./locales/hi";
 
 export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
 export type Namespace = (typeof NAMESPACES)[number];
@@ -17,4 +19,6 @@ export const resources: Record<string, LanguageTables> = {
   en,
   pt,
   zh,
+  fr,
+  hi,
 };

@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "रद्द करें",
+    confirm: "पुष्टि करें",
+    save: "सहेजें",
+    done: "हो गया",
+    close: "बंद करें",
+    loading: "लोड हो रहा है...",
+    resetDefaults: "डिफ़ॉल्ट पर रीसेट करें",
+    default: "(डिफ़ॉल्ट)",
+  },
+  viewerMenu: {
+    edit: "संपादित करें",
+    exitEdit: "संपादन से बाहर निकलें",
+    save: "सहेजें",
+    searchSelection: "चयन खोजें",
+    print: "प्रिंट करें",
+    reload: "फिर से लोड करें",
+  },
+  titleBar: {
+    minimize: "छोटा करें",
+    maximize: "बड़ा करें",
+    restore: "पुनर्स्थापित करें",
+    close: "बंद करें",
+    newWindow: "नई विंडो",
+  },
+  contentPanel: {
+    selectFileToView: "सामग्री देखने के लिए कोई फ़ाइल चुनें",
+  },
+  archive: {
+    extractError: "आर्काइव को निकाला नहीं जा सका",
+  },
+  update: {
+    available: "Zunta {{version}} उपलब्ध है",
+    download: "डाउनलोड करें",
+    dismiss: "ख़ारिज करें",
+    checkNow: "अपडेट जाँचें",
+    checking: "जाँच हो रही है…",
+    upToDate: "आपके पास नवीनतम संस्करण है",
+    error: "अपडेट की जाँच नहीं की जा सकी",
+    description: "एक नया संस्करण उपलब्ध है। नवीनतम सुधार पाने के लिए इसे अभी डाउनलोड करें।",
+    later: "बाद में",
+  },
+};
+
+export default common;
