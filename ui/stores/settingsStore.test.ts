@@ -1,5 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+// The catalogue is stood in for: each test loads the store afresh, and the
+// real tables would be loaded again every time.
+vi.mock("../i18n", () => ({ default: { changeLanguage: vi.fn(() => Promise.resolve()) } }));
+
 type SettingsModule = typeof import("./settingsStore");
 
 const KEY = "zunta-settings";
@@ -279,7 +283,7 @@ describe("settings store: actions", () => {
     const { default: i18n } = await import("../i18n");
     useSettingsStore.getState().setLanguage("ja");
     expect(useSettingsStore.getState().language).toBe("ja");
-    expect(i18n.language).toBe("ja");
+    expect(i18n.changeLanguage).toHaveBeenCalledWith("ja");
   });
 
   it("a patch is written like an action", async () => {
