@@ -122,7 +122,7 @@ const SAME_AS_ENGLISH_IN: Record<string, string[]> = {
   es: ["Editor", "Normal", "Global", "Error", "General"],
   pt: ["Editor", "Normal", "Global", "Info", "Link", "{{count}} item", "{{count}} endpoint", "{{count}} endpoints"],
   fr: ["Global", "Info", "Trace", "Normal", "Navigation", "Code", "Contact", "Description", "Type", "Documents", "Chevron", "Image", "Page", "Version"],
-  de: ["Editor", "Global", "Info", "Debug", "Trace", "Normal", "Navigation", "Name", "Typ", "Tabs", "Minimap", "Schema", "Text", "Link", "Code"],
+  de: ["Editor", "Global", "Info", "Debug", "Trace", "Navigation", "Name", "Tabs", "Minimap", "Schema", "Text", "Link", "Code", "System", "Graph", "Version", "optional", "Negation"],
   it: ["Editor", "Normal", "Global", "Info", "Debug", "Trace", "Zoom", "Link", "Minimap", "Markdown", "Schema"],
   id: ["Editor", "Global", "Info", "Debug", "Trace", "Normal", "Minimap", "Link", "Tab", "Tabs"],
   tr: ["Editor", "Global", "Normal", "Minimap", "Link"],

@@ -75,11 +75,11 @@ describe("start-up", () => {
 
   it("is ready synchronously in the stored language before any store loads", async () => {
     setPreferred(["en-US"]);
-    localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ state: { language: "es" }, version: 1 }));
+    localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ state: { language: "de" }, version: 1 }));
     const fresh = await freshInstance();
     expect(fresh.isInitialized).toBe(true);
-    expect(fresh.language).toBe("es");
-    expect(fresh.t("titleBar.newWindow")).toBe("Nueva ventana");
+    expect(fresh.language).toBe("de");
+    expect(fresh.t("titleBar.newWindow")).toBe("Neues Fenster");
   });
 
   it("starts in the detected language without stored settings", async () => {
@@ -130,6 +130,36 @@ describe("lookup", () => {
     expect(i18n.t("viewers.errorBoundary.retry")).toBe("Reintentar");
     await i18n.changeLanguage("en-GB");
     expect(i18n.t("common.cancel")).toBe("Cancel");
+  });
+});
+
+describe("keys a language lacks", () => {
+  afterEach(async () => {
+    await i18n.changeLanguage("en");
+  });
+
+  it.each([
+    ["pt", "viewers.subtitle.tableView", "Tabla"],
+    ["pt", "viewers.subtitle.rawView", "Sin formato"],
+    ["pt", "viewers.csv.addRow", "Adicionar linha"],
+    ["pt-BR", "viewers.csv.addRow", "Adicionar linha"],
+    ["pt-BR", "viewers.tex.previewView", "Vista previa"],
+    ["de", "settings.nav.tocSection", "Tabla de contenidos"],
+    ["de", "settings.nav.autoSaveDelayLabel", "Guardar después de {{seconds}}s de inactividad"],
+    ["de", "settings.nav.maskSecretsDefault", "Geheimnisse in Konfigurationsdateien standardmäßig verbergen"],
+    ["fr", "viewers.errorBoundary.title", "Error al renderizar archivo"],
+    ["fr", "settings.editor.cursorStyle", "Estilo del cursor"],
+    ["fr", "settings.typography.customFont", "Police personnalisée"],
+  ])("%s %s shows %j", async (lng, key, expected) => {
+    await i18n.changeLanguage(lng);
+    expect(i18n.t(key)).toBe(expected);
+  });
+
+  it("uses the Spanish plural rules for a Spanish fallback text", async () => {
+    await i18n.changeLanguage("pt");
+    expect(i18n.t("viewers.bib.entries", { count: 1 })).toBe("1 entrada");
+    expect(i18n.t("viewers.bib.entries", { count: 0 })).toBe("0 entradas");
+    expect(i18n.t("viewers.bib.entries", { count: 2000000 })).toBe("2000000 entradas");
   });
 });
 

@@ -4,6 +4,7 @@ import pt from "./locales/pt";
 import zh from "./locales/zh";
 import fr from "./locales/fr";
 import hi from "./locales/hi";
+import de from "./locales/de";
 
 export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
 export type Namespace = (typeof NAMESPACES)[number];
@@ -21,4 +22,5 @@ export const resources: Record<string, LanguageTables> = {
   zh,
   fr,
   hi,
+  de,
 };

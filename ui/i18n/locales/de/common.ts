@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "Abbrechen",
+    confirm: "Bestätigen",
+    save: "Speichern",
+    done: "Fertig",
+    close: "Schließen",
+    loading: "Wird geladen...",
+    resetDefaults: "Auf Standard zurücksetzen",
+    default: "(Standard)",
+  },
+  viewerMenu: {
+    edit: "Bearbeiten",
+    exitEdit: "Bearbeitung beenden",
+    save: "Speichern",
+    searchSelection: "Auswahl suchen",
+    print: "Drucken",
+    reload: "Neu laden",
+  },
+  titleBar: {
+    minimize: "Minimieren",
+    maximize: "Maximieren",
+    restore: "Wiederherstellen",
+    close: "Schließen",
+    newWindow: "Neues Fenster",
+  },
+  contentPanel: {
+    selectFileToView: "Wählen Sie eine Datei aus, um ihren Inhalt anzuzeigen",
+  },
+  archive: {
+    extractError: "Das Archiv konnte nicht entpackt werden",
+  },
+  update: {
+    available: "Zunta {{version}} ist verfügbar",
+    download: "Herunterladen",
+    dismiss: "Ausblenden",
+    checkNow: "Nach Updates suchen",
+    checking: "Wird geprüft…",
+    upToDate: "Sie verwenden die neueste Version",
+    error: "Die Suche nach Updates ist fehlgeschlagen",
+    description: "Eine neue Version ist verfügbar. Laden Sie sie jetzt herunter, um die neuesten Verbesserungen zu erhalten.",
+    later: "Später",
+  },
+};
+
+export default common;
