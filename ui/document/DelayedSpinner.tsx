@@ -1,0 +1,14 @@
+import { useEffect, useState } from "react";
+
+/** Stays invisible for the first second so quick loads never flash a placeholder. */
+export function DelayedSpinner() {
+  const [visible, setVisible] = useState(false);
+  useEffect(() => {
+    const timer = window.setTimeout(() => setVisible(true), 1000);
+    return () => window.clearTimeout(timer);
+  }, []);
+  if (!visible) return null;
+  return <div className="flex h-full w-full items-center justify-center text-sm text-theme-muted">Loading...</div>;
+}
+
+export default DelayedSpinner;

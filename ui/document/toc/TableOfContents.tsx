@@ -1,0 +1,64 @@
+import { useMemo } from "react";
+import { useShallow } from "zustand/react/shallow";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { extractTocEntries, matchTargets, renderedHeadings } from "./headings";
+import "./toc.css";
+
+export interface TableOfContentsProps {
+  content: string;
+  width?: number;
+}
+
+const BULLETS: Record<number, { size: string; radius: string; opacity: number }> = {
+  1: { size: "0.5rem", radius: "9999px", opacity: 1 },
+  2: { size: "0.375rem", radius: "9999px", opacity: 0.8 },
+  3: { size: "0.375rem", radius: "0.0625rem", opacity: 0.7 },
+  4: { size: "0.25rem", radius: "9999px", opacity: 0.6 },
+  5: { size: "0.25rem", radius: "0.0625rem", opacity: 0.5 },
+  6: { size: "0.25rem", radius: "0", opacity: 0.4 },
+};
+
+export function TableOfContents({ content, width = 256 }: TableOfContentsProps) {
+  const { tocVisible, tocMaxLevel } = useSettingsStore(
+    useShallow((state) => ({ tocVisible: state.tocVisible, tocMaxLevel: state.tocMaxLevel })),
+  );
+  const entries = useMemo(() => extractTocEntries(content, tocMaxLevel), [content, tocMaxLevel]);
+
+  if (!tocVisible || entries.length === 0) return null;
+  const minLevel = Math.min(...entries.map((entry) => entry.level));
+
+  const scrollTo = (index: number) => {
+    // Ids are resolved on demand: usually the viewer has already recorded them for this text.
+    const target = matchTargets(entries, renderedHeadings(content))[index];
+    if (target === null || target === undefined) return;
+    document.getElementById(target)?.scrollIntoView({ behavior: "smooth", block: "start" });
+  };
+
+  return (
+    <aside className="toc-sidebar" style={{ width: `${width}px` }}>
+      <div className="toc-header">
+        <h3>Contenido</h3>
+      </div>
+      <nav className="toc-nav">
+        <ul>
+          {entries.map((entry, index) => {
+            const bullet = BULLETS[entry.level] ?? BULLETS[6];
+            return (
+              <li key={index} style={{ paddingLeft: `${(entry.level - minLevel) * 16}px` }}>
+                <button type="button" className="toc-entry" title={entry.text} onClick={() => scrollTo(index)}>
+                  <span
+                    className="toc-bullet"
+                    style={{ width: bullet.size, height: bullet.size, borderRadius: bullet.radius, opacity: bullet.opacity }}
+                  />
+                  <span className="toc-entry-text">{entry.text}</span>
+                </button>
+              </li>
+            );
+          })}
+        </ul>
+      </nav>
+    </aside>
+  );
+}
+
+export default TableOfContents;

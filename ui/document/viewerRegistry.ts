@@ -1,0 +1,70 @@
+import { lazy } from "react";
+import type { ComponentType, LazyExoticComponent, ReactNode } from "react";
+import type { FileViewType } from "./fileTypes";
+
+/** What every viewer is given (see the content panel). */
+export interface ViewerProps {
+  content?: string;
+  src?: string;
+  fileName: string;
+  previewOnly?: boolean;
+  onChange?: (text: string) => void;
+  onToolbarControls?: (controls: ReactNode | null) => void;
+}
+
+export type LazyViewerName =
+  | "MonacoEditor"
+  | "CodeViewer"
+  | "NotebookViewer"
+  | "PdfViewer"
+  | "EpubViewer"
+  | "OpenApiViewer"
+  | "TexViewer"
+  | "OrgViewer"
+  | "AsciiDocViewer"
+  | "RstViewer"
+  | "DiffViewer"
+  | "SettingsContent"
+  | "ChatTab";
+
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type AnyComponent = ComponentType<any>;
+
+function fromModule<M>(load: () => Promise<M>, exportName: keyof M): LazyExoticComponent<AnyComponent> {
+  return lazy(async () => ({ default: (await load())[exportName] as unknown as AnyComponent }));
+}
+
+/**
+ * Components loaded on first use, each from its own module export. A viewer whose module is not
+ * part of the program yet simply has no entry; adding one here is all it takes to plug it in.
+ */
+export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<AnyComponent>>> = {
+  CodeViewer: fromModule(() => import("../viewers/CodeViewer"), "CodeViewer"),
+  ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
+};
+
+/** The on-demand viewer of each view type that has one. */
+export const LAZY_VIEWER_BY_TYPE: Partial<Record<string, LazyViewerName>> = {
+  openapi: "OpenApiViewer",
+  tex: "TexViewer",
+  org: "OrgViewer",
+  asciidoc: "AsciiDocViewer",
+  rst: "RstViewer",
+  notebook: "NotebookViewer",
+  pdf: "PdfViewer",
+  epub: "EpubViewer",
+};
+
+/** Viewers that are part of the main page, by view type; types without a row use the code viewer. */
+export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<ViewerProps>>> = {};
+
+/** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, viewer menu). */
+export interface PanelParts {
+  TabBar?: ComponentType;
+  SearchPanel?: ComponentType;
+  EditorToolbar?: AnyComponent;
+  EpubTocPanel?: AnyComponent;
+  saveFile?: (tabId: string) => Promise<void> | void;
+}
+
+export const PANEL_PARTS: PanelParts = {};

@@ -1,0 +1,80 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { cleanup, render } from "@testing-library/react";
+import { CodeViewer, countLines, highlightCode } from "./CodeViewer";
+import { useSettingsStore } from "../stores/settingsStore";
+
+afterEach(cleanup);
+
+function view(content: string, language?: string, hideHeader = false) {
+  const { container } = render(<CodeViewer content={content} language={language} fileName="file.txt" hideHeader={hideHeader} />);
+  return {
+    container,
+    gutter: container.querySelector<HTMLElement>(".code-viewer-gutter")!,
+    code: container.querySelector<HTMLElement>(".code-viewer-text code")!,
+    header: container.querySelector<HTMLElement>(".code-viewer-header"),
+  };
+}
+
+describe("line numbers", () => {
+  it.each([
+    ["", 1, "4ch"],
+    ["1\n2\n3\n4\n5\n6\n7\n8\n9", 9, "4ch"],
+    ["1\n2\n3\n4\n5\n6\n7\n8\n9\n10", 10, "5ch"],
+    ["a\nb\nc\n", 4, "4ch"],
+    ["a\r\nb\r\nc", 3, "4ch"],
+  ])("%j has %i numbered lines, gutter %s", (content, lines, width) => {
+    const { gutter, code } = view(content, "plaintext");
+    expect(gutter.textContent?.split("\n")).toEqual(Array.from({ length: lines }, (_, i) => String(i + 1)));
+    expect(gutter.style.width).toBe(width);
+    expect(code.textContent).toBe(content);
+    expect(countLines(content)).toBe(lines);
+  });
+});
+
+describe("highlighting", () => {
+  it("colours a known language and an alias", () => {
+    const { code } = view("def f():\n  return 1", "python");
+    expect(code.className).toBe("hljs language-python");
+    expect(code.querySelector(".hljs-keyword")).not.toBeNull();
+    expect(highlightCode("<a/>", "html")).toContain("hljs-tag");
+    expect(highlightCode("FROM debian", "dockerfile")).toContain("hljs-keyword");
+  });
+
+  it("falls back to detection for an unknown language but keeps its class", () => {
+    const { code } = view("function f() { return 1; }", "nosuchlanguage");
+    expect(code.className).toBe("hljs language-nosuchlanguage");
+    expect(code.querySelector("[class^=hljs-]")).not.toBeNull();
+    // Detection compiles every grammar the first time; slow on a loaded machine.
+  }, 60_000);
+
+  it.each([["plaintext"], [undefined], [""]])("shows %j uncoloured", (language) => {
+    const { code } = view("if (a < b) { x(); }", language);
+    expect(code.className).toBe("");
+    expect(code.children.length).toBe(0);
+  });
+
+  it.each([["javascript"], ["plaintext"]])("shows markup characters literally (%s)", (language) => {
+    const text = 'const s = "<b>&amp;</b>"; // <script>x</script>';
+    const { code, container } = view(text, language);
+    expect(code.textContent).toBe(text);
+    expect(container.querySelector("script, b")).toBeNull();
+  });
+});
+
+describe("layout", () => {
+  it("draws the header unless hidden", () => {
+    expect(view("x", "rust").header?.textContent).toBe("RUST-file.txt");
+    expect(view("x", undefined).header?.textContent).toBe("-file.txt");
+    expect(view("x", "rust", true).header).toBeNull();
+  });
+
+  it("takes its font settings from the store", () => {
+    useSettingsStore.setState({ fontSize: 20, lineHeight: 1.8, fontFamilyMono: "MyMono" });
+    const { container, gutter, code } = view("x", "plaintext");
+    const root = container.firstElementChild as HTMLElement;
+    expect(root.style.fontSize).toBe("20px");
+    expect(root.style.lineHeight).toBe("1.8");
+    expect(gutter.style.fontFamily).toBe("MyMono");
+    expect(code.parentElement?.style.fontFamily).toBe("MyMono");
+  });
+});
