@@ -176,4 +176,7 @@ TEST(FsContent, Base64DataUrls) {
         expected += i + 2 < all.size() ? a[v & 63] : '=';
     }
     EXPECT_EQ(r.value(), expected);
+    // The reply text written directly is the same JSON string.
+    EXPECT_EQ(read_file_base64_json(t / "all.bin").value(), zunta::Json(expected).dump());
+    EXPECT_EQ(read_file_base64_json(t / "missing").error(), "Failed to read file: No such file or directory (os error 2)");
 }

@@ -45,6 +45,9 @@ Status delete_path(const std::string& path);
 Result<std::string> read_file_content(const std::string& path);
 Status write_file_content(const std::string& path, const std::string& content);
 Result<std::string> read_file_base64(const std::string& path);
+// The same data URL already written as its JSON reply text (a quoted
+// string), sparing a copy of a reply that can be hundreds of megabytes.
+Result<std::string> read_file_base64_json(const std::string& path);
 
 // Archives: archive path -> extraction folder.
 struct ArchiveExtractionState {

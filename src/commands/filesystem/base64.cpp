@@ -66,17 +66,27 @@ std::string_view media_type(const std::string& path) {
     return "application/octet-stream";
 }
 
-}  // namespace
-
-Result<std::string> read_file_base64(const std::string& path) {
+// The data URL, optionally already written as a JSON string literal (its
+// characters never need escaping).
+Result<std::string> data_url(const std::string& path, bool as_json) {
+    // Read, not mapped: a mapped file cut short by another program while
+    // it is encoded would kill the process.
     std::string bytes;
     if (int err = read_whole_file(path, bytes)) return fail("Failed to read file: " + os_error_text(err));
     std::string_view type = media_type(path);
     std::string url;
-    url.reserve(5 + type.size() + 8 + (bytes.size() + 2) / 3 * 4);
+    reserve_large(url, 2 + 5 + type.size() + 8 + (bytes.size() + 2) / 3 * 4);
+    if (as_json) url.push_back('"');
     url.append("data:").append(type).append(";base64,");
     append_base64(url, bytes);
+    if (as_json) url.push_back('"');
     return url;
 }
+
+}  // namespace
+
+Result<std::string> read_file_base64(const std::string& path) { return data_url(path, false); }
+
+Result<std::string> read_file_base64_json(const std::string& path) { return data_url(path, true); }
 
 }  // namespace zunta::commands::filesystem

@@ -2,6 +2,7 @@
 // short: the text goes to a temporary file beside the target, which then
 // replaces it in one rename.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +115,16 @@ int write_replacing(const std::string& target, const struct stat& st, const std:
 
 }  // namespace
 
+void reserve_large(std::string& s, size_t n) {
+    constexpr size_t kLarge = 4u << 20;
+    s.reserve(n);
+    if (n < kLarge) return;
+    const size_t page = 4096;
+    auto begin = (reinterpret_cast<uintptr_t>(s.data()) + page - 1) & ~(page - 1);
+    auto end = (reinterpret_cast<uintptr_t>(s.data()) + s.capacity()) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 int read_whole_file(const std::string& path, std::string& out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno;
@@ -129,6 +140,8 @@ int read_whole_file(const std::string& path, std::string& out) {
     }
     // The size is only a hint: the file may grow or shrink while read.
     size_t cap = static_cast<size_t>(st.st_size) + 1;
+    out.clear();
+    reserve_large(out, cap);
     out.resize(cap);
     size_t len = 0;
     for (;;) {

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reading shared by the content commands and the search.
+#include <cstddef>
 #include <string>
 
 namespace zunta::commands::filesystem {
@@ -8,6 +9,10 @@ namespace zunta::commands::filesystem {
 // folder, EINVAL for anything but a regular file (a FIFO or a device would
 // block or never end). Never blocks on opening.
 int read_whole_file(const std::string& path, std::string& out);
+
+// s.reserve(n), asking for huge pages when n is large: touching a large
+// buffer page by page costs more than the copy itself.
+void reserve_large(std::string& s, size_t n);
 
 // Text of `bytes` taken as UTF-8, every invalid sequence replaced by U+FFFD
 // per maximal subpart.

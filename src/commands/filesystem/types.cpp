@@ -1,5 +1,7 @@
 #include "commands/filesystem/types.hpp"
 
+#include "commands/filesystem/file_io.hpp"
+
 #include <charconv>
 #include <cstring>
 
@@ -10,9 +12,32 @@ namespace {
 // Bytes that a JSON string must escape: '"', '\\' and the controls.
 inline bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
+// Length of the prefix of [p, end) that needs no escape, eight bytes at a time.
+size_t plain_run(const char* p, const char* end) {
+    const char* start = p;
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highs = 0x8080808080808080ULL;
+    auto has_zero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        // Bytes below 0x20 (ASCII only: bytes >= 0x80 never need escaping),
+        // quotes and backslashes.
+        uint64_t low = (w - ones * 0x20) & ~w & highs;
+        if (low | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\'))) break;
+        p += 8;
+    }
+    while (p < end && !needs_escape(static_cast<unsigned char>(*p))) ++p;
+    return static_cast<size_t>(p - start);
+}
+
 size_t escaped_size(std::string_view s) {
     size_t n = s.size() + 2;
-    for (unsigned char c : s) {
+    const char* p = s.data();
+    const char* end = p + s.size();
+    p += plain_run(p, end);
+    for (; p < end; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
         if (!needs_escape(c)) continue;
         switch (c) {
             case '"': case '\\': case '\b': case '\f': case '\n': case '\r': case '\t': n += 1; break;
@@ -94,7 +119,7 @@ void append_json_string(std::string& out, std::string_view s) {
     while (p < end) {
         // Copy the longest run that needs no escape in one go.
         const char* run = p;
-        while (p < end && !needs_escape(static_cast<unsigned char>(*p))) ++p;
+        p += plain_run(p, end);
         out.append(run, static_cast<size_t>(p - run));
         if (p == end) break;
         unsigned char c = static_cast<unsigned char>(*p++);
@@ -117,14 +142,14 @@ void append_json_string(std::string& out, std::string_view s) {
 
 std::string json_string_text(std::string_view s) {
     std::string out;
-    out.reserve(escaped_size(s));
+    reserve_large(out, escaped_size(s));
     append_json_string(out, s);
     return out;
 }
 
 std::string to_json_text(const FileNode& node) {
     std::string out;
-    out.reserve(node_size(node));
+    reserve_large(out, node_size(node));
     append_node(out, node);
     return out;
 }
@@ -136,7 +161,7 @@ std::string to_json_text(const std::vector<SearchResult>& results) {
         for (const auto& m : r.matches) size += 96 + escaped_size(m.line_content);
     }
     std::string out;
-    out.reserve(size);
+    reserve_large(out, size);
     out.push_back('[');
     bool first_result = true;
     for (const auto& r : results) {
