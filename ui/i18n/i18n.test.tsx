@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, render, screen } from "@testing-library/react";
 import { useTranslation } from "react-i18next";
-import i18n, { detectBrowserLanguage, getInitialLanguage, SETTINGS_STORAGE_KEY } from "./index";
+import i18n, { detectBrowserLanguage, getInitialLanguage, SETTINGS_STORAGE_KEY, SUPPORTED_LANGUAGES } from "./index";
 
 function setPreferred(languages: string[], language = languages[0] ?? "") {
   vi.spyOn(navigator, "languages", "get").mockReturnValue(languages);
@@ -114,6 +114,38 @@ describe("lookup", () => {
   ])("%s search.filesFound with %d", async (lng, count, expected) => {
     await i18n.changeLanguage(lng);
     expect(i18n.t("search.filesFound", { count })).toBe(expected);
+  });
+
+  it.each([
+    [1, "1 совпадение"],
+    [21, "21 совпадение"],
+    [2, "2 совпадения"],
+    [24, "24 совпадения"],
+    [5, "5 совпадений"],
+    [11, "11 совпадений"],
+    [0, "0 совпадений"],
+    [1000000, "1000000 совпадений"],
+    [1.5, "1.5 совпадения"],
+  ])("Russian search.match with %d gives its own form", async (count, expected) => {
+    await i18n.changeLanguage("ru");
+    expect(i18n.t("search.match", { count })).toBe(expected);
+  });
+
+  it("uses the single other form in Japanese", async () => {
+    await i18n.changeLanguage("ja");
+    for (const count of [0, 1, 2, 1000000]) {
+      expect(i18n.services.pluralResolver.getSuffix("ja", count)).toBe("_other");
+      expect(i18n.t("search.filesFound", { count })).toBe(`${count} 個のファイルが見つかりました`);
+    }
+  });
+
+  it("names the product and version in every language's update notice", async () => {
+    for (const lng of SUPPORTED_LANGUAGES) {
+      await i18n.changeLanguage(lng);
+      const text = i18n.t("update.available", { version: "9.8.7" });
+      expect(text, lng).toContain("Zunta");
+      expect(text, lng).toContain("9.8.7");
+    }
   });
 
   it("fills placeholders unescaped and leaves unpassed ones", async () => {

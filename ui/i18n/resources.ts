@@ -5,6 +5,8 @@ import zh from "./locales/zh";
 import fr from "./locales/fr";
 import hi from "./locales/hi";
 import de from "./locales/de";
+import ja from "./locales/ja";
+import ru from "./locales/ru";
 
 export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
 export type Namespace = (typeof NAMESPACES)[number];
@@ -23,4 +25,6 @@ export const resources: Record<string, LanguageTables> = {
   fr,
   hi,
   de,
+  ja,
+  ru,
 };

@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "キャンセル",
+    confirm: "確認",
+    save: "保存",
+    done: "完了",
+    close: "閉じる",
+    loading: "読み込み中...",
+    resetDefaults: "既定値に戻す",
+    default: "（既定）",
+  },
+  viewerMenu: {
+    edit: "編集",
+    exitEdit: "編集を終了",
+    save: "保存",
+    searchSelection: "選択範囲を検索",
+    print: "印刷",
+    reload: "再読み込み",
+  },
+  titleBar: {
+    minimize: "最小化",
+    maximize: "最大化",
+    restore: "元に戻す",
+    close: "閉じる",
+    newWindow: "新しいウィンドウ",
+  },
+  contentPanel: {
+    selectFileToView: "内容を表示するファイルを選択してください",
+  },
+  archive: {
+    extractError: "アーカイブを展開できませんでした",
+  },
+  update: {
+    available: "Zunta {{version}} が利用可能です",
+    download: "ダウンロード",
+    dismiss: "閉じる",
+    checkNow: "アップデートを確認",
+    checking: "確認中…",
+    upToDate: "最新バージョンです",
+    error: "アップデートを確認できませんでした",
+    description: "新しいバージョンが利用可能です。今すぐダウンロードして最新の改善を入手しましょう。",
+    later: "後で",
+  },
+};
+
+export default common;

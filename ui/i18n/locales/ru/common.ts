@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "Отмена",
+    confirm: "Подтвердить",
+    save: "Сохранить",
+    done: "Готово",
+    close: "Закрыть",
+    loading: "Загрузка...",
+    resetDefaults: "Сбросить настройки",
+    default: "(по умолчанию)",
+  },
+  viewerMenu: {
+    edit: "Редактировать",
+    exitEdit: "Завершить редактирование",
+    save: "Сохранить",
+    searchSelection: "Искать выделенное",
+    print: "Печать",
+    reload: "Перезагрузить",
+  },
+  titleBar: {
+    minimize: "Свернуть",
+    maximize: "Развернуть",
+    restore: "Восстановить",
+    close: "Закрыть",
+    newWindow: "Новое окно",
+  },
+  contentPanel: {
+    selectFileToView: "Выберите файл, чтобы посмотреть его содержимое",
+  },
+  archive: {
+    extractError: "Не удалось распаковать архив",
+  },
+  update: {
+    available: "Доступна версия Zunta {{version}}",
+    download: "Скачать",
+    dismiss: "Скрыть",
+    checkNow: "Проверить обновления",
+    checking: "Проверка…",
+    upToDate: "У вас последняя версия",
+    error: "Не удалось проверить обновления",
+    description: "Доступна новая версия. Скачайте её, чтобы получить последние улучшения.",
+    later: "Позже",
+  },
+};
+
+export default common;

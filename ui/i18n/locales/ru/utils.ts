@@ -1,0 +1,43 @@
+const utils = {
+  timeAgo: {
+    justNow: "только что",
+    minute_one: "{{count}} минуту назад",
+    minute_few: "{{count}} минуты назад",
+    minute_many: "{{count}} минут назад",
+    minute_other: "{{count}} минуты назад",
+    hour_one: "{{count}} час назад",
+    hour_few: "{{count}} часа назад",
+    hour_many: "{{count}} часов назад",
+    hour_other: "{{count}} часа назад",
+    day_one: "{{count}} день назад",
+    day_few: "{{count}} дня назад",
+    day_many: "{{count}} дней назад",
+    day_other: "{{count}} дня назад",
+    month_one: "{{count}} месяц назад",
+    month_few: "{{count}} месяца назад",
+    month_many: "{{count}} месяцев назад",
+    month_other: "{{count}} месяца назад",
+  },
+  fileCategories: {
+    markdown: "Markdown",
+    image: "Изображение",
+    code: "Код",
+    config: "Конфигурация",
+    data: "Данные",
+    text: "Текст",
+  },
+  mermaid: {
+    failedToRender: "Не удалось отобразить диаграмму Mermaid",
+    viewSource: "Показать исходный код",
+    clickToExpand: "Нажмите, чтобы увеличить",
+    clickToViewFullscreen: "Нажмите для полноэкранного просмотра",
+    mermaidDiagram: "Диаграмма Mermaid",
+    scrollToZoom: "Прокрутка — масштаб | Перетаскивание — перемещение | Esc — закрыть",
+    zoomOut: "Уменьшить (-)",
+    resetZoom: "Сбросить масштаб (0)",
+    zoomIn: "Увеличить (+)",
+    closeEsc: "Закрыть (Esc)",
+  },
+};
+
+export default utils;
