@@ -70,25 +70,36 @@ export function persistSync<S extends object>(
   initializer: StateCreator<S, [], []>,
   options: PersistOptions<S>,
 ): StateCreator<S, [], []> {
-  return (set, get, api: StoreApi<S>) => {
-    let silent = false;
+  return (_set, get, api: StoreApi<S>) => {
+    const baseSetState = api.setState as (partial: unknown, replace?: boolean) => void;
+    // The stored text as this window last read or wrote it.
+    let lastText: string | null = readStored(options.key);
+
     const writeState = (state: S) => {
-      if (silent) return;
       const text = JSON.stringify({ state: options.select(state), version: options.version });
       const target = storage();
       if (!target) throw new Error("localStorage is not available");
       target.setItem(options.key, text);
+      lastText = text;
     };
 
-    const baseSetState = api.setState;
-    const setState = ((partial: Parameters<typeof set>[0], replace?: boolean) => {
-      (baseSetState as (p: typeof partial, r?: boolean) => void)(partial, replace);
+    // Takes over what another window wrote since this one last looked.
+    const takeOver = (text: string | null) => {
+      if (text === null || text === lastText) return;
+      lastText = text;
+      const other = loadRecord(options, text);
+      if (other) baseSetState(options.merge(api.getState(), other.state), true);
+    };
+
+    const setState = ((partial: unknown, replace?: boolean) => {
+      if (options.followOtherWindows) takeOver(readStored(options.key));
+      baseSetState(partial, replace);
       writeState(api.getState());
     }) as typeof api.setState;
     api.setState = setState;
 
     const initial = initializer(setState, get, api);
-    const loaded = loadRecord(options, readStored(options.key));
+    const loaded = loadRecord(options, lastText);
     const state = loaded ? options.merge(initial, loaded.state) : initial;
     if (loaded?.write) {
       try {
@@ -100,15 +111,7 @@ export function persistSync<S extends object>(
 
     if (options.followOtherWindows && typeof window !== "undefined") {
       window.addEventListener("storage", (event: StorageEvent) => {
-        if (event.key !== options.key || event.newValue === null) return;
-        const other = loadRecord(options, event.newValue);
-        if (!other) return;
-        silent = true;
-        try {
-          baseSetState(options.merge(api.getState(), other.state), true as never);
-        } finally {
-          silent = false;
-        }
+        if (event.key === options.key) takeOver(event.newValue);
       });
     }
     return state;

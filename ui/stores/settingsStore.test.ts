@@ -336,6 +336,17 @@ describe("settings store: other windows", () => {
     expect(storedRecord().state).toMatchObject({ fontSize: 22, tocWidth: 300, keptByOther: 1 });
   });
 
+  it("takes over another window's write even before its storage event arrives", async () => {
+    const { useSettingsStore } = await loadWith(undefined);
+    useSettingsStore.getState().setFontSize(17);
+    const other = storedRecord();
+    other.state.themeMode = "light";
+    localStorage.setItem(KEY, JSON.stringify(other));
+    useSettingsStore.getState().setEditorMinimap(true);
+    expect(storedRecord().state).toMatchObject({ fontSize: 17, themeMode: "light", editorMinimap: true });
+    expect(useSettingsStore.getState().themeMode).toBe("light");
+  });
+
   it("ignores other keys, removals and unreadable records", async () => {
     const { useSettingsStore } = await loadWith(undefined);
     for (const init of [

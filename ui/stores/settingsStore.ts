@@ -420,7 +420,7 @@ function laidOver(current: SettingsState, loaded: Partial<SettingsState>): Setti
 
 export const useSettingsStore = create<SettingsState>()(
   persistSync<SettingsState>(
-    (set, get) => {
+    (set) => {
       const setters: Record<string, (value: unknown) => void> = {};
       for (const field of SETTINGS_FIELDS) {
         if (WITHOUT_SETTER.has(field)) continue;
@@ -436,10 +436,10 @@ export const useSettingsStore = create<SettingsState>()(
         setSelectedTheme: (mode, id) =>
           set(mode === "light" ? { selectedThemeLight: id, customizations: null } : { selectedThemeDark: id, customizations: null }),
         setCustomization: (customization) => set({ customizations: customization }),
-        updateCustomization: (members) => {
-          const current = get().customizations;
-          set(isPlainObject(current) ? { customizations: { ...current, ...members } } : {});
-        },
+        updateCustomization: (members) =>
+          set((state) =>
+            isPlainObject(state.customizations) ? { customizations: { ...state.customizations, ...members } } : {},
+          ),
         clearCustomization: () => set({ customizations: null }),
         resetSettings: () => set({ ...DEFAULT_SETTINGS }),
       };
