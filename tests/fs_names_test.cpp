@@ -1,6 +1,9 @@
 // The shared name rules, as tables.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstring>
+
 #include "commands/filesystem/names.hpp"
 #include "common/os_error.hpp"
 #include "fs_fixture.hpp"
@@ -99,10 +102,21 @@ TEST(FsNames, OsErrorTextIsEnglishWithNumber) {
     EXPECT_EQ(zunta::os_error_text(EISDIR), "Is a directory (os error 21)");
     EXPECT_EQ(zunta::os_error_text(std::make_error_code(std::errc::permission_denied)),
               "Permission denied (os error 13)");
-    // Under a translated locale the text stays English.
-    for (const char* loc : {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-        if (!std::setlocale(LC_ALL, loc)) continue;
-        EXPECT_EQ(zunta::os_error_text(ENOENT), "No such file or directory (os error 2)") << loc;
-        std::setlocale(LC_ALL, "C.UTF-8");
-    }
+}
+
+TEST(FsNames, OsErrorTextStaysEnglishUnderATranslatedLocale) {
+    const char* found = nullptr;
+    for (const char* loc : {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_ALL, loc)) {
+            found = loc;
+            break;
+        }
+    if (!found) GTEST_SKIP() << "no translated locale installed (localedef -i es_ES -f UTF-8 es_ES.UTF-8)";
+    std::string translated = std::strerror(ENOENT);
+    std::string ours = zunta::os_error_text(ENOENT);
+    std::string from_code = zunta::os_error_text(std::make_error_code(std::errc::is_a_directory));
+    std::setlocale(LC_ALL, "C.UTF-8");
+    EXPECT_NE(translated, "No such file or directory") << "the locale " << found << " is not translated";
+    EXPECT_EQ(ours, "No such file or directory (os error 2)");
+    EXPECT_EQ(from_code, "Is a directory (os error 21)");
 }

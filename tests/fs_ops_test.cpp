@@ -95,12 +95,38 @@ TEST(FsOps, DeletePath) {
 }
 
 TEST(FsOps, DeleteStopsAtAnErrorAndKeepsTheFolder) {
-    if (fs_test::running_as_root()) GTEST_SKIP() << "root may remove anything";
     fs_test::TempDir t;
+    t.file("tree/a.txt");
     t.file("tree/locked/x.txt");
+    ::chmod(t.path().c_str(), 0777);
+    ::chmod((t / "tree").c_str(), 0777);
+    ::chmod((t / "tree/a.txt").c_str(), 0666);
     ::chmod((t / "tree/locked").c_str(), 0555);
-    auto r = delete_path(t / "tree");
-    EXPECT_EQ(r.error(), "Error al eliminar carpeta: Permission denied (os error 13)");
+    std::string out = fs_test::run_unprivileged([&] { return delete_path(t / "tree").error(); });
+    EXPECT_EQ(out, "Error al eliminar carpeta: Permission denied (os error 13)");
     EXPECT_TRUE(sfs::exists(t / "tree/locked/x.txt"));
-    ::chmod((t / "tree/locked").c_str(), 0755);
+}
+
+TEST(FsOps, SystemRefusalsKeepTheirTexts) {
+    fs_test::TempDir t;
+    t.dir("ro");
+    t.file("ro/f.txt");
+    t.file("ro/writable.txt", "old");
+    ::chmod((t / "ro/writable.txt").c_str(), 0666);
+    ::chmod(t.path().c_str(), 0755);
+    ::chmod((t / "ro").c_str(), 0555);
+    std::string out = fs_test::run_unprivileged([&] {
+        return create_file(t / "ro/new.txt").error() + "|" + create_directory(t / "ro/d").error() + "|" +
+               rename_path(t / "ro/f.txt", t / "ro/g.txt").error() + "|" + delete_path(t / "ro/f.txt").error() + "|" +
+               write_file_content(t / "ro/f.txt", "x").error() + "|" +
+               // No temporary file can be made here: the file is written in place.
+               (write_file_content(t / "ro/writable.txt", "new").ok() ? "saved" : "not saved");
+    });
+    EXPECT_EQ(out,
+              "Error al crear archivo: Permission denied (os error 13)|"
+              "Error al crear carpeta: Permission denied (os error 13)|"
+              "Error al renombrar: Permission denied (os error 13)|"
+              "Error al eliminar archivo: Permission denied (os error 13)|"
+              "Failed to write file: Permission denied (os error 13)|saved");
+    EXPECT_EQ(fs_test::slurp(t / "ro/writable.txt"), "new");
 }

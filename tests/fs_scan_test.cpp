@@ -75,12 +75,11 @@ TEST(FsScan, RootRulesAndErrors) {
 }
 
 TEST(FsScan, UnreadableFolderIsSkipped) {
-    if (fs_test::running_as_root()) GTEST_SKIP() << "root reads every folder";
     fs_test::TempDir t;
     t.file("locked/a.md");
     t.file("b.md");
+    ::chmod(t.path().c_str(), 0755);
     ::chmod((t / "locked").c_str(), 0);
-    auto r = scan_folder_file_types(t.path());
-    ::chmod((t / "locked").c_str(), 0755);
-    EXPECT_EQ(counts(r.value()), (std::map<std::string, uint32_t>{{"md", 1}}));
+    std::string out = fs_test::run_unprivileged([&] { return to_json_text(scan_folder_file_types(t.path()).value()); });
+    EXPECT_EQ(out, "{\"extensions\":[{\"extension\":\"md\",\"count\":1}]}");
 }

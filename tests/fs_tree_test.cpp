@@ -203,16 +203,21 @@ TEST(FsTree, SymlinksLoopsAndSpecialFiles) {
     EXPECT_EQ(names(*child(f.value(), "target")), V{"inner.md"});
 }
 
-TEST(FsTree, UnreadableSubfolderIsLeftOut) {
-    if (fs_test::running_as_root()) GTEST_SKIP() << "root reads every folder";
+TEST(FsTree, UnreadableFoldersAreLeftOut) {
     fs_test::TempDir t;
-    t.file("locked/secret.md");
-    t.file("open.md");
-    ::chmod((t / "locked").c_str(), 0);
-    auto r = read_directory_tree(t.path());
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(names(r.value()), V{"open.md"});
-    ::chmod((t / "locked").c_str(), 0755);
+    t.file("root/locked/secret.md");
+    t.file("root/open.md");
+    t.file("closed/x.md");
+    ::chmod(t.path().c_str(), 0755);
+    ::chmod((t / "root/locked").c_str(), 0);
+    ::chmod((t / "closed").c_str(), 0);
+    std::string out = fs_test::run_unprivileged([&] {
+        auto sub = read_directory_tree(t / "root");
+        auto top = read_directory_tree(t / "closed");
+        return (sub.ok() ? names(sub.value()).at(0) + "|" + std::to_string(sub.value().children->size()) : sub.error()) +
+               "|" + (top.ok() ? "tree" : top.error());
+    });
+    EXPECT_EQ(out, "open.md|1|Failed to build tree");
 }
 
 TEST(FsTree, BuildTreeGivesTheChildren) {
