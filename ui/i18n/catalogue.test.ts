@@ -124,7 +124,7 @@ const SAME_AS_ENGLISH_IN: Record<string, string[]> = {
   fr: ["Global", "Info", "Trace", "Normal", "Navigation", "Code", "Contact", "Description", "Type", "Documents", "Chevron", "Image", "Page", "Version"],
   de: ["Editor", "Global", "Info", "Debug", "Trace", "Navigation", "Name", "Tabs", "Minimap", "Schema", "Text", "Link", "Code", "System", "Graph", "Version", "optional", "Negation"],
   it: ["Editor", "Normal", "Global", "Info", "Debug", "Trace", "Zoom", "Link", "Minimap", "Markdown", "Schema"],
-  id: ["Editor", "Global", "Info", "Debug", "Trace", "Normal", "Minimap", "Link", "Tab", "Tabs"],
+  id: ["Editor", "Global", "Info", "Debug", "Normal", "Edit", "Data", "Folder", "Log", "{{count}} endpoint"],
   tr: ["Editor", "Global", "Normal", "Minimap", "Link"],
   vi: ["Minimap", "Link", "Tab", "Editor"],
 };

@@ -7,6 +7,8 @@ import hi from "./locales/hi";
 import de from "./locales/de";
 import ja from "./locales/ja";
 import ru from "./locales/ru";
+import ko from "./locales/ko";
+import id from "./locales/id";
 
 export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
 export type Namespace = (typeof NAMESPACES)[number];
@@ -27,4 +29,6 @@ export const resources: Record<string, LanguageTables> = {
   de,
   ja,
   ru,
+  ko,
+  id,
 };

@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "Batal",
+    confirm: "Konfirmasi",
+    save: "Simpan",
+    done: "Selesai",
+    close: "Tutup",
+    loading: "Memuat...",
+    resetDefaults: "Setel ulang ke bawaan",
+    default: "(bawaan)",
+  },
+  viewerMenu: {
+    edit: "Edit",
+    exitEdit: "Keluar dari edit",
+    save: "Simpan",
+    searchSelection: "Cari pilihan",
+    print: "Cetak",
+    reload: "Muat ulang",
+  },
+  titleBar: {
+    minimize: "Perkecil",
+    maximize: "Perbesar",
+    restore: "Pulihkan",
+    close: "Tutup",
+    newWindow: "Jendela Baru",
+  },
+  contentPanel: {
+    selectFileToView: "Pilih berkas untuk melihat isinya",
+  },
+  archive: {
+    extractError: "Arsip tidak dapat diekstrak",
+  },
+  update: {
+    available: "Zunta {{version}} sudah tersedia",
+    download: "Unduh",
+    dismiss: "Abaikan",
+    checkNow: "Periksa pembaruan",
+    checking: "Memeriksa…",
+    upToDate: "Anda sudah memakai versi terbaru",
+    error: "Tidak dapat memeriksa pembaruan",
+    description: "Versi baru sudah tersedia. Unduh sekarang untuk mendapatkan peningkatan terbaru.",
+    later: "Nanti",
+  },
+};
+
+export default common;
