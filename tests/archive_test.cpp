@@ -646,6 +646,19 @@ TEST_F(ArchiveTest, HostileTars) {
     EXPECT_FALSE(fs::exists(dir));
 }
 
+TEST_F(ArchiveTest, StagingFoldersOfEndedRunsAreRemoved) {
+    auto zip = archive_file("s.zip", make_zip({{"a.txt", "x"}}));
+    fs::create_directories(tmp / "zunta-archives");
+    chmod((tmp / "zunta-archives").c_str(), 0700);
+    // A pid that cannot be running, and this process's own.
+    const std::string name = ar::extraction_folder_name(zip.string());
+    fs::create_directories(tmp / "zunta-archives" / (name + ".partial-2147483646") / "half");
+    fs::create_directories(tmp / "zunta-archives" / (name + ".partial-" + std::to_string(getpid())));
+    ASSERT_TRUE(extract_archive(zip.string(), state).ok());
+    EXPECT_EQ(entries_in(tmp / "zunta-archives"), 1u);
+    EXPECT_TRUE(fs::exists(folder_of(zip) / "a.txt"));
+}
+
 TEST_F(ArchiveTest, FolderIsReusedAsItIs) {
     auto zip = archive_file("reuse.zip", make_zip({{"a.txt", "first", Deflate}}));
     ASSERT_TRUE(extract_archive(zip.string(), state).ok());

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -398,6 +399,24 @@ Status ensure_archives_root(const std::string& base) {
     return ok_status();
 }
 
+// Staging folders of runs that ended during an extraction.
+void remove_stale_partials(const std::string& base, const std::string& folder_name) {
+    const std::string prefix = folder_name + ".partial-";
+    DIR* d = opendir(base.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        char* end = nullptr;
+        long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (!end || *end || pid <= 0) continue;
+        if (pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) stale.push_back(name);
+    }
+    closedir(d);
+    for (const auto& name : stale) remove_tree(join_path(base, name));
+}
+
 Status extract_into(const std::string& lower_name, const std::string& archive_path, const std::string& dest) {
     if (ends_with(lower_name, ".zip")) return extract_zip(archive_path, dest);
     if (ends_with(lower_name, ".tar.gz") || ends_with(lower_name, ".tgz"))
@@ -416,7 +435,8 @@ Result<FileNode> extract_archive(const std::string& archive_path, ArchiveExtract
     const std::string lower = to_lower(name);
 
     const std::string base = archives_root();
-    const std::string dir = join_path(base, extraction_folder_name(archive_path));
+    const std::string folder_name = extraction_folder_name(archive_path);
+    const std::string dir = join_path(base, folder_name);
     if (auto r = ensure_archives_root(base); !r) return fail(r.error());
 
     bool reuse = false;
@@ -433,7 +453,7 @@ Result<FileNode> extract_archive(const std::string& archive_path, ArchiveExtract
         // Extracted beside its final name and renamed at the end, so an
         // interrupted run never leaves a half folder that is later reused.
         const std::string partial = dir + ".partial-" + std::to_string(getpid());
-        remove_tree(partial);
+        remove_stale_partials(base, folder_name);
         if (mkdir(partial.c_str(), 0700) != 0) return fail("Cannot create temp dir: " + os_error_text(errno));
         Status r = extract_into(lower, archive_path, partial);
         if (!r) {
