@@ -396,12 +396,10 @@ void announce_changes(shell::AppHandle app, std::vector<std::string> paths) {
 
 }  // namespace
 
-Status start_watching(shell::AppHandle app, const std::string& window_label, const std::string& path,
-                      const std::string& watcher_id) {
-    auto* state = app.state<WatcherState>();
-    if (!state) return fail("state not managed for field `state` on command `start_watching`");
-    auto result = state->watchers.with([&](auto& watchers) -> Status {
-        auto w = watch_folder(path, [app](std::vector<std::string> paths) { announce_changes(app, std::move(paths)); });
+Status start_watching_in(WatcherState& state, const std::string& window_label, const std::string& path,
+                         const std::string& watcher_id, std::function<void(std::vector<std::string>)> announce) {
+    auto result = state.watchers.with([&](auto& watchers) -> Status {
+        auto w = watch_folder(path, std::move(announce));
         if (!w) return fail(w.error());
         // A watcher kept under the same key stops here, its pending changes dropped.
         watchers[{window_label, watcher_id}] = std::move(w.value());
@@ -411,11 +409,9 @@ Status start_watching(shell::AppHandle app, const std::string& window_label, con
     return result.value();
 }
 
-Status stop_watching(shell::AppHandle app, const std::string& window_label, const std::string& watcher_id) {
-    auto* state = app.state<WatcherState>();
-    if (!state) return fail("state not managed for field `state` on command `stop_watching`");
-    std::unique_ptr<FolderWatcher> stopped;
-    auto result = state->watchers.with([&](auto& watchers) {
+Status stop_watching_in(WatcherState& state, const std::string& window_label, const std::string& watcher_id) {
+    std::unique_ptr<FolderWatcher> stopped;  // stopped after the lock is released
+    auto result = state.watchers.with([&](auto& watchers) {
         auto it = watchers.find({window_label, watcher_id});
         if (it == watchers.end()) return;
         stopped = std::move(it->second);
@@ -425,11 +421,9 @@ Status stop_watching(shell::AppHandle app, const std::string& window_label, cons
     return ok_status();
 }
 
-void stop_window_watchers(shell::AppHandle app, const std::string& window_label) {
-    auto* state = app.state<WatcherState>();
-    if (!state) return;
+void stop_window_watchers_in(WatcherState& state, const std::string& window_label) {
     std::vector<std::unique_ptr<FolderWatcher>> stopped;
-    (void)state->watchers.with([&](auto& watchers) {
+    (void)state.watchers.with([&](auto& watchers) {
         for (auto it = watchers.begin(); it != watchers.end();) {
             if (it->first.first == window_label) {
                 stopped.push_back(std::move(it->second));
@@ -439,6 +433,24 @@ void stop_window_watchers(shell::AppHandle app, const std::string& window_label)
             }
         }
     });
+}
+
+Status start_watching(shell::AppHandle app, const std::string& window_label, const std::string& path,
+                      const std::string& watcher_id) {
+    auto* state = app.state<WatcherState>();
+    if (!state) return fail("state not managed for field `state` on command `start_watching`");
+    return start_watching_in(*state, window_label, path, watcher_id,
+                             [app](std::vector<std::string> paths) { announce_changes(app, std::move(paths)); });
+}
+
+Status stop_watching(shell::AppHandle app, const std::string& window_label, const std::string& watcher_id) {
+    auto* state = app.state<WatcherState>();
+    if (!state) return fail("state not managed for field `state` on command `stop_watching`");
+    return stop_watching_in(*state, window_label, watcher_id);
+}
+
+void stop_window_watchers(shell::AppHandle app, const std::string& window_label) {
+    if (auto* state = app.state<WatcherState>()) stop_window_watchers_in(*state, window_label);
 }
 
 }  // namespace zunta::watcher

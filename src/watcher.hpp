@@ -38,6 +38,13 @@ struct WatcherState {
 Result<std::unique_ptr<FolderWatcher>> watch_folder(const std::string& path,
                                                     std::function<void(std::vector<std::string>)> announce);
 
+// The commands' work on a given state, with the announcement sink of the
+// new watcher; the handlers below pass the event to every window.
+Status start_watching_in(WatcherState& state, const std::string& window_label, const std::string& path,
+                         const std::string& watcher_id, std::function<void(std::vector<std::string>)> announce);
+Status stop_watching_in(WatcherState& state, const std::string& window_label, const std::string& watcher_id);
+void stop_window_watchers_in(WatcherState& state, const std::string& window_label);
+
 // Command handlers; they find WatcherState through the handle.
 Status start_watching(shell::AppHandle app, const std::string& window_label, const std::string& path,
                       const std::string& watcher_id);

@@ -308,4 +308,49 @@ TEST_F(WatcherTest, DeletedRootIsAnnounced) {
     EXPECT_TRUE(rec.all().count(root + "/gone/sub"));
 }
 
+TEST_F(WatcherTest, StateKeepsWatchersPerWindowAndId) {
+    using namespace zunta::watcher;
+    WatcherState state;
+    fs::create_directories(root + "/one");
+    fs::create_directories(root + "/two");
+    Recorder main_first, main_second, other;
+    ASSERT_TRUE(start_watching_in(state, "main", root + "/one", "w-1", main_first.callback()).ok());
+    // Another window with the same id keeps its own watcher.
+    ASSERT_TRUE(start_watching_in(state, "window-2", root + "/two", "w-1", other.callback()).ok());
+    // The same window and id again: the first watcher stops.
+    ASSERT_TRUE(start_watching_in(state, "main", root + "/two", "w-1", main_second.callback()).ok());
+    auto failed = start_watching_in(state, "main", root + "/missing", "w-2", main_first.callback());
+    EXPECT_EQ(failed.ok() ? "" : failed.error(), "La ruta no existe o no es un directorio");
+    EXPECT_EQ(state.watchers.with([](auto& m) { return m.size(); }).value(), 2u);
+
+    write(root + "/one/a.txt", "1");
+    write(root + "/two/b.txt", "2");
+    ASSERT_TRUE(main_second.wait_for(root + "/two/b.txt"));
+    ASSERT_TRUE(other.wait_for(root + "/two/b.txt"));
+    EXPECT_TRUE(main_first.batches().empty());
+
+    EXPECT_TRUE(stop_watching_in(state, "main", "w-9").ok());  // unknown id
+    EXPECT_TRUE(stop_watching_in(state, "main", "w-1").ok());
+    EXPECT_EQ(state.watchers.with([](auto& m) { return m.size(); }).value(), 1u);
+    ASSERT_TRUE(start_watching_in(state, "window-2", root + "/one", "w-2", other.callback()).ok());
+    stop_window_watchers_in(state, "window-2");
+    EXPECT_EQ(state.watchers.with([](auto& m) { return m.size(); }).value(), 0u);
+}
+
+TEST_F(WatcherTest, PoisonedStateIsReported) {
+    using namespace zunta::watcher;
+    WatcherState state;
+    try {
+        (void)state.watchers.with([](auto&) -> int { throw std::runtime_error("failure inside"); });
+    } catch (const std::runtime_error&) {
+    }
+    Recorder rec;
+    const std::string poisoned = "poisoned lock: another task failed inside";
+    auto started = start_watching_in(state, "main", root, "w-1", rec.callback());
+    EXPECT_EQ(started.ok() ? "" : started.error(), poisoned);
+    auto stopped = stop_watching_in(state, "main", "w-1");
+    EXPECT_EQ(stopped.ok() ? "" : stopped.error(), poisoned);
+    stop_window_watchers_in(state, "main");  // nothing to do, and no failure
+}
+
 }  // namespace
