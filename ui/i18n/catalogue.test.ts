@@ -126,7 +126,7 @@ const SAME_AS_ENGLISH_IN: Record<string, string[]> = {
   it: ["Editor", "Normal", "Global", "Info", "Debug", "Trace", "Zoom", "Link", "Minimap", "Markdown", "Schema"],
   id: ["Editor", "Global", "Info", "Debug", "Normal", "Edit", "Data", "Folder", "Log", "{{count}} endpoint"],
   tr: ["Editor", "Global", "Normal", "Minimap", "Link"],
-  vi: ["Minimap", "Link", "Tab", "Editor"],
+  vi: ["{{count}} endpoint"],
 };
 // Product-name texts must carry the product name in every language.
 const PRODUCT_KEYS = ["welcome.title", "welcome.telemetryLabel", "update.available"];

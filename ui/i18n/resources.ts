@@ -9,6 +9,8 @@ import ja from "./locales/ja";
 import ru from "./locales/ru";
 import ko from "./locales/ko";
 import id from "./locales/id";
+import vi from "./locales/vi";
+import tr from "./locales/tr";
 
 export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
 export type Namespace = (typeof NAMESPACES)[number];
@@ -31,4 +33,6 @@ export const resources: Record<string, LanguageTables> = {
   ru,
   ko,
   id,
+  vi,
+  tr,
 };

@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "İptal",
+    confirm: "Onayla",
+    save: "Kaydet",
+    done: "Tamam",
+    close: "Kapat",
+    loading: "Yükleniyor...",
+    resetDefaults: "Varsayılanlara sıfırla",
+    default: "(varsayılan)",
+  },
+  viewerMenu: {
+    edit: "Düzenle",
+    exitEdit: "Düzenlemeden çık",
+    save: "Kaydet",
+    searchSelection: "Seçimi ara",
+    print: "Yazdır",
+    reload: "Yeniden yükle",
+  },
+  titleBar: {
+    minimize: "Simge durumuna küçült",
+    maximize: "Ekranı kapla",
+    restore: "Önceki boyut",
+    close: "Kapat",
+    newWindow: "Yeni Pencere",
+  },
+  contentPanel: {
+    selectFileToView: "İçeriğini görmek için bir dosya seçin",
+  },
+  archive: {
+    extractError: "Arşiv açılamadı",
+  },
+  update: {
+    available: "Zunta {{version}} kullanıma hazır",
+    download: "İndir",
+    dismiss: "Kapat",
+    checkNow: "Güncellemeleri denetle",
+    checking: "Denetleniyor…",
+    upToDate: "En güncel sürümü kullanıyorsunuz",
+    error: "Güncellemeler denetlenemedi",
+    description: "Yeni bir sürüm kullanıma hazır. En son iyileştirmeleri almak için hemen indirin.",
+    later: "Sonra",
+  },
+};
+
+export default common;

@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "Hủy",
+    confirm: "Xác nhận",
+    save: "Lưu",
+    done: "Xong",
+    close: "Đóng",
+    loading: "Đang tải...",
+    resetDefaults: "Khôi phục mặc định",
+    default: "(mặc định)",
+  },
+  viewerMenu: {
+    edit: "Chỉnh sửa",
+    exitEdit: "Thoát chỉnh sửa",
+    save: "Lưu",
+    searchSelection: "Tìm phần đã chọn",
+    print: "In",
+    reload: "Tải lại",
+  },
+  titleBar: {
+    minimize: "Thu nhỏ",
+    maximize: "Phóng to",
+    restore: "Khôi phục",
+    close: "Đóng",
+    newWindow: "Cửa sổ mới",
+  },
+  contentPanel: {
+    selectFileToView: "Chọn một tệp để xem nội dung",
+  },
+  archive: {
+    extractError: "Không thể giải nén tệp lưu trữ",
+  },
+  update: {
+    available: "Đã có Zunta {{version}}",
+    download: "Tải xuống",
+    dismiss: "Bỏ qua",
+    checkNow: "Kiểm tra cập nhật",
+    checking: "Đang kiểm tra…",
+    upToDate: "Bạn đang dùng phiên bản mới nhất",
+    error: "Không thể kiểm tra cập nhật",
+    description: "Đã có phiên bản mới. Hãy tải xuống ngay để nhận những cải tiến mới nhất.",
+    later: "Để sau",
+  },
+};
+
+export default common;
