@@ -224,7 +224,10 @@ private:
     }
 
     void read_loop() {
-        alignas(inotify_event) static thread_local char buf[256 * 1024];
+        constexpr size_t kBufSize = 256 * 1024;
+        std::unique_ptr<char[]> storage(new char[kBufSize + alignof(inotify_event)]);
+        char* buf = storage.get();
+        while (reinterpret_cast<uintptr_t>(buf) % alignof(inotify_event)) ++buf;
         pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
         for (;;) {
             int n = poll(fds, 2, -1);
@@ -237,7 +240,7 @@ private:
             if (!(fds[0].revents & POLLIN)) continue;
             Message msg{Clock::now(), {}, std::nullopt};
             for (;;) {
-                ssize_t len = read(inotify_, buf, sizeof buf);
+                ssize_t len = read(inotify_, buf, kBufSize);
                 if (len < 0) {
                     if (errno == EINTR) continue;
                     if (errno != EAGAIN) msg.error = os_error_text(errno);
