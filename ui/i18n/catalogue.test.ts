@@ -123,7 +123,7 @@ const SAME_AS_ENGLISH_IN: Record<string, string[]> = {
   pt: ["Editor", "Normal", "Global", "Info", "Link", "{{count}} item", "{{count}} endpoint", "{{count}} endpoints"],
   fr: ["Global", "Info", "Trace", "Normal", "Navigation", "Code", "Contact", "Description", "Type", "Documents", "Chevron", "Image", "Page", "Version"],
   de: ["Editor", "Global", "Info", "Debug", "Trace", "Navigation", "Name", "Tabs", "Minimap", "Schema", "Text", "Link", "Code", "System", "Graph", "Version", "optional", "Negation"],
-  it: ["Editor", "Normal", "Global", "Info", "Debug", "Trace", "Zoom", "Link", "Minimap", "Markdown", "Schema"],
+  it: ["Editor", "Info", "Debug", "Schema", "File", "Output", "{{count}} file", "{{count}} endpoint"],
   id: ["Editor", "Global", "Info", "Debug", "Normal", "Edit", "Data", "Folder", "Log", "{{count}} endpoint"],
   tr: ["Editor", "Global", "Normal", "Minimap", "Link"],
   vi: ["{{count}} endpoint"],

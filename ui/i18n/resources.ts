@@ -11,6 +11,8 @@ import ko from "./locales/ko";
 import id from "./locales/id";
 import vi from "./locales/vi";
 import tr from "./locales/tr";
+import it from "./locales/it";
+import bn from "./locales/bn";
 
 export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
 export type Namespace = (typeof NAMESPACES)[number];
@@ -35,4 +37,6 @@ export const resources: Record<string, LanguageTables> = {
   id,
   vi,
   tr,
+  it,
+  bn,
 };

@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "বাতিল",
+    confirm: "নিশ্চিত করুন",
+    save: "সংরক্ষণ",
+    done: "সম্পন্ন",
+    close: "বন্ধ করুন",
+    loading: "লোড হচ্ছে...",
+    resetDefaults: "ডিফল্টে ফেরান",
+    default: "(ডিফল্ট)",
+  },
+  viewerMenu: {
+    edit: "সম্পাদনা",
+    exitEdit: "সম্পাদনা থেকে বেরোন",
+    save: "সংরক্ষণ",
+    searchSelection: "নির্বাচিত অংশ খুঁজুন",
+    print: "প্রিন্ট",
+    reload: "আবার লোড করুন",
+  },
+  titleBar: {
+    minimize: "ছোট করুন",
+    maximize: "বড় করুন",
+    restore: "আগের আকারে ফেরান",
+    close: "বন্ধ করুন",
+    newWindow: "নতুন উইন্ডো",
+  },
+  contentPanel: {
+    selectFileToView: "বিষয়বস্তু দেখতে একটি ফাইল বেছে নিন",
+  },
+  archive: {
+    extractError: "আর্কাইভটি খোলা যায়নি",
+  },
+  update: {
+    available: "Zunta {{version}} পাওয়া যাচ্ছে",
+    download: "ডাউনলোড",
+    dismiss: "বাদ দিন",
+    checkNow: "আপডেট দেখুন",
+    checking: "দেখা হচ্ছে…",
+    upToDate: "আপনি সর্বশেষ সংস্করণ ব্যবহার করছেন",
+    error: "আপডেট দেখা যায়নি",
+    description: "একটি নতুন সংস্করণ পাওয়া যাচ্ছে। সর্বশেষ উন্নতিগুলো পেতে এখনই ডাউনলোড করুন।",
+    later: "পরে",
+  },
+};
+
+export default common;

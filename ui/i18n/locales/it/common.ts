@@ -1,0 +1,46 @@
+const common = {
+  common: {
+    cancel: "Annulla",
+    confirm: "Conferma",
+    save: "Salva",
+    done: "Fatto",
+    close: "Chiudi",
+    loading: "Caricamento...",
+    resetDefaults: "Ripristina valori predefiniti",
+    default: "(predefinito)",
+  },
+  viewerMenu: {
+    edit: "Modifica",
+    exitEdit: "Esci dalla modifica",
+    save: "Salva",
+    searchSelection: "Cerca selezione",
+    print: "Stampa",
+    reload: "Ricarica",
+  },
+  titleBar: {
+    minimize: "Riduci a icona",
+    maximize: "Ingrandisci",
+    restore: "Ripristina",
+    close: "Chiudi",
+    newWindow: "Nuova finestra",
+  },
+  contentPanel: {
+    selectFileToView: "Seleziona un file per vederne il contenuto",
+  },
+  archive: {
+    extractError: "Impossibile estrarre l'archivio",
+  },
+  update: {
+    available: "Zunta {{version}} è disponibile",
+    download: "Scarica",
+    dismiss: "Ignora",
+    checkNow: "Controlla aggiornamenti",
+    checking: "Controllo in corso…",
+    upToDate: "Hai la versione più recente",
+    error: "Impossibile controllare gli aggiornamenti",
+    description: "È disponibile una nuova versione. Scaricala ora per avere gli ultimi miglioramenti.",
+    later: "Più tardi",
+  },
+};
+
+export default common;
