@@ -160,22 +160,30 @@ TEST(FsContent, Base64DataUrls) {
         ASSERT_TRUE(r.ok()) << r.error();
         EXPECT_EQ(r.value(), c.url) << c.name;
     }
-    // Every byte value and every tail length round-trips.
-    std::string all;
-    for (int i = 0; i < 256 * 3 + 2; ++i) all.push_back(static_cast<char>(i * 7));
-    auto r = read_file_base64(t.file("all.bin", all));
-    std::string expected = "data:application/octet-stream;base64,";
+    // Every byte value and every tail length round-trips, also across the
+    // pieces a large file is read in.
     static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (size_t i = 0; i < all.size(); i += 3) {
-        uint32_t v = uint8_t(all[i]) << 16;
-        if (i + 1 < all.size()) v |= uint8_t(all[i + 1]) << 8;
-        if (i + 2 < all.size()) v |= uint8_t(all[i + 2]);
-        expected += a[v >> 18];
-        expected += a[(v >> 12) & 63];
-        expected += i + 1 < all.size() ? a[(v >> 6) & 63] : '=';
-        expected += i + 2 < all.size() ? a[v & 63] : '=';
+    auto reference = [](const std::string& in) {
+        std::string out;
+        for (size_t i = 0; i < in.size(); i += 3) {
+            uint32_t v = uint8_t(in[i]) << 16;
+            if (i + 1 < in.size()) v |= uint8_t(in[i + 1]) << 8;
+            if (i + 2 < in.size()) v |= uint8_t(in[i + 2]);
+            out += a[v >> 18];
+            out += a[(v >> 12) & 63];
+            out += i + 1 < in.size() ? a[(v >> 6) & 63] : '=';
+            out += i + 2 < in.size() ? a[v & 63] : '=';
+        }
+        return out;
+    };
+    std::string expected;
+    for (size_t size : {770u, 786432u, 786433u, 786434u, 2u * 786432u + 2u}) {
+        std::string all;
+        for (size_t i = 0; i < size; ++i) all.push_back(static_cast<char>(i * 7 + i / 251));
+        auto r = read_file_base64(t.file("all.bin", all));
+        expected = "data:application/octet-stream;base64," + reference(all);
+        EXPECT_EQ(r.value(), expected) << size;
     }
-    EXPECT_EQ(r.value(), expected);
     // The reply text written directly is the same JSON string.
     EXPECT_EQ(read_file_base64_json(t / "all.bin").value(), zunta::Json(expected).dump());
     EXPECT_EQ(read_file_base64_json(t / "missing").error(), "Failed to read file: No such file or directory (os error 2)");

@@ -1,5 +1,8 @@
 // Any file as a data URL, its media type chosen by the extension.
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "commands/filesystem.hpp"
@@ -34,6 +37,17 @@ void append_base64(std::string& out, std::string_view in) {
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t n = in.size();
     size_t i = 0;
+    // Six input bytes (read as one word) give eight characters per step.
+    for (; i + 8 <= n; i += 6) {
+        uint64_t w;
+        std::memcpy(&w, src + i, 8);
+        w = __builtin_bswap64(w);
+        uint16_t c0 = table[(w >> 52) & 0xFFF], c1 = table[(w >> 40) & 0xFFF];
+        uint16_t c2 = table[(w >> 28) & 0xFFF], c3 = table[(w >> 16) & 0xFFF];
+        uint64_t out8 = uint64_t(c0) | uint64_t(c1) << 16 | uint64_t(c2) << 32 | uint64_t(c3) << 48;
+        std::memcpy(dst, &out8, 8);
+        dst += 8;
+    }
     for (; i + 3 <= n; i += 3) {
         uint32_t v = uint32_t(src[i]) << 16 | uint32_t(src[i + 1]) << 8 | src[i + 2];
         std::memcpy(dst, &table[v >> 12], 2);
@@ -67,18 +81,36 @@ std::string_view media_type(const std::string& path) {
 }
 
 // The data URL, optionally already written as a JSON string literal (its
-// characters never need escaping).
+// characters never need escaping). The file is read in pieces and encoded
+// as it comes, so only the answer is held in memory. It is read, not
+// mapped: a mapped file cut short by another program would kill the process.
 Result<std::string> data_url(const std::string& path, bool as_json) {
-    // Read, not mapped: a mapped file cut short by another program while
-    // it is encoded would kill the process.
-    std::string bytes;
-    if (int err = read_whole_file(path, bytes)) return fail("Failed to read file: " + os_error_text(err));
+    size_t size = 0;
+    int fd = open_regular_file(path, size);
+    if (fd < 0) return fail("Failed to read file: " + os_error_text(-fd));
     std::string_view type = media_type(path);
     std::string url;
-    reserve_large(url, 2 + 5 + type.size() + 8 + (bytes.size() + 2) / 3 * 4);
+    reserve_large(url, 2 + 5 + type.size() + 8 + (size + 2) / 3 * 4);
     if (as_json) url.push_back('"');
     url.append("data:").append(type).append(";base64,");
-    append_base64(url, bytes);
+    constexpr size_t kChunk = 3 << 18;  // a multiple of three: no padding in between
+    std::string chunk(kChunk, '\0');
+    size_t filled = 0;
+    for (;;) {
+        ssize_t n = read_some(fd, chunk.data() + filled, kChunk - filled);
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return fail("Failed to read file: " + os_error_text(err));
+        }
+        filled += static_cast<size_t>(n);
+        if (n == 0 || filled == kChunk) {
+            append_base64(url, std::string_view(chunk.data(), filled));
+            if (n == 0) break;
+            filled = 0;
+        }
+    }
+    ::close(fd);
     if (as_json) url.push_back('"');
     return url;
 }

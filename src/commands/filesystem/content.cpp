@@ -125,30 +125,44 @@ void reserve_large(std::string& s, size_t n) {
     if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-int read_whole_file(const std::string& path, std::string& out) {
+int open_regular_file(const std::string& path, size_t& size) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno;
+    if (fd < 0) return -errno;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
-        return err;
+        return -err;
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return S_ISDIR(st.st_mode) ? -EISDIR : -EINVAL;
     }
+    size = static_cast<size_t>(st.st_size);
+    return fd;
+}
+
+ssize_t read_some(int fd, char* buf, size_t len) {
+    for (;;) {
+        ssize_t n = ::read(fd, buf, len);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+int read_whole_file(const std::string& path, std::string& out) {
+    size_t size = 0;
+    int fd = open_regular_file(path, size);
+    if (fd < 0) return -fd;
     // The size is only a hint: the file may grow or shrink while read.
-    size_t cap = static_cast<size_t>(st.st_size) + 1;
+    size_t cap = size + 1;
     out.clear();
     reserve_large(out, cap);
     out.resize(cap);
     size_t len = 0;
     for (;;) {
         if (len == out.size()) out.resize(out.size() * 2);
-        ssize_t n = ::read(fd, out.data() + len, out.size() - len);
+        ssize_t n = read_some(fd, out.data() + len, out.size() - len);
         if (n < 0) {
-            if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
             out.clear();
@@ -156,6 +170,9 @@ int read_whole_file(const std::string& path, std::string& out) {
         }
         if (n == 0) break;
         len += static_cast<size_t>(n);
+        // The size fstat gave was read in full: the file has ended (one
+        // read fewer per file counts in a search over thousands).
+        if (len == size && size > 0) break;
     }
     ::close(fd);
     out.resize(len);

@@ -1,9 +1,19 @@
 #pragma once
 // Whole-file reading shared by the content commands and the search.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
 namespace zunta::commands::filesystem {
+
+// Opens a regular file for reading without blocking on opening; gives the
+// descriptor and its size, or -EISDIR for a folder, -EINVAL for anything
+// else that is not a regular file (a FIFO or a device would block or never
+// end), -errno when it cannot be opened.
+int open_regular_file(const std::string& path, size_t& size);
+// read(2), retried when interrupted.
+ssize_t read_some(int fd, char* buf, size_t len);
 
 // Reads the whole file into `out`. Returns 0 or an errno: EISDIR for a
 // folder, EINVAL for anything but a regular file (a FIFO or a device would

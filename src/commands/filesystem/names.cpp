@@ -12,6 +12,16 @@ namespace zunta::commands::filesystem {
 
 namespace {
 
+inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool ends_with_ascii_nocase(std::string_view s, std::string_view lower_suffix) {
+    if (s.size() < lower_suffix.size()) return false;
+    s = s.substr(s.size() - lower_suffix.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        if (ascii_lower(s[i]) != lower_suffix[i]) return false;
+    return true;
+}
+
 bool all_ascii(std::string_view s) {
     const char* p = s.data();
     size_t n = s.size();
@@ -58,6 +68,8 @@ constexpr std::array<std::string_view, 24> kExcludedExtensions = {
 };
 
 }  // namespace
+
+bool is_ascii(std::string_view s) { return all_ascii(s); }
 
 bool is_valid_utf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -154,6 +166,9 @@ bool is_ignore_file(std::string_view name) {
 }
 
 bool is_archive_file(std::string_view name) {
+    if (all_ascii(name))
+        return ends_with_ascii_nocase(name, ".zip") || ends_with_ascii_nocase(name, ".tar.gz") ||
+               ends_with_ascii_nocase(name, ".tar.bz2") || ends_with_ascii_nocase(name, ".tgz");
     std::string lower = to_lower(name);
     std::string_view l = lower;
     return ends_with(l, ".zip") || ends_with(l, ".tar.gz") || ends_with(l, ".tar.bz2") || ends_with(l, ".tgz");
@@ -161,6 +176,13 @@ bool is_archive_file(std::string_view name) {
 
 bool is_excluded_extension(std::string_view extension) {
     if (extension.empty() || extension.size() > 5 * 4) return false;
+    if (all_ascii(extension)) {
+        if (extension.size() > 5) return false;
+        char buf[5];
+        for (size_t i = 0; i < extension.size(); ++i) buf[i] = ascii_lower(extension[i]);
+        std::string_view lower(buf, extension.size());
+        return std::find(kExcludedExtensions.begin(), kExcludedExtensions.end(), lower) != kExcludedExtensions.end();
+    }
     std::string lower = to_lower(extension);
     return std::find(kExcludedExtensions.begin(), kExcludedExtensions.end(), lower) != kExcludedExtensions.end();
 }

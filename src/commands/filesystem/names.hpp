@@ -14,6 +14,8 @@ namespace zunta::commands::filesystem {
 // Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view s);
 
+bool is_ascii(std::string_view s);
+
 // Full Unicode lower-case mapping (context-sensitive final sigma included).
 // The input must be valid UTF-8.
 std::string to_lower(std::string_view s);

@@ -66,18 +66,40 @@ std::optional<std::string> extension_as_found(std::string_view name) {
 
 void sort_children(std::vector<FileNode>& kids) {
     if (kids.size() < 2) return;
+    // ASCII names are lower-cased while comparing; only the others need a
+    // lower-cased copy.
     struct Keyed {
         bool container;
-        std::string key;
+        bool ascii;
+        std::string_view key;
         size_t index;
     };
+    std::vector<std::string> lowered;
     std::vector<Keyed> keys;
     keys.reserve(kids.size());
-    for (size_t i = 0; i < kids.size(); ++i)
-        keys.push_back({kids[i].is_directory || kids[i].is_archive, to_lower(kids[i].name), i});
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+    for (size_t i = 0; i < kids.size(); ++i) {
+        bool container = kids[i].is_directory || kids[i].is_archive;
+        if (is_ascii(kids[i].name)) {
+            keys.push_back({container, true, kids[i].name, i});
+        } else {
+            keys.push_back({container, false, {}, i});
+        }
+    }
+    lowered.reserve(kids.size());
+    for (auto& k : keys)
+        if (!k.ascii) k.key = lowered.emplace_back(to_lower(kids[k.index].name));
+    auto lower = [](char c, bool ascii) {
+        return static_cast<unsigned char>(ascii && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    };
+    std::stable_sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.container != b.container) return a.container;
-        return a.key < b.key;  // byte order; a prefix sorts first
+        // Byte order of the lower-cased names; a prefix sorts first.
+        size_t n = std::min(a.key.size(), b.key.size());
+        for (size_t i = 0; i < n; ++i) {
+            unsigned char ca = lower(a.key[i], a.ascii), cb = lower(b.key[i], b.ascii);
+            if (ca != cb) return ca < cb;
+        }
+        return a.key.size() < b.key.size();
     });
     std::vector<FileNode> sorted;
     sorted.reserve(kids.size());
