@@ -42,9 +42,10 @@ void spit(const fs::path& p, const std::string& data) { std::ofstream(p, std::io
 enum Method : uint16_t { Stored = 0, Deflate = 8, Bzip2 = 12, Lzma = 14, Zstd = 93, Xz = 95 };
 
 struct ZipEntry {
+    ZipEntry(std::string n, std::string d, uint16_t m = Stored) : name(std::move(n)), data(std::move(d)), method(m) {}
     std::string name;
     std::string data;  // uncompressed
-    uint16_t method = Stored;
+    uint16_t method;
     uint16_t flags = 0;
     uint32_t unix_mode = 0;  // 0: written as from a DOS host
     std::string extra;
@@ -80,7 +81,7 @@ std::string compress(uint16_t method, const std::string& data, uint16_t& flags) 
             lzma_options_lzma opt;
             lzma_lzma_preset(&opt, 6);
             lzma_stream s = LZMA_STREAM_INIT;
-            lzma_alone_encoder(&s, &opt);
+            if (lzma_alone_encoder(&s, &opt) != LZMA_OK) return {};
             std::string alone(data.size() + 1024, '\0');
             s.next_in = reinterpret_cast<const uint8_t*>(data.data());
             s.avail_in = data.size();
@@ -176,10 +177,13 @@ std::string make_zip(const std::vector<ZipEntry>& entries) {
 // ---- tar through libarchive's writer ----
 
 struct TarEntry {
+    TarEntry(std::string n, std::string d = "", mode_t t = AE_IFREG, mode_t p = 0644, std::string s = "",
+             std::string h = "")
+        : name(std::move(n)), data(std::move(d)), type(t), perm(p), symlink(std::move(s)), hardlink(std::move(h)) {}
     std::string name;
     std::string data;
-    mode_t type = AE_IFREG;
-    mode_t perm = 0644;
+    mode_t type;
+    mode_t perm;
     std::string symlink, hardlink;
 };
 
@@ -303,11 +307,7 @@ TEST_F(ArchiveTest, ZipWithEveryMethodExtractsIntoAPrivateFolder) {
     std::vector<ZipEntry> entries;
     const Method methods[] = {Stored, Deflate, Bzip2, Lzma, Xz, Zstd};
     for (Method m : methods) {
-        ZipEntry e;
-        e.name = "docs/m" + std::to_string(m) + ".txt";
-        e.data = random_text(70000 + m, m);
-        e.method = m;
-        entries.push_back(e);
+        entries.emplace_back("docs/m" + std::to_string(m) + ".txt", random_text(70000 + m, m), m);
     }
     entries.push_back({"docs/empty.txt", "", Deflate});
     entries.push_back({"docs/sub/", "", Stored});
@@ -327,7 +327,9 @@ TEST_F(ArchiveTest, ZipWithEveryMethodExtractsIntoAPrivateFolder) {
 
     fs::path dir = folder_of(zip);
     for (const auto& e : entries)
-        if (e.name.back() != '/') EXPECT_EQ(slurp(dir / e.name), e.data) << e.name;
+        if (e.name.back() != '/') {
+            EXPECT_EQ(slurp(dir / e.name), e.data) << e.name;
+        }
     EXPECT_TRUE(fs::is_directory(dir / "docs/sub"));
     struct stat st;
     ASSERT_EQ(lstat((tmp / "zunta-archives").c_str(), &st), 0);

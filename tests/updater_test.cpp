@@ -30,47 +30,6 @@ const char* kManifest = R"({"version":"1.2.0","releaseDate":"2026-01-02","minVer
  "macos":{"dmg":"https://d/z.dmg","tarball":"https://d/z.tar.gz"},
  "linux":{"appimage":"https://d/z.AppImage","deb":"https://d/z.deb","rpm":"https://d/z.rpm"}})";
 
-const char* kServer = R"PY(
-import http.server, ssl, sys, time, threading
-manifest = open(sys.argv[3], 'rb').read()
-class H(http.server.BaseHTTPRequestHandler):
-    protocol_version = 'HTTP/1.1'
-    def log_message(self, *a): pass
-    def send(self, code, body=b'', headers=()):
-        self.send_response(code)
-        for k, v in headers: self.send_header(k, v)
-        self.send_header('Content-Length', str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-    def do_GET(self):
-        route = self.path.split('/')[1]
-        base = 'https://127.0.0.1:%d' % self.server.server_port
-        if self.path != '/' + route + '/releases.json': return self.send(400, b'bad path')
-        if route == 'ok': self.send(200, manifest, [('Content-Type', 'application/json')])
-        elif route == 'missing': self.send(404, b'no such thing')
-        elif route == 'down': self.send(503, b'later')
-        elif route == 'moved': self.send(301, b'', [('Location', base + '/ok/releases.json')])
-        elif route == 'loop': self.send(302, b'', [('Location', base + '/loop/releases.json')])
-        elif route == 'plain': self.send(301, b'', [('Location', 'http://127.0.0.1:9/ok/releases.json')])
-        elif route == 'bad': self.send(200, b'{"version": ')
-        elif route == 'empty': self.send(200, b'')
-        elif route == 'slow':
-            self.send_response(200)
-            self.send_header('Content-Length', str(len(manifest)))
-            self.end_headers()
-            try:
-                for b in manifest:
-                    self.wfile.write(bytes([b])); self.wfile.flush(); time.sleep(0.1)
-            except Exception: pass
-        else: self.send(404)
-ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-ctx.load_cert_chain(sys.argv[1], sys.argv[2])
-srv = http.server.ThreadingHTTPServer(('127.0.0.1', 0), H)
-srv.daemon_threads = True
-srv.socket = ctx.wrap_socket(srv.socket, server_side=True)
-print(srv.server_port, flush=True)
-srv.serve_forever()
-)PY";
 
 int run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
 
@@ -83,19 +42,9 @@ protected:
     static void SetUpTestSuite() {
         char tmpl[] = "/tmp/zunta-updater-XXXXXX";
         dir = mkdtemp(tmpl);
-        std::ofstream(dir / "server.py") << kServer;
         std::ofstream(dir / "manifest.json") << kManifest;
-        std::ofstream(dir / "san.cnf") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
         const std::string d = dir.string();
-        ASSERT_EQ(0, run("cd " + d +
-                         " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-                         "-subj /CN=zunta-test-ca"));
-        ASSERT_EQ(0, run("cd " + d +
-                         " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
-                         "-subj /CN=127.0.0.1"));
-        ASSERT_EQ(0, run("cd " + d +
-                         " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
-                         "-out server.pem -days 2 -extfile san.cnf"));
+        ASSERT_EQ(0, run("bash " + std::string(ZUNTA_SOURCE_DIR) + "/tests/support/make_test_ca.sh " + d));
 
         int out[2];
         ASSERT_EQ(0, pipe(out));
@@ -103,7 +52,7 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string script = d + "/server.py", cert = d + "/server.pem", key = d + "/server.key",
+        std::string script = std::string(ZUNTA_SOURCE_DIR) + "/tests/support/release_server.py", cert = d + "/server.pem", key = d + "/server.key",
                     body = d + "/manifest.json";
         char* argv[] = {const_cast<char*>("python3"), script.data(), cert.data(), key.data(), body.data(), nullptr};
         ASSERT_EQ(0, posix_spawnp(&pid, "python3", &actions, nullptr, argv, environ));
