@@ -64,6 +64,15 @@ describe("invoke", () => {
     expect(typeof error).toBe("string");
   });
 
+  it.each([
+    [500, "", "Command x failed with status 500"],
+    [400, '{"code":1}', '{"code":1}'],
+  ])("rejects with a text for a status %i reply %j", async (status, body, expected) => {
+    installFakeChannel();
+    vi.mocked(fetch).mockResolvedValueOnce(new Response(body, { status }));
+    await expect(invoke("x")).rejects.toBe(expected);
+  });
+
   it("rejects with a string when the request itself fails", async () => {
     installFakeChannel();
     vi.mocked(fetch).mockRejectedValueOnce(new TypeError("Load failed"));

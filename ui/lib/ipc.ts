@@ -108,9 +108,11 @@ async function send<T>(cmd: string, args: InvokeArgs, options?: InvokeOptions): 
   } catch (error) {
     throw errorText(error);
   }
-  const value = parseReply(await response.text());
+  const text = await response.text();
+  const value = parseReply(text);
   if (response.ok) return value as T;
-  throw value;
+  // Errors are always texts, whatever reached the page.
+  throw typeof value === "string" ? value : text || `Command ${cmd} failed with status ${response.status}`;
 }
 
 /**
