@@ -1,7 +1,8 @@
 # A loopback HTTPS server for the update-check tests.
 # Arguments: certificate, key, manifest file. Prints its port, then serves
-#   /<route>/releases.json for the routes below until it is ended.
-import http.server, ssl, sys, time, threading
+#   /<route>/releases.json for the routes below until it is ended. The route
+#   "live" answers as the route named in the file "mode" beside the manifest.
+import http.server, os, ssl, sys, time
 manifest = open(sys.argv[3], 'rb').read()
 class H(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
@@ -16,6 +17,8 @@ class H(http.server.BaseHTTPRequestHandler):
         route = self.path.split('/')[1]
         base = 'https://127.0.0.1:%d' % self.server.server_port
         if self.path != '/' + route + '/releases.json': return self.send(400, b'bad path')
+        if route == 'live':
+            with open(os.path.join(os.path.dirname(sys.argv[3]), 'mode')) as f: route = f.read().strip()
         if route == 'ok': self.send(200, manifest, [('Content-Type', 'application/json')])
         elif route == 'missing': self.send(404, b'no such thing')
         elif route == 'down': self.send(503, b'later')
