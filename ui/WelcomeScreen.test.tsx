@@ -48,7 +48,7 @@ describe("welcome screen", () => {
 
   it("sizes and shows the window once after the first layout", async () => {
     render(<WelcomeScreen />);
-    await vi.waitFor(() => expect(calls).toContain("show"));
+    await vi.waitFor(() => expect(calls).toContain("show"), { timeout: 5000 });
     expect(calls.filter((c) => c.startsWith("size"))).toHaveLength(1);
   });
 

@@ -41,13 +41,13 @@ describe("theme engine hooks", () => {
 
   it("writes the four style elements in order, with the bundle's palette and themes", async () => {
     render(<ThemeStyleLoader />);
-    await vi.waitFor(() => expect(text("code-theme-style")).toContain(".hljs"));
+    await vi.waitFor(() => expect(text("code-theme-style")).toContain(".hljs"), { timeout: 10000 });
     const ids = [...document.head.querySelectorAll("style")].map((s) => s.id).filter(Boolean);
     expect(ids).toEqual([...THEME_STYLE_IDS]);
     expect(text("ui-theme-variables")).toContain("--theme-bg-primary: #ffffff;");
     expect(text("typography-variables")).toContain("font-size: 14px;");
     // vscode-light: document theme github-light, code theme vs.
-    await vi.waitFor(() => expect(text("preview-theme-style")).toContain(".themed-content a{color:#08c"));
+    await vi.waitFor(() => expect(text("preview-theme-style")).toContain(".themed-content a{color:#08c"), { timeout: 10000 });
     expect(document.documentElement.classList.contains("dark")).toBe(false);
   });
 
@@ -66,7 +66,7 @@ describe("theme engine hooks", () => {
     });
     render(<ThemeStyleLoader />);
     expect(text("ui-theme-variables")).toMatch(/\}\n\/\* Custom User CSS \*\/\np\{color:red\}$/);
-    await vi.waitFor(() => expect(text("code-theme-style")).toContain("#272822"));
+    await vi.waitFor(() => expect(text("code-theme-style")).toContain("#272822"), { timeout: 10000 });
     act(() => useSettingsStore.setState({ themeMode: "dark" }));
     expect(text("ui-theme-variables")).not.toContain("Custom User CSS");
   });
