@@ -114,19 +114,20 @@ const SAME_AS_ENGLISH_ANYWHERE = new Set([
   "AsciiDoc",
   "reStructuredText",
   "Org",
-  "Glob",
   "you@example.com",
-  "Ctrl+W and Ctrl+B are disabled while in edit mode.",
 ]);
 const SAME_AS_ENGLISH_IN: Record<string, string[]> = {
-  es: ["Editor", "Normal", "Global", "Error", "General"],
-  pt: ["Editor", "Normal", "Global", "Info", "Link", "{{count}} item", "{{count}} endpoint", "{{count}} endpoints"],
-  fr: ["Global", "Info", "Trace", "Normal", "Navigation", "Code", "Contact", "Description", "Type", "Documents", "Chevron", "Image", "Page", "Version"],
-  de: ["Editor", "Global", "Info", "Debug", "Trace", "Navigation", "Name", "Tabs", "Minimap", "Schema", "Text", "Link", "Code", "System", "Graph", "Version", "optional", "Negation"],
-  it: ["Editor", "Info", "Debug", "Schema", "File", "Output", "{{count}} file", "{{count}} endpoint"],
-  id: ["Editor", "Global", "Info", "Debug", "Normal", "Edit", "Data", "Folder", "Log", "{{count}} endpoint"],
-  tr: ["Editor", "Global", "Normal", "Minimap", "Link"],
+  es: ["Editor", "Normal", "Error", "Global", "General"],
+  pt: ["Editor", "Normal", "Info", "Global", "Link", "{{count}} item", "{{count}} endpoint", "{{count}} endpoints"],
+  fr: ["Navigation", "Documents", "Chevron", "Code", "Image", "Page", "Info", "Trace", "Global", "Version", "Type", "Description", "Contact"],
+  de: [
+    "System", "Link", "Editor", "Navigation", "Minimap", "Text", "Tabs", "Code", "Graph", "Info", "Debug", "Trace",
+    "Global", "Version", "optional", "Schema", "Name", "Negation",
+  ],
+  id: ["Edit", "Editor", "Normal", "Data", "Folder", "Log", "Info", "Debug", "Global", "{{count}} endpoint"],
   vi: ["{{count}} endpoint"],
+  tr: ["Normal"],
+  it: ["Editor", "Output", "Info", "Debug", "Schema", "File", "{{count}} file", "{{count}} endpoint"],
 };
 // Product-name texts must carry the product name in every language.
 const PRODUCT_KEYS = ["welcome.title", "welcome.telemetryLabel", "update.available"];
@@ -135,7 +136,7 @@ const MARKUP_KEYS = new Set(["themeCustomize.customCssHint"]);
 // Shortcut and key hints that must appear unchanged in every translation.
 const SHORTCUT = /Ctrl\+(?:Shift\+)?[A-Z\\,]|\bEsc\b|\((?:\+|-|0)\)|H\{\{level\}\}/g;
 
-const languages = SUPPORTED_LANGUAGES.filter((lng) => resources[lng]);
+const languages = [...SUPPORTED_LANGUAGES];
 
 describe("catalogue structure", () => {
   it("has the reference tables with unique keys across namespaces", () => {
@@ -151,10 +152,19 @@ describe("catalogue structure", () => {
     expect(counts).toEqual({ common: 30, home: 34, shell: 74, editor: 21, settings: 153, viewers: 208, utils: 25 });
   });
 
-  it("holds tables only for the sixteen languages, in resource order", () => {
-    const codes = Object.keys(resources);
-    expect(codes).toEqual(SUPPORTED_LANGUAGES.filter((lng) => codes.includes(lng)));
-    expect(codes.slice(0, 2)).toEqual(["es", "en"]);
+  it("has the tables of all sixteen languages, in resource order", () => {
+    expect(Object.keys(resources)).toEqual([...SUPPORTED_LANGUAGES]);
+  });
+
+  const keyCounts: [string, number][] = [
+    ["es", 545],
+    ["en", 545],
+    ...["pt", "ko", "id", "vi", "tr", "it", "bn", "th"].map((lng): [string, number] => [lng, 499]),
+    ...["zh", "fr", "hi", "de", "ja", "ru"].map((lng): [string, number] => [lng, 459]),
+  ];
+  it.each(keyCounts)("%s holds %d keys apart from extra plural forms", (lng, count) => {
+    const keys = [...flatLanguage(lng).keys()].filter((k) => !/_(few|many)$/.test(k));
+    expect(keys.length).toBe(count);
   });
 
   describe.each(languages)("%s", (lng) => {

@@ -13,6 +13,7 @@ import vi from "./locales/vi";
 import tr from "./locales/tr";
 import it from "./locales/it";
 import bn from "./locales/bn";
+import th from "./locales/th";
 
 export const NAMESPACES = ["common", "home", "shell", "editor", "settings", "viewers", "utils"] as const;
 export type Namespace = (typeof NAMESPACES)[number];
@@ -20,7 +21,7 @@ export type Namespace = (typeof NAMESPACES)[number];
 export interface TextTree {
   [key: string]: string | TextTree;
 }
-export type LanguageTables = Partial<Record<Namespace, TextTree>>;
+export type LanguageTables = Record<Namespace, TextTree>;
 
 // Resource order; each language holds the seven namespace tables.
 export const resources: Record<string, LanguageTables> = {
@@ -39,4 +40,5 @@ export const resources: Record<string, LanguageTables> = {
   tr,
   it,
   bn,
+  th,
 };
