@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/os_error.hpp"
 
@@ -169,7 +170,10 @@ private:
     // followed; a folder reached twice keeps its first watch). With `found`,
     // every entry seen is collected: a folder that appears after the start
     // may already hold entries whose creation was never reported.
-    bool add_tree(const std::string& dir, std::vector<std::string>* found, std::string& error) {
+    // With `rescan`, folders already watched are entered too (each once), to
+    // find folders whose creation was lost.
+    bool add_tree(const std::string& dir, std::vector<std::string>* found, std::string& error,
+                  std::unordered_set<int>* rescan = nullptr) {
         int wd = inotify_add_watch(inotify_, dir.c_str(), kMask);
         if (wd < 0) {
             int err = errno;
@@ -179,7 +183,8 @@ private:
             return false;
         }
         // The same folder reached again (a link back up the tree): one watch.
-        if (!paths_.try_emplace(wd, dir).second) return true;
+        bool known = !paths_.try_emplace(wd, dir).second;
+        if (rescan ? !rescan->insert(wd).second : known) return true;
         DIR* d = opendir(dir.c_str());
         if (!d) {
             int err = errno;
@@ -202,7 +207,7 @@ private:
         }
         closedir(d);
         for (const auto& sub : subdirs)
-            if (!add_tree(sub, found, error)) return false;
+            if (!add_tree(sub, found, error, rescan)) return false;
         return true;
     }
 
@@ -263,8 +268,12 @@ private:
 
     void handle(const inotify_event& ev, std::vector<std::string>& out) {
         if (ev.mask & IN_Q_OVERFLOW) {
-            // Changes were lost; the root makes every window read its tree again.
+            // Changes were lost: the root makes every window read its tree
+            // again, and folders made meanwhile get their watches.
             out.push_back(root_);
+            std::unordered_set<int> seen;
+            std::string error;
+            add_tree(root_, nullptr, error, &seen);
             return;
         }
         auto it = paths_.find(ev.wd);
