@@ -44,7 +44,7 @@ const viewers = {
       rawCell: "Roh",
       output: "Ausgabe",
       noOutput: "Keine Ausgabe",
-      executionCount: "Ein",
+      executionCount: "Eingabe",
     },
     diff: {
       label: "Vergleich",

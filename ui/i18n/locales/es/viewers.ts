@@ -47,7 +47,7 @@ const viewers = {
       rawCell: "Sin formato",
       output: "Salida",
       noOutput: "Sin salida",
-      executionCount: "Ent",
+      executionCount: "Entrada",
     },
     diff: {
       label: "Diferencias",

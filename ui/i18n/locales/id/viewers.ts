@@ -44,7 +44,7 @@ const viewers = {
       rawCell: "Mentah",
       output: "Keluaran",
       noOutput: "Tidak ada keluaran",
-      executionCount: "Masuk",
+      executionCount: "Masukan",
     },
     diff: {
       label: "Perbedaan",

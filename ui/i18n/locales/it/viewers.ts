@@ -47,7 +47,7 @@ const viewers = {
       rawCell: "Grezzo",
       output: "Output",
       noOutput: "Nessun output",
-      executionCount: "Ingr",
+      executionCount: "Ingresso",
     },
     diff: {
       label: "Differenze",

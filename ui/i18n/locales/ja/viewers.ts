@@ -50,7 +50,7 @@ const viewers = {
       label: "差分",
       inline: "インライン",
       sideBySide: "左右に並べる",
-      pendingMessage: "ツリーで別のファイルを右クリックし、「と比較」を選んで比較を完了してください。",
+      pendingMessage: "ツリーで別のファイルを右クリックし、「…と比較」を選んで比較を完了してください。",
     },
     csv: {
       label: "CSV",

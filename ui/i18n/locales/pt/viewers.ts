@@ -47,7 +47,7 @@ const viewers = {
       rawCell: "Bruto",
       output: "Saída",
       noOutput: "Sem saída",
-      executionCount: "Ent",
+      executionCount: "Entrada",
     },
     diff: {
       label: "Diferenças",

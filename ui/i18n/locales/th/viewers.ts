@@ -44,7 +44,7 @@ const viewers = {
       rawCell: "ต้นฉบับ",
       output: "ผลลัพธ์",
       noOutput: "ไม่มีผลลัพธ์",
-      executionCount: "เข้า",
+      executionCount: "อินพุต",
     },
     diff: {
       label: "ความแตกต่าง",

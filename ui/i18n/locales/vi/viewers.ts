@@ -44,7 +44,7 @@ const viewers = {
       rawCell: "Thô",
       output: "Kết quả",
       noOutput: "Không có kết quả",
-      executionCount: "Vào",
+      executionCount: "Đầu vào",
     },
     diff: {
       label: "Khác biệt",
