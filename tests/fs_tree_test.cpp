@@ -79,6 +79,24 @@ TEST(FsTree, OrderContainersFirstThenLowerCasedBytes) {
     EXPECT_EQ(names(r.value()), (V{"a.zip", "c", "a", "A.md", "ab", "b.txt", "Éa", "éb"}));
 }
 
+TEST(FsTree, CompareFileNodes) {
+    auto n = [](const char* name, bool dir = false, bool archive = false) {
+        FileNode f;
+        f.name = name;
+        f.is_directory = dir;
+        f.is_archive = archive;
+        return f;
+    };
+    EXPECT_TRUE(compare_file_nodes(n("z", true), n("a")));
+    EXPECT_TRUE(compare_file_nodes(n("a.zip", false, true), n("b", true)));  // containers alike
+    EXPECT_TRUE(compare_file_nodes(n("A.md"), n("b.txt")));
+    EXPECT_TRUE(compare_file_nodes(n("ab"), n("ABC")));  // a prefix first
+    EXPECT_FALSE(compare_file_nodes(n("README.md"), n("readme.md")));
+    EXPECT_FALSE(compare_file_nodes(n("readme.md"), n("README.md")));
+    EXPECT_TRUE(compare_file_nodes(n("Zeta"), n("éclair")));  // bytes, not the alphabet
+    EXPECT_TRUE(compare_file_nodes(n("ΣΑΣ"), n("σασα")));
+}
+
 TEST(FsTree, PlainTreeEntryRules) {
     fs_test::TempDir t;
     for (const char* f : {".env", ".env.local", ".gitignore", ".x.ignore", ".envrc", ".DS_Store", ".IGNORE", ".old.zip",

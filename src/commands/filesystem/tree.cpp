@@ -64,6 +64,20 @@ std::optional<std::string> extension_as_found(std::string_view name) {
     return e ? std::optional<std::string>(std::string(*e)) : std::nullopt;
 }
 
+// Byte order of two lower-cased names, a prefix first. An ASCII name is
+// lower-cased on the fly; any other is passed already lower-cased.
+bool lowered_less(std::string_view a, bool a_ascii, std::string_view b, bool b_ascii) {
+    auto lower = [](char c, bool ascii) {
+        return static_cast<unsigned char>(ascii && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    };
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = lower(a[i], a_ascii), cb = lower(b[i], b_ascii);
+        if (ca != cb) return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
 void sort_children(std::vector<FileNode>& kids) {
     if (kids.size() < 2) return;
     // ASCII names are lower-cased while comparing; only the others need a
@@ -88,18 +102,9 @@ void sort_children(std::vector<FileNode>& kids) {
     lowered.reserve(kids.size());
     for (auto& k : keys)
         if (!k.ascii) k.key = lowered.emplace_back(to_lower(kids[k.index].name));
-    auto lower = [](char c, bool ascii) {
-        return static_cast<unsigned char>(ascii && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    };
     std::stable_sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.container != b.container) return a.container;
-        // Byte order of the lower-cased names; a prefix sorts first.
-        size_t n = std::min(a.key.size(), b.key.size());
-        for (size_t i = 0; i < n; ++i) {
-            unsigned char ca = lower(a.key[i], a.ascii), cb = lower(b.key[i], b.ascii);
-            if (ca != cb) return ca < cb;
-        }
-        return a.key.size() < b.key.size();
+        return lowered_less(a.key, a.ascii, b.key, b.ascii);
     });
     std::vector<FileNode> sorted;
     sorted.reserve(kids.size());
@@ -253,7 +258,7 @@ bool compare_file_nodes(const FileNode& a, const FileNode& b) {
     bool ca = a.is_directory || a.is_archive;
     bool cb = b.is_directory || b.is_archive;
     if (ca != cb) return ca;
-    return to_lower(a.name) < to_lower(b.name);
+    return lowered_less(to_lower(a.name), false, to_lower(b.name), false);
 }
 
 Result<std::vector<FileNode>> build_tree(const std::string& root) {
