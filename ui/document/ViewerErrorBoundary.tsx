@@ -3,6 +3,7 @@ import type { ErrorInfo, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { CodeViewer } from "../viewers/CodeViewer";
 import { buildErrorReport } from "./errorReport";
+import { WarningIcon } from "./icons";
 
 export interface ViewerErrorBoundaryProps {
   fileName?: string | null;
@@ -78,16 +79,6 @@ export interface ViewerErrorViewProps {
   showRaw: boolean;
   onRetry: () => void;
   onShowRaw: () => void;
-}
-
-function WarningIcon({ size }: { size: string }) {
-  return (
-    <svg width={size} height={size} viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2" strokeLinecap="round" strokeLinejoin="round" aria-hidden="true">
-      <path d="M10.29 3.86 1.82 18a2 2 0 0 0 1.71 3h16.94a2 2 0 0 0 1.71-3L13.71 3.86a2 2 0 0 0-3.42 0z" />
-      <line x1="12" y1="9" x2="12" y2="13" />
-      <line x1="12" y1="17" x2="12.01" y2="17" />
-    </svg>
-  );
 }
 
 export function ViewerErrorView({ fileName, content, error, errorInfo, showRaw, onRetry, onShowRaw }: ViewerErrorViewProps) {

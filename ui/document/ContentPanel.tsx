@@ -1,0 +1,452 @@
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { CSSProperties, MouseEvent as ReactMouseEvent, ReactNode } from "react";
+import { useTranslation } from "react-i18next";
+import { useShallow } from "zustand/react/shallow";
+import { useSettingsStore } from "../stores/settingsStore";
+import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
+import { trackEvent } from "../lib/telemetry";
+import { CodeViewer } from "../viewers/CodeViewer";
+import { getLanguage, hasPreviewMode } from "./fileTypes";
+import { MarkdownViewer } from "./markdown/MarkdownViewer";
+import { TableOfContents } from "./toc/TableOfContents";
+import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
+import { DelayedSpinner } from "./DelayedSpinner";
+import { DocumentIcon, WarningIcon } from "./icons";
+import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS, PANEL_PARTS } from "./viewerRegistry";
+import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "./viewType";
+import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "./layoutSettings";
+
+const SPECIAL_TAB_TYPES = new Set(["search", "settings", "chat", "diff"]);
+const FIXED_VIEW_TYPES = new Set(["image", "pdf", "epub", "notebook"]);
+
+interface EpubHandle {
+  displayChapter: (href: string) => void;
+  prev: () => void;
+  next: () => void;
+}
+
+interface EpubTocItem {
+  id: string;
+  href: string;
+  label: string;
+  subitems: EpubTocItem[];
+}
+
+/** The panel's loading ring, shown only once loading has lasted a second. */
+function LoadingRing() {
+  const [visible, setVisible] = useState(false);
+  useEffect(() => {
+    const timer = window.setTimeout(() => setVisible(true), 1000);
+    return () => window.clearTimeout(timer);
+  }, []);
+  if (!visible) return null;
+  return (
+    <div
+      className="animate-spin rounded-full border-2 border-transparent"
+      style={{ width: "2rem", height: "2rem", borderTopColor: "var(--theme-accent-primary)", borderRightColor: "var(--theme-accent-primary)" }}
+      role="status"
+    />
+  );
+}
+
+function ResizeHandle({ onMouseDown }: { onMouseDown: (event: ReactMouseEvent) => void }) {
+  return <div className="resize-handle shrink-0 cursor-col-resize" style={{ width: "1px" }} onMouseDown={onMouseDown} />;
+}
+
+function TabStrip({ tabsEnabled }: { tabsEnabled: boolean }) {
+  const TabBar = PANEL_PARTS.TabBar;
+  return tabsEnabled && TabBar ? <TabBar /> : null;
+}
+
+export function ContentPanel() {
+  const { t } = useTranslation();
+  const workspace = useWorkspaceStore(
+    useShallow((state) => ({
+      tabs: state.tabs,
+      activeTabId: state.activeTabId,
+      isLoading: state.isLoading,
+      error: state.error,
+      editingTabId: state.editingTabId,
+      editorViewMode: state.editorViewMode,
+      exitEditMode: state.exitEditMode,
+      setEditorViewMode: state.setEditorViewMode,
+      updateTabEditedContent: state.updateTabEditedContent,
+    })),
+  );
+  const settings = useSettingsStore(
+    useShallow((state) => ({
+      tocVisible: state.tocVisible,
+      tocWidth: state.tocWidth,
+      setTocWidth: state.setTocWidth,
+      tocPosition: state.tocPosition,
+      tabsEnabled: state.tabsEnabled,
+      documentMaxWidth: state.documentMaxWidth,
+      paragraphSpacing: state.paragraphSpacing,
+      documentPadding: state.documentPadding,
+      documentZoom: state.documentZoom,
+      fontSize: state.fontSize,
+      lineHeight: state.lineHeight,
+      fontFamilyDocument: state.fontFamilyDocument,
+    })),
+  );
+
+  const activeTab = workspace.tabs.find((tab) => tab.id === workspace.activeTabId);
+  const activeTabId = activeTab?.id ?? null;
+  const editingRequested = activeTab !== undefined && activeTab.id === workspace.editingTabId;
+  const displayed = editingRequested ? (activeTab?.editedContent ?? activeTab?.content ?? "") : (activeTab?.content ?? "");
+  const tabName = activeTab?.name;
+  const extension = tabName !== undefined ? extensionOfName(tabName) : undefined;
+
+  const memory = useRef(createRefinementMemory());
+  const baseViewType = useMemo(() => baseViewTypeOf(tabName), [tabName]);
+  const viewType = useMemo(
+    () => refineViewType(memory.current, activeTabId, baseViewType, displayed, extension),
+    [activeTabId, baseViewType, displayed, extension],
+  );
+  const language = useMemo(() => (tabName !== undefined ? getLanguage(tabName, extension) : "plaintext"), [tabName, extension]);
+
+  const isDiff = activeTab?.type === "diff";
+  const fixedView = FIXED_VIEW_TYPES.has(viewType) || isDiff || activeTab?.readOnly === true;
+  const previewCapable = hasPreviewMode(viewType);
+  const Editor = LAZY_VIEWERS.MonacoEditor;
+  const editing = editingRequested && !fixedView && Editor !== undefined;
+
+  // Usage events.
+  const viewTypeRef = useRef(viewType);
+  viewTypeRef.current = viewType;
+  const activeTabRef = useRef(activeTab);
+  activeTabRef.current = activeTab;
+  useEffect(() => {
+    const tab = activeTabRef.current;
+    if (!tab) return;
+    if (tab.type && SPECIAL_TAB_TYPES.has(tab.type)) trackEvent("screen_view", { name: tab.type });
+    else trackEvent("file_viewed", { file_type: viewTypeRef.current });
+  }, [activeTabId]);
+  const lastEditedTab = useRef<string | null>(null);
+  const hasEditedText = activeTab?.editedContent !== undefined && activeTab.editedContent !== "";
+  const editedPresent = activeTab?.editedContent !== undefined;
+  useEffect(() => {
+    const tab = activeTabRef.current;
+    if (!tab || !hasEditedText || lastEditedTab.current === tab.id) return;
+    lastEditedTab.current = tab.id;
+    trackEvent("file_edited", { file_type: viewTypeRef.current });
+  }, [activeTabId, editedPresent, hasEditedText]);
+
+  // EPUB state, emptied whenever another tab becomes active.
+  const epubHandle = useRef<EpubHandle | null>(null);
+  const [epubToc, setEpubToc] = useState<EpubTocItem[]>([]);
+  const [epubTitle, setEpubTitle] = useState("");
+  const [epubChapter, setEpubChapter] = useState({ currentChapter: "", atStart: true, atEnd: false });
+  const [toolbarControls, setToolbarControls] = useState<ReactNode | null>(null);
+  useEffect(() => {
+    setEpubToc([]);
+    setEpubTitle("");
+    setEpubChapter({ currentChapter: "", atStart: true, atEnd: false });
+  }, [activeTabId]);
+  useEffect(() => setToolbarControls(null), [activeTabId, workspace.editorViewMode]);
+
+  // Resizing of the contents column and of the split.
+  const [tocResizing, setTocResizing] = useState(false);
+  const [splitResizing, setSplitResizing] = useState(false);
+  const [splitRatio, setSplitRatio] = useState(0.5);
+  const { setTocWidth, tocPosition } = settings;
+  const onMainMouseMove = useCallback(
+    (event: ReactMouseEvent<HTMLDivElement>) => {
+      if (!tocResizing) return;
+      const rect = event.currentTarget.getBoundingClientRect();
+      const width = tocPosition === "left" ? event.clientX - rect.left : rect.right - event.clientX;
+      setTocWidth(clampTocWidth(width));
+    },
+    [tocResizing, tocPosition, setTocWidth],
+  );
+  const onSplitMouseMove = useCallback(
+    (event: ReactMouseEvent<HTMLDivElement>) => {
+      if (!splitResizing) return;
+      const rect = event.currentTarget.getBoundingClientRect();
+      if (rect.width > 0) setSplitRatio(clampSplitRatio((event.clientX - rect.left) / rect.width));
+    },
+    [splitResizing],
+  );
+
+  const storeEditedText = useCallback(
+    (text: string) => {
+      if (activeTabId !== null) workspace.updateTabEditedContent(activeTabId, text);
+    },
+    [activeTabId, workspace],
+  );
+
+  if (workspace.isLoading) {
+    return (
+      <div className="flex h-full min-w-0 flex-1 flex-col">
+        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <div className="flex flex-1 items-center justify-center">
+          <LoadingRing />
+        </div>
+      </div>
+    );
+  }
+
+  if (workspace.error) {
+    return (
+      <div className="flex h-full min-w-0 flex-1 flex-col">
+        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <div className="flex flex-1 flex-col items-center justify-center gap-4 p-8 text-center" style={{ color: "var(--theme-error)" }}>
+          <WarningIcon size="4rem" />
+          <p>{workspace.error}</p>
+        </div>
+      </div>
+    );
+  }
+
+  if (!activeTab) {
+    return (
+      <div className="flex h-full min-w-0 flex-1 flex-col items-center justify-center bg-theme-primary p-8">
+        <DocumentIcon style={{ width: "4rem", height: "4rem", opacity: 0.5 }} className="mb-4 text-theme-secondary" />
+        <p className="text-theme-secondary">{t("contentPanel.selectFileToView")}</p>
+      </div>
+    );
+  }
+
+  if (activeTab.type === "search" || activeTab.type === "settings" || activeTab.type === "chat") {
+    const SearchPanel = PANEL_PARTS.SearchPanel;
+    const Settings = LAZY_VIEWERS.SettingsContent;
+    const Chat = LAZY_VIEWERS.ChatTab;
+    return (
+      <div className="flex h-full min-w-0 flex-1 flex-col">
+        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <div className="min-h-0 flex-1 overflow-hidden bg-theme-primary">
+          <Suspense fallback={null}>
+            {activeTab.type === "search" && SearchPanel ? <SearchPanel /> : null}
+            {activeTab.type === "settings" && Settings ? <Settings /> : null}
+            {activeTab.type === "chat" && Chat ? <Chat /> : null}
+          </Suspense>
+        </div>
+      </div>
+    );
+  }
+
+  const documentColumn = (inner: ReactNode, markdown: boolean) => (
+    <div
+      className="themed-content min-h-0 flex-1"
+      style={{ padding: documentPadding(settings.documentPadding), zoom: documentZoom(settings.documentZoom) } as CSSProperties}
+    >
+      <div
+        className="mx-auto"
+        style={{
+          maxWidth: documentMaxWidth(settings.documentMaxWidth),
+          ...(markdown ? ({ "--paragraph-spacing": paragraphSpacing(settings.paragraphSpacing) } as CSSProperties) : {}),
+        }}
+      >
+        {inner}
+      </div>
+    </div>
+  );
+
+  const wrap = (viewer: ReactNode, boxed = true) => (
+    <ViewerErrorBoundary fileName={activeTab.name} content={displayed}>
+      <Suspense fallback={<DelayedSpinner />}>
+        {boxed ? <div className="relative min-h-0 min-w-0 flex-1 overflow-hidden">{viewer}</div> : viewer}
+      </Suspense>
+    </ViewerErrorBoundary>
+  );
+
+  const renderViewer = (preview: boolean): ReactNode => {
+    const fileName = activeTab.name;
+    if (isDiff) {
+      const Diff = LAZY_VIEWERS.DiffViewer;
+      return Diff ? wrap(<Diff content={displayed} fileName={fileName} />) : null;
+    }
+    if (viewType === "markdown") {
+      return (
+        <ViewerErrorBoundary fileName={fileName} content={displayed}>
+          {documentColumn(<MarkdownViewer content={displayed} currentFilePath={activeTab.path} />, true)}
+        </ViewerErrorBoundary>
+      );
+    }
+    if (viewType === "text") {
+      return (
+        <ViewerErrorBoundary fileName={fileName} content={displayed}>
+          {documentColumn(
+            <pre
+              className="m-0 whitespace-pre-wrap break-words"
+              style={{ fontFamily: settings.fontFamilyDocument, fontSize: `${settings.fontSize}px`, lineHeight: settings.lineHeight, color: "inherit", overflowWrap: "anywhere" }}
+            >
+              {displayed}
+            </pre>,
+            false,
+          )}
+        </ViewerErrorBoundary>
+      );
+    }
+    const previewProps = preview
+      ? { previewOnly: true, onChange: storeEditedText, onToolbarControls: setToolbarControls }
+      : {};
+    const lazyName = LAZY_VIEWER_BY_TYPE[viewType];
+    const Lazy = lazyName ? LAZY_VIEWERS[lazyName] : undefined;
+    if (viewType === "pdf") return Lazy ? wrap(<Lazy src={activeTab.content} fileName={fileName} />) : null;
+    if (viewType === "epub") {
+      return Lazy
+        ? wrap(
+            <Lazy
+              ref={epubHandle}
+              src={activeTab.content}
+              fileName={fileName}
+              onTocLoad={setEpubToc}
+              onBookTitle={setEpubTitle}
+              onChapterChange={setEpubChapter}
+            />,
+            false,
+          )
+        : null;
+    }
+    if (Lazy) return wrap(<Lazy content={displayed} fileName={fileName} {...(preview ? { previewOnly: true, onChange: storeEditedText } : {})} />);
+    const BuiltIn = BUILT_IN_VIEWERS[viewType as keyof typeof BUILT_IN_VIEWERS];
+    if (BuiltIn) return wrap(<BuiltIn content={displayed} src={activeTab.content} fileName={fileName} {...previewProps} />);
+    // Binary views have nothing sensible to show as text.
+    if (FIXED_VIEW_TYPES.has(viewType)) return null;
+    return wrap(<CodeViewer content={displayed} language={language} fileName={fileName} hideHeader={preview} />);
+  };
+
+  const header = settings.tabsEnabled ? (
+    <TabStrip tabsEnabled />
+  ) : (
+    <div className="content-header flex items-center gap-2 border-b px-4 py-2" style={{ background: "var(--theme-bg-secondary)", borderColor: "var(--theme-border-primary)" }}>
+      <DocumentIcon style={{ width: "1rem", height: "1rem", color: "var(--theme-accent-primary)" }} />
+      <span className="truncate text-sm font-medium text-theme-primary" title={activeTab.path}>
+        {activeTab.name}
+      </span>
+    </div>
+  );
+
+  const tocOnLeft = tocPosition === "left";
+  const startTocResize = (event: ReactMouseEvent) => {
+    event.preventDefault();
+    setTocResizing(true);
+  };
+
+  let main: ReactNode;
+  if (viewType === "epub") {
+    const TocPanel = PANEL_PARTS.EpubTocPanel;
+    const panel = TocPanel ? (
+      <TocPanel toc={epubToc} currentChapter={epubChapter.currentChapter} onNavigate={(href: string) => epubHandle.current?.displayChapter(href)} />
+    ) : null;
+    const handle = settings.tocVisible && panel ? <ResizeHandle onMouseDown={startTocResize} /> : null;
+    main = (
+      <>
+        {tocOnLeft && panel}
+        {tocOnLeft && handle}
+        <div className="flex min-h-0 min-w-0 flex-1 flex-col">{renderViewer(false)}</div>
+        {!tocOnLeft && handle}
+        {!tocOnLeft && panel}
+      </>
+    );
+  } else if (fixedView) {
+    main = renderViewer(false);
+  } else if (editing && Editor) {
+    const editorPane = (
+      <Suspense fallback={<DelayedSpinner />}>
+        <Editor content={displayed} onChange={storeEditedText} language={language} />
+      </Suspense>
+    );
+    const mode = workspace.editorViewMode;
+    if (previewCapable && mode === "preview") {
+      main = <div key="preview" className="flex min-h-0 min-w-0 flex-1 flex-col">{renderViewer(true)}</div>;
+    } else if (previewCapable && mode === "split") {
+      main = (
+        <div
+          key="split"
+          className={`flex min-h-0 min-w-0 flex-1${splitResizing ? " cursor-col-resize select-none" : ""}`}
+          onMouseMove={onSplitMouseMove}
+          onMouseUp={() => setSplitResizing(false)}
+          onMouseLeave={() => setSplitResizing(false)}
+        >
+          <div className="min-h-0 min-w-0" style={{ width: `${splitRatio * 100}%` }}>
+            {editorPane}
+          </div>
+          <ResizeHandle
+            onMouseDown={(event) => {
+              event.preventDefault();
+              setSplitResizing(true);
+            }}
+          />
+          <div className="flex min-h-0 min-w-0 flex-1 flex-col">{renderViewer(true)}</div>
+        </div>
+      );
+    } else {
+      main = <div key="raw" className="flex min-h-0 min-w-0 flex-1 flex-col">{editorPane}</div>;
+    }
+  } else {
+    const toc =
+      viewType === "markdown" ? <TableOfContents content={displayed} width={settings.tocWidth} /> : null;
+    const tocHandle = toc && settings.tocVisible ? <ResizeHandle onMouseDown={startTocResize} /> : null;
+    main = (
+      <>
+        {tocOnLeft && toc}
+        {tocOnLeft && tocHandle}
+        <div id="zunta-print-content" className="flex min-h-0 min-w-0 flex-1 flex-col">
+          {renderViewer(false)}
+        </div>
+        {!tocOnLeft && tocHandle}
+        {!tocOnLeft && toc}
+      </>
+    );
+  }
+
+  const Toolbar = PANEL_PARTS.EditorToolbar;
+  return (
+    <div className="flex h-full min-w-0 flex-1 flex-col">
+      {header}
+      {viewType === "epub" && (
+        <div className="content-header flex items-center gap-2 border-b px-4 py-2" style={{ background: "var(--theme-bg-secondary)", borderColor: "var(--theme-border-primary)" }}>
+          <DocumentIcon style={{ width: "1rem", height: "1rem", color: "var(--theme-accent-primary)" }} />
+          <span className="min-w-0 flex-1 truncate text-sm font-medium" title={activeTab.name}>
+            {epubTitle || activeTab.name}
+          </span>
+          <button
+            type="button"
+            title={t("viewers.epub.previousChapter")}
+            disabled={epubChapter.atStart}
+            className="disabled:opacity-30"
+            onClick={() => epubHandle.current?.prev()}
+          >
+            ‹
+          </button>
+          {epubChapter.currentChapter !== "" && (
+            <span className="hidden max-w-[10rem] truncate text-xs text-theme-muted sm:inline">{epubChapter.currentChapter}</span>
+          )}
+          <button
+            type="button"
+            title={t("viewers.epub.nextChapter")}
+            disabled={epubChapter.atEnd}
+            className="disabled:opacity-30"
+            onClick={() => epubHandle.current?.next()}
+          >
+            ›
+          </button>
+        </div>
+      )}
+      {editing && Toolbar && (
+        <Toolbar
+          viewMode={workspace.editorViewMode}
+          onViewModeChange={workspace.setEditorViewMode}
+          onSave={() => PANEL_PARTS.saveFile?.(activeTab.id)}
+          onExitEdit={workspace.exitEditMode}
+          isModified={isTabModified(activeTab)}
+          showViewModeToggle={previewCapable}
+          isMarkdown={viewType === "markdown"}
+          rightControls={viewType === "html" ? undefined : toolbarControls}
+        />
+      )}
+      <div
+        className={`flex min-h-0 flex-1${tocResizing ? " cursor-col-resize select-none" : ""}`}
+        onMouseMove={onMainMouseMove}
+        onMouseUp={() => setTocResizing(false)}
+        onMouseLeave={() => setTocResizing(false)}
+      >
+        {main}
+      </div>
+    </div>
+  );
+}
+
+export default ContentPanel;

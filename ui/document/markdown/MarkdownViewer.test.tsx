@@ -1,0 +1,107 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
+
+const openExternal = vi.fn((_url: string) => Promise.resolve());
+const openLinkedFile = vi.fn((_path: string) => Promise.resolve());
+vi.mock("../../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
+vi.mock("../openLinkedFile", () => ({ openLinkedFile: (path: string) => openLinkedFile(path) }));
+
+import { MarkdownViewer } from "./MarkdownViewer";
+import { useSettingsStore } from "../../stores/settingsStore";
+
+beforeEach(() => {
+  openExternal.mockClear();
+  openLinkedFile.mockClear();
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+function view(content: string, currentFilePath = "/home/u/docs/readme.md") {
+  return render(<MarkdownViewer content={content} currentFilePath={currentFilePath} />).container;
+}
+
+describe("MarkdownViewer", () => {
+  it("styles its root from the settings and shows front matter first", () => {
+    useSettingsStore.setState({ fontSize: 18, lineHeight: 1.5, fontFamilyDocument: "Doc Font" });
+    const root = view("---\ntags: [a, 'b', '']\ncount: 0x10\ndraft: false\n---\n# Title").firstElementChild as HTMLElement;
+    expect(root.className).toBe("markdown-preview");
+    expect(root.style.fontSize).toBe("18px");
+    expect(root.style.fontFamily).toBe('"Doc Font"');
+    expect(root.firstElementChild?.className).toBe("mdc-frontmatter");
+    expect([...root.querySelectorAll(".mdc-frontmatter-tag")].map((e) => e.textContent)).toEqual(["a", "b"]);
+    expect(root.textContent).toContain("16");
+    expect(root.querySelector(".mdc-frontmatter-bool--false")?.textContent).toBe("false");
+  });
+
+  it("renders an unclosed front matter line as a rule", () => {
+    const root = view("---\n\ntext");
+    expect(root.querySelector(".mdc-frontmatter")).toBeNull();
+    expect(root.querySelector("hr")).not.toBeNull();
+  });
+
+  it("sends web links to the system browser and never navigates", () => {
+    const root = view("[site](https://example.org/a)");
+    const link = root.querySelector("a")!;
+    const event = new MouseEvent("click", { bubbles: true, cancelable: true });
+    link.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    expect(openExternal).toHaveBeenCalledWith("https://example.org/a");
+    expect(openLinkedFile).not.toHaveBeenCalled();
+  });
+
+  it("opens linked files relative to the document and scrolls to their anchor afterwards", async () => {
+    vi.useFakeTimers();
+    const target = document.createElement("div");
+    target.id = "setup";
+    target.scrollIntoView = vi.fn();
+    document.body.appendChild(target);
+    const root = view("[other](other.md#setup) [up](../a.md) [mail](mailto:x@y.z)");
+    const [other, up, mail] = [...root.querySelectorAll("a")];
+    await act(async () => {
+      fireEvent.click(other);
+    });
+    expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/docs/other.md");
+    expect(target.scrollIntoView).not.toHaveBeenCalled();
+    await act(async () => {
+      vi.advanceTimersByTime(100);
+    });
+    expect(target.scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth" });
+    fireEvent.click(up);
+    expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/a.md");
+    fireEvent.click(mail);
+    expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/docs/mailto:x@y.z");
+    target.remove();
+  });
+
+  it("scrolls in-page anchors and ignores unsafe or empty addresses", () => {
+    const heading = view("# Intro\n\n[go](#intro) [bad](javascript:alert(1))").querySelector("h1")!;
+    heading.scrollIntoView = vi.fn();
+    const links = [...document.querySelectorAll("a")];
+    fireEvent.click(links[0]);
+    expect(heading.scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth" });
+    fireEvent.click(links[1]);
+    expect(openExternal).not.toHaveBeenCalled();
+    expect(openLinkedFile).not.toHaveBeenCalled();
+  });
+
+  it("does nothing for file links without a document path", () => {
+    const root = render(<MarkdownViewer content="[x](x.md)" />).container;
+    fireEvent.click(root.querySelector("a")!);
+    expect(openLinkedFile).not.toHaveBeenCalled();
+  });
+
+  it("lays task items out as checkbox and body", () => {
+    const item = view("- [x] done\n- plain").querySelector("li.md-task-item")!;
+    expect(item.firstElementChild?.tagName).toBe("INPUT");
+    expect(item.firstElementChild?.className).toBe("md-checkbox");
+    expect(item.querySelector(".md-task-body")?.textContent?.trim()).toBe("done");
+  });
+
+  it("hands diagram blocks to the diagram component instead of a code block", () => {
+    const root = view("```mermaid\ngraph TD; A-->B;\n```\n\n```js\nx\n```");
+    expect(root.querySelectorAll("pre").length).toBe(1);
+    expect(root.querySelector(".mermaid-container, .mermaid-error")).not.toBeNull();
+  });
+});

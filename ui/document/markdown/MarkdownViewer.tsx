@@ -1,0 +1,151 @@
+import { Children, isValidElement, memo, useMemo } from "react";
+import type { ComponentPropsWithoutRef, MouseEvent, ReactElement, ReactNode } from "react";
+import Markdown from "react-markdown";
+import type { Components, ExtraProps } from "react-markdown";
+import type { Element } from "hast";
+import { useShallow } from "zustand/react/shallow";
+import "katex/dist/katex.min.css";
+import "./markdown.css";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { openExternal } from "../../lib/shell";
+import { MermaidDiagram } from "../diagrams/MermaidDiagram";
+import { openLinkedFile } from "../openLinkedFile";
+import { FrontMatterPanel } from "./FrontMatterPanel";
+import { parseFrontMatter } from "./frontMatter";
+import { convertBlockMarkup } from "./blockMarkup";
+import { classifyLink, scrollToId } from "./links";
+import { REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "./pipeline";
+
+export interface MarkdownViewerProps {
+  content: string;
+  currentFilePath?: string;
+}
+
+function followLink(event: MouseEvent<HTMLAnchorElement>, href: string, currentFilePath: string | undefined) {
+  event.preventDefault();
+  const target = classifyLink(href, currentFilePath);
+  switch (target.kind) {
+    case "web":
+      void openExternal(target.url);
+      return;
+    case "anchor":
+      scrollToId(target.id);
+      return;
+    case "file": {
+      const { anchor } = target;
+      void openLinkedFile(target.path).finally(() => {
+        if (anchor !== null) window.setTimeout(() => scrollToId(anchor), 100);
+      });
+      return;
+    }
+    case "none":
+      return;
+  }
+}
+
+type WithNode<T extends keyof React.JSX.IntrinsicElements> = ComponentPropsWithoutRef<T> & ExtraProps;
+
+function hastText(node: Element | undefined): string {
+  if (!node) return "";
+  let text = "";
+  for (const child of node.children) {
+    if (child.type === "text") text += child.value;
+    else if (child.type === "element") text += hastText(child);
+  }
+  return text;
+}
+
+function mermaidSource(node: Element | undefined): string | null {
+  if (!node || node.tagName !== "code") return null;
+  const classes = node.properties.className as unknown;
+  const list = Array.isArray(classes) ? classes.map(String) : typeof classes === "string" ? classes.split(/\s+/) : [];
+  const language = list.map((name) => /^language-(\w+)/.exec(name)?.[1]).find((name) => name !== undefined);
+  if (language !== "mermaid") return null;
+  return hastText(node).replace(/\n$/, "");
+}
+
+function isInputElement(child: ReactNode): child is ReactElement<ExtraProps> {
+  return isValidElement<ExtraProps>(child) && child.props.node?.tagName === "input";
+}
+
+function TaskListItem({ children, className, node: _node, ...rest }: WithNode<"li">) {
+  const items = Children.toArray(children);
+  const checkbox = items.find(isInputElement);
+  const others = items.filter((child) => child !== checkbox && !(typeof child === "string" && child.trim() === ""));
+  return (
+    <li {...rest} className={`${className ?? ""} md-task-item`}>
+      {checkbox ?? null}
+      <span className="md-task-body">{others}</span>
+    </li>
+  );
+}
+
+function makeComponents(currentFilePath: string | undefined): Components {
+  return {
+    a({ href, children, node: _node, ...rest }) {
+      if (!href) return <a {...rest}>{children}</a>;
+      return (
+        <a {...rest} href={href} style={{ cursor: "pointer" }} onClick={(event) => followLink(event, href, currentFilePath)}>
+          {children}
+        </a>
+      );
+    },
+    li({ node, ...rest }) {
+      if (String(rest.className ?? "").includes("task-list-item")) return <TaskListItem node={node} {...rest} />;
+      return <li {...rest} />;
+    },
+    input({ node: _node, ...rest }) {
+      if (rest.type === "checkbox") return <input {...rest} className="md-checkbox" />;
+      return <input {...rest} />;
+    },
+    pre({ node, children, ...rest }) {
+      // A diagram replaces its code block entirely rather than sitting inside a <pre>.
+      const only = node?.children.filter((child) => !(child.type === "text" && child.value.trim() === ""));
+      if (only && only.length === 1 && only[0].type === "element" && mermaidSource(only[0]) !== null) {
+        return <>{children}</>;
+      }
+      return <pre {...rest}>{children}</pre>;
+    },
+    code({ node, children, ...rest }) {
+      const source = mermaidSource(node);
+      if (source !== null) return <MermaidDiagram code={source} />;
+      return <code {...rest}>{children}</code>;
+    },
+  };
+}
+
+const RenderedMarkdown = memo(function RenderedMarkdown({ source, currentFilePath }: { source: string; currentFilePath?: string }) {
+  const components = useMemo(() => makeComponents(currentFilePath), [currentFilePath]);
+  return (
+    <Markdown
+      remarkPlugins={REMARK_PLUGINS}
+      rehypePlugins={REHYPE_PLUGINS}
+      remarkRehypeOptions={REMARK_REHYPE_OPTIONS}
+      components={components}
+    >
+      {source}
+    </Markdown>
+  );
+});
+
+export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps) {
+  const { fontSize, lineHeight, fontFamilyDocument } = useSettingsStore(
+    useShallow((state) => ({
+      fontSize: state.fontSize,
+      lineHeight: state.lineHeight,
+      fontFamilyDocument: state.fontFamilyDocument,
+    })),
+  );
+  const { frontmatter, source } = useMemo(() => {
+    const parsed = /^---\r?\n/.test(content) ? parseFrontMatter(content) : { frontmatter: null, body: content };
+    return { frontmatter: parsed.frontmatter, source: convertBlockMarkup(parsed.body) };
+  }, [content]);
+  return (
+    <div className="markdown-preview" style={{ fontSize: `${fontSize}px`, lineHeight, fontFamily: fontFamilyDocument }}>
+      {frontmatter !== null && <FrontMatterPanel data={frontmatter} />}
+      <RenderedMarkdown source={source} currentFilePath={currentFilePath} />
+    </div>
+  );
+}
+
+export default MarkdownViewer;
