@@ -113,6 +113,9 @@ TEST(FsOps, SystemRefusalsKeepTheirTexts) {
     t.file("ro/f.txt");
     t.file("ro/writable.txt", "old");
     ::chmod((t / "ro/writable.txt").c_str(), 0666);
+    t.file("open/readonly.txt", "keep");
+    ::chmod((t / "open").c_str(), 0777);
+    ::chmod((t / "open/readonly.txt").c_str(), 0444);
     ::chmod(t.path().c_str(), 0755);
     ::chmod((t / "ro").c_str(), 0555);
     std::string out = fs_test::run_unprivileged([&] {
@@ -120,13 +123,17 @@ TEST(FsOps, SystemRefusalsKeepTheirTexts) {
                rename_path(t / "ro/f.txt", t / "ro/g.txt").error() + "|" + delete_path(t / "ro/f.txt").error() + "|" +
                write_file_content(t / "ro/f.txt", "x").error() + "|" +
                // No temporary file can be made here: the file is written in place.
-               (write_file_content(t / "ro/writable.txt", "new").ok() ? "saved" : "not saved");
+               (write_file_content(t / "ro/writable.txt", "new").ok() ? "saved" : "not saved") + "|" +
+               // A file that may not be written is not replaced through its folder.
+               write_file_content(t / "open/readonly.txt", "x").error();
     });
     EXPECT_EQ(out,
               "Error al crear archivo: Permission denied (os error 13)|"
               "Error al crear carpeta: Permission denied (os error 13)|"
               "Error al renombrar: Permission denied (os error 13)|"
               "Error al eliminar archivo: Permission denied (os error 13)|"
-              "Failed to write file: Permission denied (os error 13)|saved");
+              "Failed to write file: Permission denied (os error 13)|saved|"
+              "Failed to write file: Permission denied (os error 13)");
+    EXPECT_EQ(fs_test::slurp(t / "open/readonly.txt"), "keep");
     EXPECT_EQ(fs_test::slurp(t / "ro/writable.txt"), "new");
 }

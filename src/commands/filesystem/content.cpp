@@ -251,6 +251,11 @@ Status write_file_content(const std::string& path, const std::string& content) {
         if (st.st_nlink == 1) {
             char resolved[PATH_MAX];
             if (::realpath(path.c_str(), resolved)) {
+                // A file we may not write stays refused, although its
+                // folder would let a new file replace it.
+                int probe = ::open(resolved, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+                if (probe < 0) return failed(errno);
+                ::close(probe);
                 int err = write_replacing(resolved, st, content);
                 if (err == 0) return ok_status();
                 if (err > 0) return failed(err);
