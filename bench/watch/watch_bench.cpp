@@ -70,6 +70,35 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     std::printf("latency_median_ms %.1f\nlatency_max_ms %.1f\n", ms[ms.size() / 2], ms.back());
 
+    // Bursts of 10,000 changes: memory after the fifth burst is that after the first.
+    auto rss_kb = [] {
+        long pages = 0, resident = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(f);
+        }
+        return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    };
+    std::atomic<size_t> announced{0};
+    auto burst_watch = zunta::watcher::watch_folder(dir, [&](std::vector<std::string> paths) { announced += paths.size(); });
+    if (!burst_watch) return 1;
+    long first_rss = 0;
+    for (int round = 0; round < 5; ++round) {
+        const size_t before = announced.load();
+        for (int i = 0; i < 10000; ++i) {
+            std::string path = dir + "/burst-" + std::to_string(i);
+            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || write(fd, "x", 1) != 1) return 1;
+            close(fd);
+        }
+        auto until = Clock::now() + 10s;
+        while (announced.load() - before < 10000 && Clock::now() < until) std::this_thread::sleep_for(50ms);
+        if (round == 0) first_rss = rss_kb();
+        if (announced.load() - before < 10000) std::printf("burst %d: only %zu paths announced\n", round, announced.load() - before);
+    }
+    std::printf("burst_rss_growth_kb %ld\n", rss_kb() - first_rss);
+    burst_watch.value().reset();
+
     auto t0 = Clock::now();
     auto idle = zunta::watcher::watch_folder(big, [](std::vector<std::string>) {});
     if (!idle) {
