@@ -71,6 +71,16 @@ describe("title bar", () => {
       expect(shell.closeWindow).toHaveBeenCalledOnce();
     });
 
+    it("a further window forgets its workspace before its close button closes it", async () => {
+      label.value = "zunta-7";
+      localStorage.setItem("zunta-storage-zunta-7", "{}");
+      localStorage.setItem("zunta-storage", "{}");
+      await closeFromTitleBar(vi.fn());
+      expect(localStorage.getItem("zunta-storage-zunta-7")).toBeNull();
+      expect(localStorage.getItem("zunta-storage")).not.toBeNull();
+      localStorage.clear();
+    });
+
     it("a failed confirmation keeps the window open", async () => {
       useWorkspaceStore.setState({ tabs: [tab("a", "x", "y")] });
       shell.confirmDialog.mockRejectedValueOnce("dialog refused");

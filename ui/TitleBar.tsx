@@ -51,7 +51,17 @@ export async function closeFromTitleBar(saveSession: () => void): Promise<void> 
     if (!confirmed) return;
   }
   saveSession();
+  forgetFurtherWindowWorkspace();
   await closeWindow();
+}
+
+/**
+ * A further window's workspace is not kept once its page goes away. Also done
+ * right before the close button closes the window, since a closing window does
+ * not always get to run its unload handlers.
+ */
+function forgetFurtherWindowWorkspace(): void {
+  if (!isMainWindow()) localStorage.removeItem(getWindowStorageKey("zunta-storage"));
 }
 
 function NewWindowIcon() {
@@ -110,10 +120,8 @@ export function TitleBar() {
   // A further window forgets its workspace when its page goes away.
   useEffect(() => {
     if (isMainWindow()) return;
-    const key = getWindowStorageKey("zunta-storage");
-    const forget = () => localStorage.removeItem(key);
-    window.addEventListener("beforeunload", forget);
-    return () => window.removeEventListener("beforeunload", forget);
+    window.addEventListener("beforeunload", forgetFurtherWindowWorkspace);
+    return () => window.removeEventListener("beforeunload", forgetFurtherWindowWorkspace);
   }, []);
 
   const maximizeLabel = maximized ? t("titleBar.restore") : t("titleBar.maximize");

@@ -34,6 +34,7 @@ export const WELCOME_MIN_HEIGHT = 520;
 export const WELCOME_MAX_HEIGHT = 820;
 
 const THEME_MODES = ["light", "dark", "system"] as const;
+const HIDDEN_FRAME_FALLBACK_MS = 50;
 
 /** Gives the window the screen's height, centres and shows it; failures are skipped. */
 export async function sizeAndShowWelcomeWindow(contentHeight: number): Promise<void> {
@@ -77,12 +78,24 @@ export function WelcomeScreen() {
   const setSelectedTheme = useSettingsStore((s) => s.setSelectedTheme);
   const setTelemetryEnabled = useSettingsStore((s) => s.setTelemetryEnabled);
 
-  // Measured once, after the first layout; not again when texts change.
+  // Measured once, after the first layout; not again when texts change. A
+  // hidden window gets no animation frames, so a short timer stands in for one.
   useEffect(() => {
-    const frame = requestAnimationFrame(() => {
+    let done = false;
+    const measure = () => {
+      if (done) return;
+      done = true;
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
       void sizeAndShowWelcomeWindow(rootRef.current?.scrollHeight ?? WELCOME_MIN_HEIGHT);
-    });
-    return () => cancelAnimationFrame(frame);
+    };
+    const frame = requestAnimationFrame(measure);
+    const timer = setTimeout(measure, HIDDEN_FRAME_FALLBACK_MS);
+    return () => {
+      done = true;
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
   }, []);
 
   return (
