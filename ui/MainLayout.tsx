@@ -2,7 +2,8 @@ import { useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } 
 import { useTranslation } from "react-i18next";
 import { useWorkspaceStore } from "./stores/workspaceStore";
 import { useGlobalShortcuts } from "./lib/shortcuts";
-import { CollapsedSidebarFlyout, ContentPanel, Sidebar, useFileTabs } from "./workspaceSlots";
+import { ContentPanel } from "./document/ContentPanel";
+import { CollapsedSidebarFlyout, Sidebar, useFileTabs } from "./workspaceSlots";
 
 export const SIDEBAR_MIN_WIDTH = 200;
 export const SIDEBAR_MAX_WIDTH = 500;

@@ -23,11 +23,6 @@ export function CollapsedSidebarFlyout() {
   return <div className="flex-1" data-slot="collapsed-sidebar-flyout" />;
 }
 
-/** The content panel's place in the content area. */
-export function ContentPanel() {
-  return <div className="h-full" data-slot="content-panel" />;
-}
-
 /**
  * Saving the open project's session belongs to the workspace's tab logic; until
  * that is plugged in here a window has no session to save.
