@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "commands/filesystem.hpp"
 #include "fs_fixture.hpp"
@@ -136,4 +137,25 @@ TEST(FsOps, SystemRefusalsKeepTheirTexts) {
               "Failed to write file: Permission denied (os error 13)");
     EXPECT_EQ(fs_test::slurp(t / "open/readonly.txt"), "keep");
     EXPECT_EQ(fs_test::slurp(t / "ro/writable.txt"), "new");
+}
+
+TEST(FsOps, DeepFoldersAreReadAndRemoved) {
+    fs_test::TempDir t;
+    std::string p = t / "deep";
+    for (int i = 0; i < 400; ++i) p += "/d";
+    sfs::create_directories(p);
+    std::ofstream(p + "/leaf.md") << "x";
+    auto tree = read_directory_tree(t / "deep");
+    ASSERT_TRUE(tree.ok());
+    const FileNode* n = &tree.value();
+    int depth = 0;
+    while (!n->children->empty() && n->children->front().is_directory) {
+        n = &n->children->front();
+        ++depth;
+    }
+    EXPECT_EQ(depth, 400);
+    EXPECT_EQ(n->children->front().name, "leaf.md");
+    EXPECT_EQ(scan_folder_file_types(t / "deep").value().extensions.at(0).count, 1u);
+    ASSERT_TRUE(delete_path(t / "deep").ok());
+    EXPECT_FALSE(sfs::exists(t / "deep"));
 }
