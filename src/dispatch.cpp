@@ -182,6 +182,8 @@ bool dispatch_command(Invocation& inv) {
     } catch (const std::exception& e) {
         // A handler that throws still answers, with what went wrong.
         inv.responder.reject_text(e.what());
+    } catch (...) {
+        inv.responder.reject_text("command " + inv.command + " failed");
     }
     return true;
 }
