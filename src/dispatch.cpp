@@ -54,6 +54,14 @@ void respond(Responder& r, const Result<T>& s) {
     }                                                                                          \
     auto& var = var##_arg.value()
 
+fs::ArchiveExtractionState* archive_state(Invocation& inv) {
+    auto* state = inv.app.valid() ? inv.app.state<fs::ArchiveExtractionState>() : nullptr;
+    if (!state)
+        inv.responder.reject_text("state not managed for field `state` on command `" + inv.command +
+                                  "`: the state must be registered before the command is used");
+    return state;
+}
+
 void check_for_updates(Invocation& inv) {
     // Answers from the command runtime; the responder hands the reply to the
     // GTK thread and drops it if the page is gone by then.
@@ -150,6 +158,20 @@ const std::unordered_map<std::string_view, Handler>& table() {
          [](Invocation& inv) {
              ZUNTA_ARG(path, Text, "path");
              respond(inv.responder, fs::read_file_base64(path));
+         }},
+        {"extract_archive",
+         [](Invocation& inv) {
+             ZUNTA_ARG(path, Text, "archivePath");
+             if (auto* state = archive_state(inv)) respond(inv.responder, fs::extract_archive(path, *state));
+         }},
+        {"cleanup_archive",
+         [](Invocation& inv) {
+             ZUNTA_ARG(path, Text, "archivePath");
+             if (auto* state = archive_state(inv)) respond(inv.responder, fs::cleanup_archive(path, *state));
+         }},
+        {"cleanup_all_archives",
+         [](Invocation& inv) {
+             if (auto* state = archive_state(inv)) respond(inv.responder, fs::cleanup_all_archives(*state));
          }},
         {"set_window_bounds",
          [](Invocation& inv) {
