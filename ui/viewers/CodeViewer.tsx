@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useDeferredValue, useMemo } from "react";
 import hljs from "highlight.js";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -42,7 +42,10 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
     useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight, fontFamilyMono: state.fontFamilyMono })),
   );
   // Remembered per text and language only: settings changes restyle without highlighting again.
-  const markup = useMemo(() => highlightCode(content, language), [content, language]);
+  // Highlighting runs just after the plain text has painted, so a large file shows at once.
+  const highlighted = useDeferredValue(content, "");
+  const current = highlighted === content;
+  const markup = useMemo(() => (current ? highlightCode(content, language) : null), [current, content, language]);
   const lineCount = useMemo(() => countLines(content), [content]);
   const numbers = useMemo(() => lineNumbers(lineCount), [lineCount]);
   const gutterWidth = `${String(lineCount).length + 3}ch`;
@@ -64,7 +67,7 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
           {numbers}
         </pre>
         <pre className="code-viewer-text" style={mono}>
-          {markup !== null ? (
+          {markup !== null && current ? (
             <code className={`hljs language-${language}`} dangerouslySetInnerHTML={{ __html: markup }} />
           ) : (
             <code>{content}</code>

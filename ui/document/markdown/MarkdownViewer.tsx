@@ -1,4 +1,4 @@
-import { Children, isValidElement, memo, useMemo } from "react";
+import { Children, isValidElement, memo, useDeferredValue, useMemo } from "react";
 import type { ComponentPropsWithoutRef, MouseEvent, ReactElement, ReactNode } from "react";
 import Markdown from "react-markdown";
 import type { Components, ExtraProps } from "react-markdown";
@@ -14,6 +14,7 @@ import { FrontMatterPanel } from "./FrontMatterPanel";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
 import { classifyLink, scrollToId } from "./links";
+import { leadingBlocks } from "./leadingBlocks";
 import { REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "./pipeline";
 
 export interface MarkdownViewerProps {
@@ -128,6 +129,16 @@ const RenderedMarkdown = memo(function RenderedMarkdown({ source, currentFilePat
   );
 });
 
+// A document longer than this paints its first blocks at once and the rest right after.
+const FIRST_PAINT_LIMIT = 48 * 1024;
+
+/** Renders the leading blocks first on mount, then the whole text; later edits render in place. */
+function ProgressiveMarkdown({ source, currentFilePath }: { source: string; currentFilePath?: string }) {
+  const initial = useMemo(() => leadingBlocks(source, FIRST_PAINT_LIMIT), [source]);
+  const shown = useDeferredValue(source, initial);
+  return <RenderedMarkdown source={shown} currentFilePath={currentFilePath} />;
+}
+
 export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps) {
   const { fontSize, lineHeight, fontFamilyDocument } = useSettingsStore(
     useShallow((state) => ({
@@ -143,7 +154,7 @@ export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps
   return (
     <div className="markdown-preview" style={{ fontSize: `${fontSize}px`, lineHeight, fontFamily: fontFamilyDocument }}>
       {frontmatter !== null && <FrontMatterPanel data={frontmatter} />}
-      <RenderedMarkdown source={source} currentFilePath={currentFilePath} />
+      <ProgressiveMarkdown key={currentFilePath ?? ""} source={source} currentFilePath={currentFilePath} />
     </div>
   );
 }

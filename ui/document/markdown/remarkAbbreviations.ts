@@ -78,6 +78,8 @@ function applyAbbreviations(tree: Root, definitions: Map<string, string>): void 
 
 export function remarkAbbreviations() {
   return (tree: Root, file: VFile) => {
+    // Most documents define none; skip the walk entirely then.
+    if (!String(file.value ?? "").includes("*[")) return;
     const definitions = takeDefinitions(tree, file);
     if (definitions.size > 0) applyAbbreviations(tree, definitions);
   };
