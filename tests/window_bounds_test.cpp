@@ -149,7 +149,10 @@ TEST(WindowBoundsTest, NumbersGtkCannotTakeAreMadeSafe) {
     const double inf = std::numeric_limits<double>::infinity();
     FakeWindow w;
     ASSERT_TRUE(apply_bounds(w, nan, -5, false, false, inf, 1e300));
-    EXPECT_EQ(w.calls, (std::vector<std::string>{"min 4.29497e+09x4.29497e+09", "size 0x0"}));
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"min 100000x100000", "size 1x1"}));
+    FakeWindow z;
+    ASSERT_TRUE(apply_bounds(z, 0, 1e9, false, false, -1, nan));
+    EXPECT_EQ(z.calls, (std::vector<std::string>{"min 0x0", "size 1x100000"}));
     FakeWindow v;
     ASSERT_TRUE(apply_bounds(v, 1200.5, 800, false, false, 800, 600));
     EXPECT_EQ(v.calls[1], "size 1200.5x800");

@@ -1,5 +1,6 @@
 #include "commands/window.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zunta::commands::window {
@@ -10,12 +11,16 @@ constexpr const char* kMainLabel = "main";
 constexpr const char* kMainNotFound = "main window not found";
 
 // The page sends sizes as JSON numbers; anything that is not a sane pixel
-// count must not reach the window system as an undefined conversion.
-double sane_size(double v) {
+// count must not reach the window system as an undefined conversion, and a
+// window is at least one pixel wide and high.
+constexpr double kMaxPixels = 100000;
+
+double sane_min_size(double v) {
     if (std::isnan(v) || v < 0) return 0;
-    constexpr double kMax = 4294967295.0;  // what a physical size can hold
-    return v > kMax ? kMax : v;
+    return v > kMaxPixels ? kMaxPixels : v;
 }
+
+double sane_size(double v) { return std::max(1.0, sane_min_size(v)); }
 
 }  // namespace
 
@@ -51,7 +56,7 @@ Result<WindowBounds> read_bounds(const shell::Window& window) {
 
 Status apply_bounds(shell::Window& window, double width, double height, bool center, bool maximized,
                     double min_width, double min_height) {
-    if (auto s = window.set_min_size(sane_size(min_width), sane_size(min_height)); !s) return s;
+    if (auto s = window.set_min_size(sane_min_size(min_width), sane_min_size(min_height)); !s) return s;
     if (!maximized) {
         if (auto s = window.set_size(sane_size(width), sane_size(height)); !s) return s;
     }
