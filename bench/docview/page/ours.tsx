@@ -1,0 +1,36 @@
+import { flushSync } from "react-dom";
+import { createRoot } from "react-dom/client";
+import "../../../ui/styles.css";
+import { MarkdownViewer } from "../../../ui/document/markdown/MarkdownViewer";
+import { CodeViewer } from "../../../ui/viewers/CodeViewer";
+import { afterPaint, fetchFixture } from "./measure";
+
+window.runBench = async (kind) => {
+  const text = await fetchFixture(kind);
+  const host = document.getElementById("root")!;
+  const root = createRoot(host);
+  const start = performance.now();
+  flushSync(() => {
+    root.render(
+      kind === "markdown" ? (
+        <div className="themed-content" style={{ height: "100%", padding: "1.5rem" }}>
+          <div style={{ maxWidth: "56rem", margin: "0 auto" }}>
+            <MarkdownViewer content={text} currentFilePath="/bench/doc.md" />
+          </div>
+        </div>
+      ) : (
+        <CodeViewer content={text} language="typescript" fileName="big.ts" />
+      ),
+    );
+  });
+  const built = performance.now() - start;
+  await afterPaint();
+  const ms = performance.now() - start;
+  // Then until the whole document is on screen: every section heading, or the coloured code.
+  const sections = (text.match(/^## /gm) ?? []).length;
+  const done = () =>
+    kind === "markdown" ? host.querySelectorAll(".markdown-preview h2").length >= sections : host.querySelector("code.hljs") !== null;
+  while (!done()) await new Promise((resolve) => setTimeout(resolve, 20));
+  await afterPaint();
+  return { ms, built, complete: performance.now() - start, nodes: host.getElementsByTagName("*").length };
+};
