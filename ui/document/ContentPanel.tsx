@@ -5,6 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
 import { trackEvent } from "../lib/telemetry";
+import { useFileTabs } from "../workspaceSlots";
 import { CodeViewer } from "../viewers/CodeViewer";
 import { getLanguage, hasPreviewMode } from "./fileTypes";
 import { MarkdownViewer } from "./markdown/MarkdownViewer";
@@ -18,6 +19,9 @@ import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, docu
 
 const SPECIAL_TAB_TYPES = new Set(["search", "settings", "chat", "diff"]);
 const FIXED_VIEW_TYPES = new Set(["image", "pdf", "epub", "notebook"]);
+// In the preview pane: the viewers that edit, and those that hand controls to the edit toolbar.
+const TOOLBAR_CONTROL_TYPES = new Set(["csv", "tsv", "json", "yaml", "toml", "ini", "properties", "ignore"]);
+const PREVIEW_EDITING_TYPES = new Set([...TOOLBAR_CONTROL_TYPES, "openapi", "subtitle", "tex", "bib", "org", "asciidoc", "rst"]);
 
 interface EpubHandle {
   displayChapter: (href: string) => void;
@@ -89,6 +93,11 @@ export function ContentPanel() {
       fontFamilyDocument: state.fontFamilyDocument,
     })),
   );
+
+  const { saveFile } = useFileTabs();
+  // Starts from the setting when the panel is created and is kept across HTML tabs.
+  const [allowScripts, setAllowScripts] = useState(() => useSettingsStore.getState().allowScriptsByDefault);
+  const allowScriptsByDefault = useSettingsStore((state) => state.allowScriptsByDefault);
 
   const activeTab = workspace.tabs.find((tab) => tab.id === workspace.activeTabId);
   const activeTabId = activeTab?.id ?? null;
@@ -278,9 +287,18 @@ export function ContentPanel() {
         </ViewerErrorBoundary>
       );
     }
-    const previewProps = preview
-      ? { previewOnly: true, onChange: storeEditedText, onToolbarControls: setToolbarControls }
-      : {};
+    const previewProps =
+      viewType === "html"
+        ? preview
+          ? { previewOnly: true, allowScripts }
+          : { defaultAllowScripts: allowScriptsByDefault }
+        : preview
+          ? {
+              previewOnly: true,
+              ...(PREVIEW_EDITING_TYPES.has(viewType) ? { onChange: storeEditedText } : {}),
+              ...(TOOLBAR_CONTROL_TYPES.has(viewType) ? { onToolbarControls: setToolbarControls } : {}),
+            }
+          : {};
     const lazyName = LAZY_VIEWER_BY_TYPE[viewType];
     const Lazy = lazyName ? LAZY_VIEWERS[lazyName] : undefined;
     if (viewType === "pdf") return Lazy ? wrap(<Lazy src={activeTab.content} fileName={fileName} />) : null;
@@ -429,11 +447,19 @@ export function ContentPanel() {
         <Toolbar
           viewMode={workspace.editorViewMode}
           onViewModeChange={workspace.setEditorViewMode}
-          onSave={() => PANEL_PARTS.saveFile?.(activeTab.id)}
+          onSave={() => saveFile(activeTab.id)}
           onExitEdit={workspace.exitEditMode}
           isModified={isTabModified(activeTab)}
           showViewModeToggle={previewCapable}
           isMarkdown={viewType === "markdown"}
+          extraControls={
+            viewType === "html" ? (
+              <label className="flex items-center gap-1 text-xs text-theme-secondary">
+                <input type="checkbox" checked={allowScripts} onChange={(event) => setAllowScripts(event.target.checked)} />
+                {t("viewers.html.allowScripts")}
+              </label>
+            ) : undefined
+          }
           rightControls={viewType === "html" ? undefined : toolbarControls}
         />
       )}

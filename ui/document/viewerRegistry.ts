@@ -58,13 +58,12 @@ export const LAZY_VIEWER_BY_TYPE: Partial<Record<string, LazyViewerName>> = {
 /** Viewers that are part of the main page, by view type; types without a row use the code viewer. */
 export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<ViewerProps>>> = {};
 
-/** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, viewer menu). */
+/** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */
 export interface PanelParts {
   TabBar?: ComponentType;
   SearchPanel?: ComponentType;
   EditorToolbar?: AnyComponent;
   EpubTocPanel?: AnyComponent;
-  saveFile?: (tabId: string) => Promise<void> | void;
 }
 
 export const PANEL_PARTS: PanelParts = {};
