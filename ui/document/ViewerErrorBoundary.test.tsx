@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { ViewerErrorBoundary, wasCaughtByViewerBoundary } from "./ViewerErrorBoundary";
+import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { buildErrorReport } from "./errorReport";
 
 let failures = 0;
@@ -78,21 +78,6 @@ describe("ViewerErrorBoundary", () => {
       vi.advanceTimersByTime(2000);
     });
     expect(button.textContent).toBe(label);
-  });
-
-  it("marks the errors it caught", () => {
-    let caught: unknown = null;
-    function Thrower(): never {
-      caught = new Error("x");
-      throw caught;
-    }
-    render(
-      <ViewerErrorBoundary fileName="f" content="c">
-        <Thrower />
-      </ViewerErrorBoundary>,
-    );
-    expect(wasCaughtByViewerBoundary(caught)).toBe(true);
-    expect(wasCaughtByViewerBoundary(new Error("other"))).toBe(false);
   });
 });
 

@@ -20,18 +20,10 @@ interface ViewerErrorBoundaryState {
 
 const INITIAL_STATE: ViewerErrorBoundaryState = { hasError: false, error: null, errorInfo: null, showRaw: false };
 
-// Errors this boundary has already handled; the global error logging leaves them alone.
-const caughtErrors = new WeakSet<object>();
-
-export function wasCaughtByViewerBoundary(error: unknown): boolean {
-  return typeof error === "object" && error !== null && caughtErrors.has(error);
-}
-
 export class ViewerErrorBoundary extends Component<ViewerErrorBoundaryProps, ViewerErrorBoundaryState> {
   state: ViewerErrorBoundaryState = INITIAL_STATE;
 
   static getDerivedStateFromError(error: Error): Partial<ViewerErrorBoundaryState> {
-    if (typeof error === "object" && error !== null) caughtErrors.add(error);
     return { hasError: true, error };
   }
 
