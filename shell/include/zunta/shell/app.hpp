@@ -52,10 +52,6 @@ struct Context {
 
 enum class WindowEventKind { CloseRequested, Destroyed, Moved, Resized, Focused, Unfocused, PageLoadStarted };
 
-struct WindowEvent {
-    WindowEventKind kind;
-};
-
 enum class RunEventKind { Ready, ExitRequested, Exit };
 
 struct RunEvent {
@@ -98,6 +94,11 @@ public:
 private:
     const StateRegistry& registry() const;
     AppCore* core_ = nullptr;
+};
+
+struct WindowEvent {
+    WindowEventKind kind;
+    AppHandle app;  // the application the window belongs to
 };
 
 struct Invocation {

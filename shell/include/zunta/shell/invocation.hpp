@@ -1,5 +1,6 @@
 #pragma once
 // One command call from a page and the handle that answers it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,12 @@ public:
     Responder() = default;
     struct Impl;
     explicit Responder(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+    // A responder that hands its one reply to `sink` on the answering thread
+    // (tests, and callers outside a web view). A handle dropped unanswered
+    // replies 400 "Command <command> ended without an answer".
+    using ReplySink = std::function<void(int status, std::string body)>;
+    static Responder from_sink(std::string command, ReplySink sink);
 
     void resolve(std::string json_body);     // status 200, body as given
     void resolve_json(const Json& value);    // status 200, value.dump()

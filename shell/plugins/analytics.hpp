@@ -1,0 +1,82 @@
+#pragma once
+// Usage events: a queue of named events with text properties, sent in
+// batches to the analytics service from the main runtime's workers, and a
+// blocking flush with a time cap for the end of the process.
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zunta/shell/plugin.hpp"
+#include "zunta/shell/runtime.hpp"
+
+namespace zunta::shell {
+
+struct AnalyticsEvent {
+    std::string name;
+    std::map<std::string, std::string> props;
+    std::string timestamp;  // UTC, ISO 8601 with milliseconds
+};
+
+struct AnalyticsSettings {
+    std::string key;       // "<letter>-<region>-<ten digits>"; empty: nothing is sent
+    std::string endpoint;  // full address of the batch POST; empty: derived from the key's region
+    std::string app_version;
+    std::chrono::milliseconds interval{std::chrono::seconds(30)};
+    size_t max_queue = 1000;  // oldest events are dropped beyond this
+};
+
+// True for one letter, two letters and ten digits joined by hyphens.
+bool valid_analytics_key(const std::string& key);
+// "https://<region>.analytics.quibe.com/v1/events" with the region in lower case.
+std::string analytics_endpoint_for_key(const std::string& key);
+
+class AnalyticsClient : public std::enable_shared_from_this<AnalyticsClient> {
+public:
+    // `runtime` runs the periodic sends and the network work of flushes.
+    AnalyticsClient(AnalyticsSettings settings, Runtime& runtime);
+    ~AnalyticsClient();
+
+    bool enabled() const { return enabled_; }
+    const std::string& endpoint() const { return endpoint_; }
+
+    // Any thread; never blocks on the network.
+    void track(const std::string& name, std::map<std::string, std::string> props = {});
+    // Starts the periodic sending.
+    void start();
+    // Sends everything queued and returns when that is done or `cap` has
+    // passed. All flushes of one process share a total budget of
+    // kFlushBudget, counted from the first one, so exit cannot hang.
+    void flush(std::chrono::milliseconds cap = std::chrono::milliseconds(1500));
+
+    static constexpr std::chrono::milliseconds kFlushBudget{2000};
+
+    size_t queued() const;
+
+private:
+    void tick();
+    // Posts one batch; true when the service took it.
+    bool post(const std::vector<AnalyticsEvent>& batch, std::chrono::milliseconds timeout);
+
+    AnalyticsSettings settings_;
+    Runtime& runtime_;
+    bool enabled_ = false;
+    std::string endpoint_;
+    std::string session_id_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable idle_;
+    std::vector<AnalyticsEvent> queue_;
+    int sending_ = 0;
+    bool started_ = false;
+    std::optional<std::chrono::steady_clock::time_point> budget_end_;
+};
+
+// Serves "plugin:analytics|track_event" and manages the client as state.
+std::unique_ptr<Plugin> make_analytics_plugin(AnalyticsSettings settings, Runtime& runtime);
+
+}  // namespace zunta::shell

@@ -1,0 +1,27 @@
+#pragma once
+// Start-up and shut-down of the program.
+#include "zunta/config/assets.hpp"
+#include "zunta/shell/app.hpp"
+#include "zunta/shell/runtime.hpp"
+
+namespace zunta {
+
+struct RunOptions {
+    bool automation = false;  // started by a WebDriver session (--automation)
+};
+
+// Builds the embedded asset table; the program passes the one linked into it.
+using AssetTableFactory = config::EmbeddedAssetTable (*)();
+
+// Configures the shell, builds the context on its own thread, and runs the
+// event loop on the calling (first) thread until the process ends.
+[[noreturn]] void run(shell::Runtime& main_runtime, AssetTableFactory assets, RunOptions options);
+
+// Set-up hook: the large icon on every window, then "app_started".
+Status setup_application(shell::AppHandle app);
+// Puts the embedded 512 by 512 icon on a window; failures leave it as it was.
+void set_window_icon(shell::Window& window);
+// Run callback: on exit, "app_exited" and the final flush.
+void handle_run_event(shell::AppHandle app, const shell::RunEvent& event);
+
+}  // namespace zunta
