@@ -19,7 +19,7 @@ import {
   withApp,
 } from "./lib/index.mjs";
 
-test("the main window shows its page from the embedded table", async (t) => {
+test("the main window is undecorated, keeps its minimum size, and its page shows it", async (t) => {
   await withApp(t, {}, async (app) => {
     const page = await app.execute(
       "return { href: location.href, label: window.__ZUNTA__.label, title: document.title, hasRoot: !!document.querySelector('#root').firstChild };",
@@ -29,10 +29,18 @@ test("the main window shows its page from the embedded table", async (t) => {
     await waitUntil(() => app.invoke("plugin:window|is_visible").then((r) => r.value === true), {
       message: "the window to be shown",
     });
-    const rect = await app.driver.windowRect();
-    assert.deepEqual([rect.width, rect.height], [520, 800]);
     const decorated = await app.invoke("plugin:window|is_decorated");
     assert.deepEqual(decorated, { status: 200, value: false });
+    // The window cannot be made smaller than 520 by 520.
+    const small = { value: { type: "Logical", data: { width: 300, height: 300 } } };
+    assert.equal((await app.invoke("plugin:window|set_size", small)).status, 200);
+    await waitUntil(
+      async () => {
+        const { value } = await app.invoke("plugin:window|inner_size");
+        return value.width === 520 && value.height === 520;
+      },
+      { message: "the window to stop at its minimum size" },
+    );
   });
 });
 
@@ -63,6 +71,8 @@ test("every path serves the page, scripts as JavaScript", async (t) => {
 test("the program renders with ui/dist removed", async (t) => {
   const dist = path.join(repoRoot, "ui/dist");
   const hidden = path.join(repoRoot, "ui/dist.e2e-hidden");
+  // Left over by an interrupted run: ui/dist was rebuilt since.
+  fs.rmSync(hidden, { recursive: true, force: true });
   const had = fs.existsSync(dist);
   if (had) fs.renameSync(dist, hidden);
   try {

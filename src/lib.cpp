@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "commands/filesystem.hpp"
+#include "dispatch.hpp"
 #include "plugins/analytics.hpp"
 #include "plugins/plugins.hpp"
 #include "watcher.hpp"
@@ -132,6 +133,12 @@ void run(shell::Runtime& main_runtime, AssetTableFactory assets, RunOptions opti
     builder.plugin(shell::make_shell_plugin());
     builder.manage(std::make_shared<watcher::WatcherState>());
     builder.manage(std::make_shared<commands::filesystem::ArchiveExtractionState>());
+    builder.invoke_handler(dispatch_command);
+    builder.on_window_event([](shell::Window&, const shell::WindowEvent& event) {
+        if (event.kind != shell::WindowEventKind::CloseRequested) return;
+        if (auto* archives = event.app.state<commands::filesystem::ArchiveExtractionState>())
+            commands::filesystem::cleanup_archives_on_close(*archives);
+    });
     builder.on_window_event([](shell::Window& window, const shell::WindowEvent& event) {
         // A closed window or a reloaded page has no use for its watches.
         if (event.kind == shell::WindowEventKind::Destroyed || event.kind == shell::WindowEventKind::PageLoadStarted)
