@@ -45,6 +45,31 @@ bool navigation_allowed(const char* uri) {
 
 uint32_t to_physical(int logical, int scale) { return static_cast<uint32_t>(std::max(0, logical) * scale); }
 
+#ifdef ZUNTA_TEST_HOOKS
+// For the start-up benchmark: when ZUNTA_TEST_READY_FILE names a file, the
+// monotonic time (microseconds) at which the first page's scripts begin is
+// written to it.
+void add_ready_probe(WebKitUserContentManager* content) {
+    static bool reported = false;
+    const char* file = g_getenv("ZUNTA_TEST_READY_FILE");
+    if (!file || reported) return;
+    webkit_user_content_manager_register_script_message_handler(content, "zuntaReady");
+    g_signal_connect(content, "script-message-received::zuntaReady",
+                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
+                         if (reported) return;
+                         reported = true;
+                         std::string stamp = std::to_string(g_get_monotonic_time()) + "\n";
+                         g_file_set_contents(g_getenv("ZUNTA_TEST_READY_FILE"), stamp.c_str(), -1, nullptr);
+                     }),
+                     nullptr);
+    WebKitUserScript* script = webkit_user_script_new(
+        "window.webkit.messageHandlers.zuntaReady.postMessage(0);", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+#endif
+
 }  // namespace
 
 WindowImpl::WindowImpl(AppCore* core, WindowConfig config) : core_(core), config_(std::move(config)) {}
@@ -81,6 +106,9 @@ Status WindowImpl::create() {
     };
     add_script(bootstrap_script(config_.label));
     for (const auto& source : core_->page_scripts()) add_script(source);
+#ifdef ZUNTA_TEST_HOOKS
+    add_ready_probe(content);
+#endif
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", core_->web_context,
                                          "user-content-manager", content, "is-controlled-by-automation",
