@@ -10,6 +10,7 @@ import test from "node:test";
 import {
   binary,
   makeSandbox,
+  removeTree,
   repoRoot,
   sleep,
   startApp,
@@ -202,6 +203,6 @@ test("a failing context builder reports twice and exits with status 101", () => 
     assert.match(r.stderr, /application context could not be assembled/);
     assert.match(lines.at(-1), /application context .*failed during its creation|panicked during its creation/);
   } finally {
-    fs.rmSync(dirs.root, { recursive: true, force: true });
+    removeTree(dirs.root);
   }
 });

@@ -4,7 +4,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { makeSandbox, repoRoot, sleep, waitUntil } from "../../e2e/lib/app.mjs";
+import { makeSandbox, removeTree, repoRoot, sleep, waitUntil } from "../../e2e/lib/app.mjs";
 import { ensureDisplay, stopDisplay } from "../../e2e/lib/xvfb.mjs";
 
 const build = path.resolve(repoRoot, process.argv[2] ?? "build");
@@ -32,7 +32,7 @@ async function once(binary, display) {
     child.kill("SIGTERM");
     await Promise.race([new Promise((r) => child.once("exit", r)), sleep(3000)]);
     if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
-    fs.rmSync(dirs.root, { recursive: true, force: true });
+    removeTree(dirs.root);
   }
 }
 

@@ -55,6 +55,16 @@ function alive(pid) {
   }
 }
 
+// The web engine's helper processes may still be writing their caches for a
+// moment after the program has gone; a leftover folder fails no test.
+export function removeTree(root) {
+  try {
+    fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  } catch (e) {
+    console.error(`could not remove ${root}: ${e.message}`);
+  }
+}
+
 // Makes a folder with a fresh HOME, XDG_* and TMPDIR, and the environment
 // that points the program at them.
 export function makeSandbox(extraEnv = {}, display, reuse = null) {
@@ -208,7 +218,7 @@ export async function startApp(options = {}) {
         }
       }
       if (sink) await sink.close();
-      if (!keepDirs && !process.env.ZUNTA_E2E_KEEP) fs.rmSync(dirs.root, { recursive: true, force: true });
+      if (!keepDirs && !process.env.ZUNTA_E2E_KEEP) removeTree(dirs.root);
     },
   };
 
