@@ -2,6 +2,7 @@
 // the saved window size on the next start, the dark class before the first
 // paint, New Window and the title bar.
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import test from "node:test";
 
 import { sleep, startApp, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
@@ -182,4 +183,25 @@ test("system mode follows the desktop's dark preference from the first paint", a
       { message: "the default dark bundle's colours" },
     );
   });
+});
+
+test("the title bar's close button with nothing unsaved closes the main window and the program ends", async () => {
+  const app = await startApp();
+  try {
+    await app.execute("localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true }, version: 21 }));");
+    await app.execute("location.reload();");
+    await sleep(300);
+    await waitForPage(app);
+    await waitUntil(() => has(app, ".titlebar"), { message: "the title bar" });
+    await click(app, ".titlebar-btn-close").catch(() => {});
+    const exit = await app.waitForExit(15000);
+    assert.equal(exit.status, 0);
+  } catch (e) {
+    e.message += `\n--- program log ---\n${app.programLog()}`;
+    throw e;
+  } finally {
+    // The web engine's helper processes may still be writing their caches.
+    await app.stop({ keepDirs: true });
+    fs.rmSync(app.dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
 });
