@@ -23,6 +23,10 @@ export default defineConfig({
     environment: "jsdom",
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "dist/**"],
+    // Loading the heavy libraries takes seconds on a busy or two-core machine;
+    // the tests themselves use fake timers where timing matters.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
     // The theme stylesheets are read as text; tests need their real content.
     css: { include: [/\/styles\/(preview|code)\//] },
   },
