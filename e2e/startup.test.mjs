@@ -132,7 +132,7 @@ test("a second window keeps the process alive; closing the last ends it with sta
         await app.driver.switchToWindow(second.handle);
         await waitForPage(app);
         const label = await app.execute("return window.__ZUNTA__.label;");
-        assert.notEqual(label, "main");
+        assert.match(label, /^zunta-\d+$/);
 
         await app.driver.switchToWindow(mainHandle);
         await app.driver.closeWindow();

@@ -103,8 +103,11 @@ WebKitWebView* AppCore::view_for_automation() {
         if (WindowImpl* main = find_window(context.config.windows.front().label)) return main->web_view();
     }
     WindowConfig config = context.config.windows.empty() ? WindowConfig{} : context.config.windows.front();
-    config.label = "automation-" + std::to_string(g_get_real_time() / 1000);
-    while (find_window(config.label)) config.label += "x";
+    // Named like the further windows the page opens, so the same grants apply.
+    for (gint64 ms = g_get_real_time() / 1000;; ++ms) {
+        config.label = "zunta-" + std::to_string(ms);
+        if (!find_window(config.label)) break;
+    }
     config.visible = true;
     auto created = create_window(config);
     return created ? created.value()->web_view() : nullptr;
