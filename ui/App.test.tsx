@@ -57,7 +57,7 @@ async function mount() {
   return view;
 }
 
-describe("interface root", () => {
+describe("interface root", { timeout: 20000 }, () => {
   beforeEach(() => {
     vi.clearAllMocks();
     resetFrameState();

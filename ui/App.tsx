@@ -23,6 +23,7 @@ const frame = {
   windowShown: false,
   boundsApplied: false,
   savingSuppressed: false,
+  suppressTimer: undefined as ReturnType<typeof setTimeout> | undefined,
   reopening: null as string | null,
 };
 
@@ -31,6 +32,8 @@ export function resetFrameState(): void {
   frame.windowShown = false;
   frame.boundsApplied = false;
   frame.savingSuppressed = false;
+  clearTimeout(frame.suppressTimer);
+  frame.suppressTimer = undefined;
   frame.reopening = null;
 }
 
@@ -92,7 +95,7 @@ function applyWindowBounds(): void {
   })
     .catch(() => {})
     .finally(() => {
-      setTimeout(() => {
+      frame.suppressTimer = setTimeout(() => {
         frame.savingSuppressed = false;
       }, SUPPRESS_AFTER_APPLY_MS);
     });

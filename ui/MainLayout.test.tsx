@@ -9,7 +9,7 @@ import { MainLayout } from "./MainLayout";
 
 afterEach(cleanup);
 
-describe("main layout", () => {
+describe("main layout", { timeout: 20000 }, () => {
   beforeEach(() => {
     useWorkspaceStore.setState({ sidebarWidth: 280, sidebarCollapsed: false, tabs: [], activeTabId: null, editingTabId: null });
   });

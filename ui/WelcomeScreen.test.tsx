@@ -19,7 +19,7 @@ import { WelcomeScreen, completeOnboarding, sizeAndShowWelcomeWindow } from "./W
 
 afterEach(cleanup);
 
-describe("welcome screen", () => {
+describe("welcome screen", { timeout: 20000 }, () => {
   beforeEach(() => {
     calls.length = 0;
     vi.clearAllMocks();

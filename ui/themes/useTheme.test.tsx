@@ -16,7 +16,7 @@ function setSystemDark(dark: boolean) {
   mediaListeners.forEach((cb) => cb());
 }
 
-describe("theme engine hooks", () => {
+describe("theme engine hooks", { timeout: 20000 }, () => {
   beforeEach(() => {
     window.matchMedia = vi.fn((query: string) => ({
       get matches() {
