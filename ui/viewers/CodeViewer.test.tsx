@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { cleanup, render } from "@testing-library/react";
+import { cleanup, render, waitFor } from "@testing-library/react";
 import { CodeViewer, countLines, highlightCode } from "./CodeViewer";
 import { useSettingsStore } from "../stores/settingsStore";
 
@@ -77,4 +77,12 @@ describe("layout", () => {
     expect(gutter.style.fontFamily).toBe("MyMono");
     expect(code.parentElement?.style.fontFamily).toBe("MyMono");
   });
+
+  it("shows a large file as plain text before colouring it", async () => {
+    const big = "x\n".repeat(100_001);
+    const { container } = view(big, "javascript");
+    expect(container.querySelector("code.hljs")).toBeNull();
+    expect(container.querySelector(".code-viewer-text code")?.textContent).toBe(big);
+    await waitFor(() => expect(container.querySelector("code.hljs.language-javascript")).not.toBeNull(), { timeout: 20000 });
+  }, 30000);
 });

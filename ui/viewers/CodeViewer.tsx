@@ -1,8 +1,11 @@
-import { useDeferredValue, useMemo } from "react";
+import { useMemo } from "react";
+import { usePaintedSince } from "../document/usePaintedSince";
 import hljs from "highlight.js";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
 import "./CodeViewer.css";
+
+const LARGE_TEXT = 200_000;
 
 export interface CodeViewerProps {
   content: string;
@@ -42,9 +45,8 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
     useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight, fontFamilyMono: state.fontFamilyMono })),
   );
   // Remembered per text and language only: settings changes restyle without highlighting again.
-  // Highlighting runs just after the plain text has painted, so a large file shows at once.
-  const highlighted = useDeferredValue(content, "");
-  const current = highlighted === content;
+  // A large file is coloured only after its plain text has painted, so it shows at once.
+  const current = usePaintedSince(content, content.length > LARGE_TEXT);
   const markup = useMemo(() => (current ? highlightCode(content, language) : null), [current, content, language]);
   const lineCount = useMemo(() => countLines(content), [content]);
   const numbers = useMemo(() => lineNumbers(lineCount), [lineCount]);

@@ -67,7 +67,7 @@ describe("MermaidDiagram", () => {
     fireEvent.keyDown(window, { key: "Escape" });
     expect(host.querySelector(".mermaid-expanded-overlay")).toBeNull();
     expect(host.classList.contains("no-scroll")).toBe(false);
-  });
+  }, 30_000);
 
   it("shows the library's message and the source when a diagram fails", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);

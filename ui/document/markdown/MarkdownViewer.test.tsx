@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, waitFor } from "@testing-library/react";
 
 const openExternal = vi.fn((_url: string) => Promise.resolve());
 const openLinkedFile = vi.fn((_path: string) => Promise.resolve());
@@ -104,4 +104,11 @@ describe("MarkdownViewer", () => {
     expect(root.querySelectorAll("pre").length).toBe(1);
     expect(root.querySelector(".mermaid-container, .mermaid-error")).not.toBeNull();
   });
+
+  it("paints the beginning of a long document first, then all of it", async () => {
+    const long = `# Start\n\n${"Some paragraph text.\n\n".repeat(2400)}# End`;
+    const root = view(long);
+    expect([...root.querySelectorAll("h1")].map((h) => h.id)).toEqual(["start"]);
+    await waitFor(() => expect([...root.querySelectorAll("h1")].map((h) => h.id)).toEqual(["start", "end"]), { timeout: 20000 });
+  }, 30000);
 });

@@ -1,4 +1,4 @@
-import { Children, isValidElement, memo, useDeferredValue, useMemo } from "react";
+import { Children, isValidElement, memo, useMemo, useState } from "react";
 import type { ComponentPropsWithoutRef, MouseEvent, ReactElement, ReactNode } from "react";
 import Markdown from "react-markdown";
 import type { Components, ExtraProps } from "react-markdown";
@@ -15,6 +15,7 @@ import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
 import { classifyLink, scrollToId } from "./links";
 import { leadingBlocks } from "./leadingBlocks";
+import { usePaintedSince } from "../usePaintedSince";
 import { REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "./pipeline";
 
 export interface MarkdownViewerProps {
@@ -132,11 +133,12 @@ const RenderedMarkdown = memo(function RenderedMarkdown({ source, currentFilePat
 // A document longer than this paints its first blocks at once and the rest right after.
 const FIRST_PAINT_LIMIT = 48 * 1024;
 
-/** Renders the leading blocks first on mount, then the whole text; later edits render in place. */
+/** On mount, paints the leading blocks of a long text first; afterwards renders every text whole. */
 function ProgressiveMarkdown({ source, currentFilePath }: { source: string; currentFilePath?: string }) {
   const initial = useMemo(() => leadingBlocks(source, FIRST_PAINT_LIMIT), [source]);
-  const shown = useDeferredValue(source, initial);
-  return <RenderedMarkdown source={shown} currentFilePath={currentFilePath} />;
+  const [startedLong] = useState(() => initial !== source);
+  const painted = usePaintedSince("first", startedLong);
+  return <RenderedMarkdown source={painted ? source : initial} currentFilePath={currentFilePath} />;
 }
 
 export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps) {
