@@ -90,6 +90,8 @@ export function makeSandbox(extraEnv = {}, display, reuse = null) {
     TMPDIR: dirs.tmp,
     XDG_RUNTIME_DIR: dirs.run,
     NO_AT_BRIDGE: "1",
+    // Nothing writes shader caches into the sandbox while it is being removed.
+    MESA_SHADER_CACHE_DISABLE: "true",
     GDK_BACKEND: "x11",
     ...(display ? { DISPLAY: display } : {}),
     ...extraEnv,
