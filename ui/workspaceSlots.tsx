@@ -8,20 +8,9 @@ import { trackEvent } from "./lib/telemetry";
 import { useSettingsStore } from "./stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "./stores/workspaceStore";
 
-/** The home screen's place below the title bar. */
-export function HomeScreen() {
-  return <div className="min-h-0 flex-1 bg-theme-primary" data-slot="home-screen" />;
-}
-
-/** The explorer sidebar's place in the sidebar column. */
-export function Sidebar() {
-  return <div className="sidebar flex h-full flex-col bg-theme-secondary" data-slot="sidebar" />;
-}
-
-/** The middle of the collapsed rail. */
-export function CollapsedSidebarFlyout() {
-  return <div className="flex-1" data-slot="collapsed-sidebar-flyout" />;
-}
+export { FolderPicker as HomeScreen } from "./workspace/home/FolderPicker";
+export { Sidebar } from "./workspace/sidebar/Sidebar";
+export { CollapsedSidebarFlyout } from "./workspace/sidebar/CollapsedSidebarFlyout";
 
 /**
  * Saving the open project's session belongs to the workspace's tab logic; until
