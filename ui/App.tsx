@@ -11,7 +11,7 @@ import { ThemeStyleLoader, useDarkMode } from "./themes/useTheme";
 import { TitleBar } from "./TitleBar";
 import { WelcomeScreen } from "./WelcomeScreen";
 import { MainLayout } from "./MainLayout";
-import { HomeScreen } from "./workspaceSlots";
+import { HomeScreen, restoreSession } from "./workspaceSlots";
 import { DEFAULT_WINDOW_HEIGHT, DEFAULT_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, MIN_WINDOW_WIDTH } from "./windowSizes";
 
 const SAVE_DELAY_MS = 600;
@@ -72,6 +72,7 @@ async function reopenFolder(folder: string): Promise<void> {
         })
       : await invoke<FileNode>("read_directory_tree", { path: folder });
     useWorkspaceStore.getState().setFolderTree(tree);
+    await restoreSession(folder);
   } catch {
     useWorkspaceStore.getState().reset();
   } finally {

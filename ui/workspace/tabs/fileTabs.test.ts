@@ -1,0 +1,323 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+const invoke = vi.fn();
+const confirmDialog = vi.fn();
+const trackEvent = vi.fn();
+vi.mock("../../lib/ipc", () => ({ invoke: (...a: unknown[]) => invoke(...a) }));
+vi.mock("../../lib/shell", () => ({ confirmDialog: (...a: unknown[]) => confirmDialog(...a) }));
+vi.mock("../../lib/telemetry", () => ({ trackEvent: (...a: unknown[]) => trackEvent(...a) }));
+
+import { useSettingsStore } from "../../stores/settingsStore";
+import { useProjectsStore } from "../../stores/projectsStore";
+import { useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
+import {
+  closeAllTabs,
+  closeOtherTabs,
+  closeTab,
+  closeTabsToLeft,
+  closeTabsToRight,
+  extensionOf,
+  fileNameOf,
+  openFile,
+  openPreviewFile,
+  readsAsDataUrl,
+  reloadChangedTabs,
+  saveFile,
+} from "./fileTabs";
+import { handleGoToMenu } from "./useFileTabs";
+
+const file = (path: string, extra: Partial<Tab> = {}): Tab => ({
+  id: path,
+  path,
+  name: path.split("/").pop()!,
+  content: `text of ${path}`,
+  ...extra,
+});
+
+function setTabs(tabs: Tab[], active: string | null = tabs[0]?.id ?? null, previewTabId: string | null = null) {
+  useWorkspaceStore.setState({ tabs, activeTabId: active, previewTabId, editingTabId: null, error: null, recentlyClosed: [] });
+}
+
+const ws = () => useWorkspaceStore.getState();
+const ids = () => ws().tabs.map((t) => t.id);
+
+beforeEach(() => {
+  invoke.mockReset();
+  confirmDialog.mockReset();
+  trackEvent.mockReset();
+  invoke.mockImplementation(async (cmd: string, args: { path: string }) => `${cmd}:${args.path}`);
+  useSettingsStore.setState({ tabsEnabled: true, confirmCloseUnsaved: true, rememberOpenTabs: true });
+  setTabs([]);
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+describe("file names and read kinds", () => {
+  it.each([
+    ["/a/b/notes.md", "notes.md", "md", false],
+    ["C:\\docs\\photo.PNG", "photo.PNG", "PNG", true],
+    ["/a/Makefile", "Makefile", undefined, false],
+    ["/a/.env", ".env", "env", false],
+    ["/a/book.epub", "book.epub", "epub", true],
+    ["/a/paper.Pdf", "paper.Pdf", "Pdf", true],
+    ["/a/dir/", "Untitled", undefined, false],
+    ["/a/x.svg", "x.svg", "svg", false],
+  ])("%s is %s, extension %s, data URL %s", (path, name, extension, dataUrl) => {
+    expect(fileNameOf(path)).toBe(name);
+    expect(extensionOf(name)).toBe(extension);
+    expect(readsAsDataUrl(name)).toBe(dataUrl);
+  });
+});
+
+describe("opening files", () => {
+  it("reads by kind, marks archive files read-only and activates the new tab", async () => {
+    await openFile("/p/a.md");
+    await openFile("/p/pic.PNG");
+    await openFile("/tmp/zunta-archives/1/inner.txt");
+    expect(invoke.mock.calls.map((c) => c[0])).toEqual(["read_file_content", "read_file_base64", "read_file_content"]);
+    expect(ws().tabs.map((t) => [t.id, t.content, t.readOnly])).toEqual([
+      ["/p/a.md", "read_file_content:/p/a.md", undefined],
+      ["/p/pic.PNG", "read_file_base64:/p/pic.PNG", undefined],
+      ["/tmp/zunta-archives/1/inner.txt", "read_file_content:/tmp/zunta-archives/1/inner.txt", true],
+    ]);
+    expect(ws().activeTabId).toBe("/tmp/zunta-archives/1/inner.txt");
+    expect(ws().isLoading).toBe(false);
+  });
+
+  it("an already open path is only activated, and a preview stays a preview", async () => {
+    setTabs([file("/p/a.md"), file("/p/b.md", { isPreview: true })], "/p/a.md", "/p/b.md");
+    useWorkspaceStore.setState({ error: "old" });
+    await openFile("/p/b.md");
+    expect(invoke).not.toHaveBeenCalled();
+    expect(ws().activeTabId).toBe("/p/b.md");
+    expect(ws().previewTabId).toBe("/p/b.md");
+    expect(ws().error).toBe("old");
+  });
+
+  it.each([
+    ["a plain rejection text", "Permission denied", "Failed to read file"],
+    ["an exception with a message", new Error("disk gone"), "disk gone"],
+  ])("a failed read with %s opens nothing and shows %s", async (_label, failure, shown) => {
+    invoke.mockRejectedValueOnce(failure);
+    await openFile("/p/a.md");
+    expect(ws().tabs).toEqual([]);
+    expect(ws().error).toBe(shown);
+    expect(ws().isLoading).toBe(false);
+  });
+
+  it("the preview tab is replaced in place, pinned on a second open, and a normal tab is only activated", async () => {
+    setTabs([file("/p/a.md"), file("/p/old.md", { isPreview: true }), file("/p/c.md")], "/p/a.md", "/p/old.md");
+    await openPreviewFile("/p/new.md");
+    expect(ids()).toEqual(["/p/a.md", "/p/new.md", "/p/c.md"]);
+    expect(ws().previewTabId).toBe("/p/new.md");
+    expect(ws().activeTabId).toBe("/p/new.md");
+
+    await openPreviewFile("/p/new.md");
+    expect(ws().previewTabId).toBeNull();
+    expect(ws().tabs[1].isPreview).toBeUndefined();
+
+    invoke.mockClear();
+    await openPreviewFile("/p/c.md");
+    expect(invoke).not.toHaveBeenCalled();
+    expect(ws().activeTabId).toBe("/p/c.md");
+    expect(ws().previewTabId).toBeNull();
+  });
+
+  describe("with tabs switched off", () => {
+    beforeEach(() => useSettingsStore.setState({ tabsEnabled: false }));
+
+    it.each([
+      ["openFile", openFile],
+      ["openPreviewFile", openPreviewFile],
+    ])("%s replaces the open tab with a normal tab", async (_name, open) => {
+      setTabs([file("/p/a.md")]);
+      await open("/p/b.md");
+      expect(confirmDialog).not.toHaveBeenCalled();
+      expect(ids()).toEqual(["/p/b.md"]);
+      expect(ws().previewTabId).toBeNull();
+      expect(ws().tabs[0].isPreview).toBeUndefined();
+      expect(ws().recentlyClosed.map((t) => t.id)).toEqual(["/p/a.md"]);
+    });
+
+    it.each([
+      [false, ["/p/a.md"], 0],
+      [true, ["/p/b.md"], 1],
+    ])("unsaved edits ask first; answer %s leaves %j and reads %i files", async (answer, after, reads) => {
+      setTabs([file("/p/a.md", { editedContent: "changed" })]);
+      confirmDialog.mockResolvedValue(answer);
+      await openFile("/p/b.md");
+      expect(confirmDialog).toHaveBeenCalledTimes(1);
+      expect(confirmDialog.mock.calls[0][0]).toBe("1 file has unsaved changes. Are you sure you want to continue?");
+      expect(ids()).toEqual(after);
+      expect(invoke).toHaveBeenCalledTimes(reads);
+    });
+  });
+});
+
+describe("closing tabs", () => {
+  it.each([
+    // confirm setting, modified, answer, dialog shown, closed
+    [true, true, false, true, false],
+    [true, true, true, true, true],
+    [false, true, undefined, false, true],
+    [true, false, undefined, false, true],
+  ])("confirm %s, modified %s, answer %s: asks %s, closes %s", async (confirmSetting, modified, answer, asks, closed) => {
+    useSettingsStore.setState({ confirmCloseUnsaved: confirmSetting });
+    setTabs([file("/p/a.md", modified ? { editedContent: "x" } : {}), file("/p/b.md")]);
+    confirmDialog.mockResolvedValue(answer);
+    const stopPropagation = vi.fn();
+    await closeTab("/p/a.md", { stopPropagation });
+    expect(stopPropagation).toHaveBeenCalled();
+    expect(confirmDialog).toHaveBeenCalledTimes(asks ? 1 : 0);
+    if (asks) {
+      expect(confirmDialog.mock.calls[0]).toEqual([
+        "This file has unsaved changes. Are you sure you want to close it?",
+        { title: "Unsaved Changes", kind: "warning" },
+      ]);
+    }
+    expect(ids().includes("/p/a.md")).toBe(!closed);
+  });
+
+  it("an edited text equal to the saved text is no change", async () => {
+    setTabs([file("/p/a.md", { editedContent: "text of /p/a.md" })]);
+    await closeTab("/p/a.md");
+    expect(confirmDialog).not.toHaveBeenCalled();
+    expect(ids()).toEqual([]);
+  });
+
+  const strip = () => [
+    file("/p/1.md", { editedContent: "edit" }),
+    file("/p/2.md"),
+    file("/p/3.md", { editedContent: "edit" }),
+    file("/p/4.md"),
+  ];
+  it.each([
+    ["all", () => closeAllTabs(), 2, []],
+    ["others of 2", () => closeOtherTabs("/p/2.md"), 2, ["/p/2.md"]],
+    ["others of 1", () => closeOtherTabs("/p/1.md"), 1, ["/p/1.md"]],
+    ["left of 3", () => closeTabsToLeft("/p/3.md"), 1, ["/p/3.md", "/p/4.md"]],
+    ["left of 1", () => closeTabsToLeft("/p/1.md"), 0, ["/p/1.md", "/p/2.md", "/p/3.md", "/p/4.md"]],
+    ["right of 2", () => closeTabsToRight("/p/2.md"), 1, ["/p/1.md", "/p/2.md"]],
+    ["right of 3", () => closeTabsToRight("/p/3.md"), 0, ["/p/1.md", "/p/2.md", "/p/3.md"]],
+    ["right of 4", () => closeTabsToRight("/p/4.md"), 0, ["/p/1.md", "/p/2.md", "/p/3.md", "/p/4.md"]],
+    ["left of a missing id", () => closeTabsToLeft("/p/none"), 0, ["/p/1.md", "/p/2.md", "/p/3.md", "/p/4.md"]],
+  ])("close %s asks over %i modified tabs, even with the setting off", async (_label, run, asked, left) => {
+    useSettingsStore.setState({ confirmCloseUnsaved: false });
+    setTabs(strip());
+    confirmDialog.mockResolvedValue(true);
+    await run();
+    expect(confirmDialog).toHaveBeenCalledTimes(asked > 0 ? 1 : 0);
+    if (asked > 1) expect(confirmDialog.mock.calls[0][0]).toBe("2 files have unsaved changes. Are you sure you want to continue?");
+    expect(ids()).toEqual(left);
+  });
+
+  it("a refused bulk close changes nothing", async () => {
+    setTabs(strip());
+    confirmDialog.mockResolvedValue(false);
+    await closeAllTabs();
+    await closeOtherTabs("/p/2.md");
+    expect(ids()).toHaveLength(4);
+  });
+});
+
+describe("saving", () => {
+  it("writes the edited text, marks the tab saved and counts the save", async () => {
+    setTabs([file("/p/a.md", { editedContent: "new text" })]);
+    invoke.mockResolvedValue(null);
+    await saveFile("/p/a.md");
+    expect(invoke).toHaveBeenCalledWith("write_file_content", { path: "/p/a.md", content: "new text" });
+    expect(ws().tabs[0].content).toBe("new text");
+    expect(ws().tabs[0].editedContent).toBeUndefined();
+    expect(trackEvent).toHaveBeenCalledWith("file_saved");
+  });
+
+  it("writes an edited text equal to the saved one all the same", async () => {
+    setTabs([file("/p/a.md", { editedContent: "text of /p/a.md" })]);
+    invoke.mockResolvedValue(null);
+    await saveFile("/p/a.md");
+    expect(invoke).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([["a tab without edits", "/p/a.md"], ["a missing tab", "/p/zzz"]])("%s writes nothing", async (_l, id) => {
+    setTabs([file("/p/a.md")]);
+    await saveFile(id);
+    expect(invoke).not.toHaveBeenCalled();
+    expect(trackEvent).not.toHaveBeenCalled();
+  });
+
+  it("keeps keystrokes typed while the write is on its way", async () => {
+    setTabs([file("/p/a.md", { editedContent: "first" })]);
+    let finish!: () => void;
+    invoke.mockReturnValue(new Promise<void>((resolve) => (finish = resolve)));
+    const saving = saveFile("/p/a.md");
+    ws().updateTabEditedContent("/p/a.md", "first and more");
+    finish();
+    await saving;
+    expect(ws().tabs[0]).toMatchObject({ content: "first", editedContent: "first and more" });
+  });
+
+  it("a failed write keeps the edits and shows the fixed text", async () => {
+    setTabs([file("/p/a.md", { editedContent: "mine" })]);
+    invoke.mockRejectedValue("Permission denied");
+    await saveFile("/p/a.md");
+    expect(ws().tabs[0].editedContent).toBe("mine");
+    expect(ws().error).toBe("Failed to save file");
+    expect(trackEvent).not.toHaveBeenCalled();
+  });
+});
+
+describe("tabs following changes on disk", () => {
+  it("re-reads unedited tabs, keeps edited ones and matches backslash paths", async () => {
+    setTabs([
+      file("/p/a.md"),
+      file("/p/b.md", { editedContent: "mine" }),
+      file("C:\\p\\c.md", { name: "c.md" }),
+      file("/p/pic.png", { content: "data:old" }),
+      file("/p/same.md", { content: "read_file_content:/p/same.md" }),
+    ]);
+    const reload = vi.spyOn(ws(), "reloadTabContent");
+    await reloadChangedTabs(["/p/a.md", "/p/b.md", "C:/p/c.md", "/p/pic.png", "/p/same.md", "/p/not-open.md"]);
+    const byId = Object.fromEntries(ws().tabs.map((t) => [t.id, t]));
+    expect(byId["/p/a.md"].content).toBe("read_file_content:/p/a.md");
+    expect(byId["/p/b.md"].content).toBe("text of /p/b.md");
+    expect(byId["/p/b.md"].editedContent).toBe("mine");
+    expect(byId["C:\\p\\c.md"].content).toBe("read_file_content:C:\\p\\c.md");
+    expect(byId["/p/pic.png"].content).toBe("read_file_base64:/p/pic.png");
+    expect(reload.mock.calls.map((c) => c[0])).toEqual(["/p/a.md", "C:\\p\\c.md", "/p/pic.png"]);
+  });
+
+  it("a failed read skips that path and goes on", async () => {
+    setTabs([file("/p/a.md"), file("/p/b.md")]);
+    invoke.mockRejectedValueOnce("gone").mockResolvedValueOnce("fresh");
+    await reloadChangedTabs(["/p/a.md", "/p/b.md"]);
+    expect(ws().tabs.map((t) => t.content)).toEqual(["text of /p/a.md", "fresh"]);
+  });
+});
+
+describe("going home", () => {
+  beforeEach(() => {
+    useProjectsStore.setState({ projects: [] });
+    useProjectsStore.getState().addProject("/p", "p");
+    useWorkspaceStore.setState({ selectedFolder: "/p" });
+  });
+
+  it.each([
+    [false, "/p", undefined],
+    [true, null, 1],
+  ])("with unsaved edits, answer %s leaves the folder %s", async (answer, folder, savedTabs) => {
+    setTabs([file("/p/a.md", { editedContent: "x" })]);
+    confirmDialog.mockResolvedValue(answer);
+    await handleGoToMenu();
+    expect(ws().selectedFolder).toBe(folder);
+    expect(useProjectsStore.getState().getSession("/p")?.tabs.length).toBe(savedTabs);
+  });
+
+  it("without edits goes home at once and remembers the folder", async () => {
+    setTabs([file("/p/a.md")]);
+    await handleGoToMenu();
+    expect(confirmDialog).not.toHaveBeenCalled();
+    expect(ws().selectedFolder).toBeNull();
+    expect(ws().lastSessionFolder).toBe("/p");
+    expect(useProjectsStore.getState().getSession("/p")?.tabs.map((t) => t.id)).toEqual(["/p/a.md"]);
+  });
+});

@@ -1,0 +1,112 @@
+// One saved tab set per project: written when the user leaves the project,
+// read back when it is opened again. Saved records hold no file text; every
+// restored tab is read from disk afresh.
+
+import { useProjectsStore, type ProjectSession, type SessionTab } from "../../stores/projectsStore";
+import { useSettingsStore, type EditorViewMode } from "../../stores/settingsStore";
+import { useWorkspaceStore, type Tab, type WorkspaceFields } from "../../stores/workspaceStore";
+import { readForTab } from "./fileTabs";
+
+const UNSAVED_TYPES: ReadonlySet<string> = new Set(["search", "diff", "chat"]);
+const VIEW_MODES: ReadonlySet<string> = new Set(["raw", "split", "preview"]);
+
+function sessionTab(tab: Tab): SessionTab {
+  const record: SessionTab = { id: tab.id, path: tab.path, name: tab.name };
+  if (tab.readOnly) record.readOnly = true;
+  if (tab.type) record.type = tab.type;
+  return record;
+}
+
+/** The session of a workspace as it would be saved now. */
+export function buildSession(
+  state: Pick<WorkspaceFields, "tabs" | "activeTabId" | "previewTabId" | "editorViewMode" | "expandedFolders">,
+  rememberOpenTabs: boolean,
+): ProjectSession {
+  const isPreview = (tab: Tab) => tab.isPreview === true || tab.id === state.previewTabId;
+  const tabs = rememberOpenTabs
+    ? state.tabs.filter((t) => !isPreview(t) && !(t.type && UNSAVED_TYPES.has(t.type))).map(sessionTab)
+    : [];
+  const activeIsPreview = state.activeTabId !== null && state.activeTabId === state.previewTabId;
+  return {
+    tabs,
+    activeTabId: rememberOpenTabs && !activeIsPreview ? state.activeTabId : null,
+    editingTabId: null,
+    editorViewMode: state.editorViewMode,
+    expandedFolders: [...state.expandedFolders],
+  };
+}
+
+/**
+ * Stores the session of the window's folder. A storage failure is logged and
+ * swallowed so that going home or closing the window still goes on.
+ */
+export function saveCurrentSession(): void {
+  try {
+    const state = useWorkspaceStore.getState();
+    if (!state.selectedFolder) return;
+    const projects = useProjectsStore.getState();
+    const project = projects.getProjectByPath(state.selectedFolder);
+    if (!project) return;
+    const remember = useSettingsStore.getState().rememberOpenTabs !== false;
+    projects.saveSession(project.id, buildSession(state, remember));
+  } catch (error) {
+    console.error("[session] could not save the session:", error);
+  }
+}
+
+const EMPTY_WORKSPACE = (): Partial<WorkspaceFields> => ({
+  tabs: [],
+  activeTabId: null,
+  previewTabId: null,
+  editingTabId: null,
+  editorViewMode: "raw",
+  expandedFolders: new Set<string>(),
+  recentlyClosed: [],
+});
+
+/** A stored record usable as a tab: older records may still carry their text, which is ignored. */
+function restorable(record: unknown): SessionTab | null {
+  if (!record || typeof record !== "object") return null;
+  const r = record as Record<string, unknown>;
+  if (typeof r.path !== "string" || r.path === "" || typeof r.name !== "string") return null;
+  const tab: SessionTab = { id: typeof r.id === "string" ? r.id : r.path, path: r.path, name: r.name };
+  if (r.readOnly === true) tab.readOnly = true;
+  if (typeof r.type === "string") tab.type = r.type as SessionTab["type"];
+  return tab;
+}
+
+/** Replaces the window's tabs with the saved session of a project; never rejects. */
+export async function restoreSession(folderPath: string): Promise<void> {
+  try {
+    const folderAtStart = useWorkspaceStore.getState().selectedFolder;
+    const session = useProjectsStore.getState().getSession(folderPath);
+    const saved = Array.isArray(session?.tabs) ? session.tabs : [];
+    if (!session || saved.length === 0) {
+      useWorkspaceStore.setState(EMPTY_WORKSPACE());
+      return;
+    }
+    const wanted = saved.map(restorable).filter((t): t is SessionTab => t !== null);
+    const reads = await Promise.allSettled(wanted.map((t) => readForTab(t.path, t.name)));
+    // The user went to another folder while the files were read.
+    if (useWorkspaceStore.getState().selectedFolder !== folderAtStart) return;
+    const tabs: Tab[] = [];
+    reads.forEach((read, i) => {
+      if (read.status === "fulfilled" && typeof read.value === "string") tabs.push({ ...wanted[i], content: read.value });
+    });
+    const active =
+      tabs.find((t) => t.id === session.activeTabId)?.id ?? (tabs.length > 0 ? tabs[0].id : null);
+    const mode = session.editorViewMode;
+    const folders = Array.isArray(session.expandedFolders)
+      ? session.expandedFolders.filter((f): f is string => typeof f === "string")
+      : [];
+    useWorkspaceStore.setState({
+      ...EMPTY_WORKSPACE(),
+      tabs,
+      activeTabId: active,
+      editorViewMode: typeof mode === "string" && VIEW_MODES.has(mode) ? (mode as EditorViewMode) : "raw",
+      expandedFolders: new Set(folders),
+    });
+  } catch (error) {
+    console.error("[session] could not restore the session:", error);
+  }
+}

@@ -1,0 +1,50 @@
+// What the tab strip shows of a tab record, as plain functions.
+
+import { getFileCategory, getFileViewType } from "../../document/fileTypes";
+import type { Tab } from "../../stores/workspaceStore";
+
+const SPECIAL: ReadonlySet<string> = new Set(["search", "settings", "chat"]);
+const READ_ONLY_VIEWS: ReadonlySet<string> = new Set(["image", "pdf", "epub", "notebook"]);
+
+export const isSpecialTab = (tab: Tab) => tab.type !== undefined && SPECIAL.has(tab.type);
+
+/** The name without its last extension, unless the only "." starts the name (".env"). */
+export function displayName(name: string, hideExtensions: boolean): string {
+  if (!hideExtensions) return name;
+  const dot = name.lastIndexOf(".");
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+export function lowerExtension(name: string): string | null {
+  const dot = name.lastIndexOf(".");
+  return dot === -1 ? null : name.slice(dot + 1).toLowerCase();
+}
+
+export function isMarkdownTab(tab: Tab): boolean {
+  const ext = lowerExtension(tab.name);
+  return !isSpecialTab(tab) && (ext === "md" || ext === "markdown");
+}
+
+export function isEpubTab(tab: Tab): boolean {
+  return !isSpecialTab(tab) && getFileViewType(tab.name, lowerExtension(tab.name)) === "epub";
+}
+
+/**
+ * Tabs the editor never opens: special tabs, compare tabs (their path names no
+ * file), files from an extracted archive and the media and notebook views.
+ */
+export function isEditable(tab: Tab): boolean {
+  if (isSpecialTab(tab) || tab.type === "diff" || tab.readOnly) return false;
+  return !READ_ONLY_VIEWS.has(getFileViewType(tab.name, lowerExtension(tab.name)));
+}
+
+/** Copy and reveal need a real file path. */
+export function hasFilePath(tab: Tab): boolean {
+  return !isSpecialTab(tab) && tab.type !== "diff" && tab.path !== "";
+}
+
+export function iconColor(tab: Tab, showFileTypeIcons: boolean): string | undefined {
+  if (isSpecialTab(tab) || !showFileTypeIcons) return undefined;
+  if (tab.type === "diff") return "var(--theme-icon-data)";
+  return `var(--theme-icon-${getFileCategory(tab.name, lowerExtension(tab.name))})`;
+}
