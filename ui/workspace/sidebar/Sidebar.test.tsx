@@ -8,7 +8,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { WORKSPACE_INITIAL, useWorkspaceStore } from "../../stores/workspaceStore";
 import { CollapsedSidebarFlyout } from "./CollapsedSidebarFlyout";
 import { Sidebar, folderDisplayName, footerIconSize } from "./Sidebar";
-import { reloadChangedTabs } from "./useFolderWatcher";
+import { reloadChangedTabs } from "../folder/tabOps";
 
 const node = (path: string, isDirectory = false, children: FileNode[] | null = null): FileNode => ({
   name: path.split("/").pop()!,

@@ -5,7 +5,7 @@
 import { useEffect, useRef } from "react";
 import { invoke, listen } from "../../lib/ipc";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
-import { readForTab } from "../folder/tabOps";
+import { reloadChangedTabs } from "../folder/tabOps";
 import { refreshTree } from "../folder/useFolderTree";
 
 let watcherCounter = 0;
@@ -17,22 +17,6 @@ export function nextWatcherId(): string {
 }
 
 const REFRESH_DELAY_MS = 300;
-
-/** Re-reads every changed file that is open in a tab without unsaved edits. */
-export async function reloadChangedTabs(paths: readonly string[]): Promise<void> {
-  const tabs = useWorkspaceStore.getState().tabs;
-  for (const path of paths) {
-    const other = path.replace(/\//g, "\\");
-    const tab = tabs.find((t) => t.path === path || t.path === other);
-    if (!tab || tab.editedContent !== undefined) continue;
-    try {
-      const text = await readForTab(tab.path, tab.name);
-      if (text !== tab.content) useWorkspaceStore.getState().reloadTabContent(tab.path, text);
-    } catch {
-      // A file that vanished or cannot be read keeps the text shown.
-    }
-  }
-}
 
 export function useFolderWatcher(): void {
   const folder = useWorkspaceStore((s) => s.selectedFolder);
