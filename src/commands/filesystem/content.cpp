@@ -78,7 +78,8 @@ bool write_all(int fd, const std::string& data) {
     return true;
 }
 
-// The specified in-place write: create or truncate, then write.
+// Create or truncate, then write: for a new file, or one whose other names
+// or mount a replacing rename would cut off.
 int write_in_place(const std::string& path, const std::string& content) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
