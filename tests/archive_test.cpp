@@ -21,6 +21,7 @@
 
 #include "commands/filesystem.hpp"
 #include "commands/filesystem/archive_internal.hpp"
+#include "commands/filesystem/names.hpp"
 
 namespace fs = std::filesystem;
 using namespace zunta::commands::filesystem;
@@ -646,6 +647,27 @@ TEST_F(ArchiveTest, HostileTars) {
     walk(*r.value().children);
     ASSERT_TRUE(cleanup_archive(tgz.string(), state).ok());
     EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(ArchiveTest, FailureNamingANonUtf8EntryIsValidText) {
+    struct Case {
+        const char* label;
+        std::vector<TarEntry> entries;
+        std::string error;
+    } cases[] = {
+        {"file in the way of a folder", {{"bad\xFF", "x"}, {"bad\xFF/in.txt", "y"}},
+         "Not a directory (os error 20) for \"bad\xEF\xBF\xBD\""},
+        {"file over a folder", {{"bad\xFF/", "", AE_IFDIR, 0755}, {"bad\xFF", "x"}},
+         "Is a directory (os error 21) for \"bad\xEF\xBF\xBD\""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto tgz = archive_file("nonutf8-" + std::to_string(n++) + ".tar.gz", make_tar(c.entries));
+        auto r = extract_archive(tgz.string(), state);
+        ASSERT_FALSE(r.ok()) << c.label;
+        EXPECT_TRUE(zunta::commands::filesystem::is_valid_utf8(r.error())) << c.label;
+        EXPECT_NE(r.error().find(c.error), std::string::npos) << c.label << ": " << r.error();
+    }
 }
 
 TEST_F(ArchiveTest, StagingFoldersOfEndedRunsAreRemoved) {

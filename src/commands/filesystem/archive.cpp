@@ -15,6 +15,7 @@
 
 #include "commands/filesystem.hpp"
 #include "commands/filesystem/archive_internal.hpp"
+#include "commands/filesystem/file_io.hpp"
 #include "commands/filesystem/names.hpp"
 #include "common/os_error.hpp"
 
@@ -221,7 +222,7 @@ Result<std::string> Unpacker::prepare_parent(const Components& name) {
             auto depth = real_depth(path);
             if (!depth) return fail(depth.error());
         } else {
-            return fail(os_error_text(ENOTDIR) + " for \"" + rel + "\"");
+            return fail(os_error_text(ENOTDIR) + " for \"" + utf8_lossy(std::string(rel)) + "\"");
         }
     }
     return path;
@@ -233,7 +234,9 @@ Status Unpacker::clear_path(const std::string& path) {
         if (errno == ENOENT) return ok_status();
         return fail(os_error_text(errno));
     }
-    if (S_ISDIR(st.st_mode)) return fail(os_error_text(EISDIR) + " for \"" + path.substr(root_.size() + 1) + "\"");
+    // Entry names of a tar need not be UTF-8; the error text must be.
+    if (S_ISDIR(st.st_mode))
+        return fail(os_error_text(EISDIR) + " for \"" + utf8_lossy(path.substr(root_.size() + 1)) + "\"");
     if (unlink(path.c_str()) != 0) return fail(os_error_text(errno));
     real_dirs_.clear();  // what lay below a replaced link is no longer known
     return ok_status();
