@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "commands/filesystem/file_io.hpp"
 #include "common/os_error.hpp"
 
 namespace zunta::watcher {
@@ -39,7 +40,8 @@ std::string quoted_paths_text(const std::string& error, const std::vector<std::s
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i) text += ", ";
         text += '"';
-        for (char c : paths[i]) {
+        // Folder names below the root need not be UTF-8; the text must be.
+        for (char c : commands::filesystem::utf8_lossy(std::string(paths[i]))) {
             if (c == '"' || c == '\\') text += '\\';
             text += c;
         }
@@ -56,49 +58,6 @@ std::string watch_error_text(int err, const std::string& path) {
 std::string join(const std::string& dir, const std::string& name) {
     if (!dir.empty() && dir.back() == '/') return dir + name;
     return dir + "/" + name;
-}
-
-// Invalid UTF-8 sequences become U+FFFD, so the payload is always valid JSON text.
-std::string valid_utf8(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    size_t n = s.size(), i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        size_t len = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, cp = c & 0x07;
-        }
-        bool ok = len > 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
-            ok = false;
-        if (ok) {
-            out.append(s, i, len);
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            // Skip the longest prefix of a well-formed sequence as one replacement.
-            size_t k = 1;
-            if (len > 0)
-                while (k < len && i + k < n && (p[i + k] & 0xC0) == 0x80) ++k;
-            i += k;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -299,11 +258,12 @@ private:
                 is_dir = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
             }
             if (is_dir) {
+                // A folder that cannot be followed (gone again, or the watch
+                // limit reached) stays unwatched; errors after the start are
+                // not announced, and the queue's lock is never taken while
+                // the watches' is held.
                 std::string error;
-                if (!add_tree(path, &out, error)) {
-                    std::lock_guard<std::mutex> lock(queue_mutex_);
-                    queue_.push_back({Clock::now(), {}, error});
-                }
+                (void)add_tree(path, &out, error);
             }
         }
     }
@@ -399,7 +359,7 @@ namespace {
 // One announcement: every path once, as valid UTF-8.
 void announce_changes(shell::AppHandle app, std::vector<std::string> paths) {
     std::set<std::string> unique;
-    for (auto& p : paths) unique.insert(valid_utf8(p));
+    for (auto& p : paths) unique.insert(commands::filesystem::utf8_lossy(std::move(p)));
     if (unique.empty()) return;
     Json payload = Json::array();
     for (const auto& p : unique) payload.push_back(p);
@@ -410,15 +370,18 @@ void announce_changes(shell::AppHandle app, std::vector<std::string> paths) {
 
 Status start_watching_in(WatcherState& state, const std::string& window_label, const std::string& path,
                          const std::string& watcher_id, std::function<void(std::vector<std::string>)> announce) {
-    auto result = state.watchers.with([&](auto& watchers) -> Status {
-        auto w = watch_folder(path, std::move(announce));
-        if (!w) return fail(w.error());
-        // A watcher kept under the same key stops here, its pending changes dropped.
-        watchers[{window_label, watcher_id}] = std::move(w.value());
-        return ok_status();
+    // The tree is walked and a replaced watcher's threads are joined outside
+    // the lock: a large folder must not hold up the other windows' watches.
+    if (state.watchers.poisoned()) return fail(kPoisonedLock);
+    auto w = watch_folder(path, std::move(announce));
+    if (!w) return fail(w.error());
+    std::unique_ptr<FolderWatcher> replaced = std::move(w.value());
+    auto result = state.watchers.with([&](auto& watchers) {
+        // A watcher kept under the same key stops, its pending changes dropped.
+        std::swap(watchers[{window_label, watcher_id}], replaced);
     });
     if (!result) return fail(result.error());
-    return result.value();
+    return ok_status();
 }
 
 Status stop_watching_in(WatcherState& state, const std::string& window_label, const std::string& watcher_id) {

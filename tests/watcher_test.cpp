@@ -10,12 +10,15 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "commands/filesystem.hpp"
+#include "commands/filesystem/names.hpp"
 #include "watcher.hpp"
 
 namespace fs = std::filesystem;
@@ -126,6 +129,30 @@ TEST_F(WatcherTest, StartFailuresHaveTheirTexts) {
                   "Error al iniciar watcher: Permission denied (os error 13) about [\"" + root + "/locked\"]");
         chmod((root + "/locked").c_str(), 0700);
     }
+}
+
+TEST_F(WatcherTest, StartErrorNamingANonUtf8FolderIsValidText) {
+    // Below a folder whose name is not UTF-8, a chain of long names passes
+    // the longest path a watch accepts, so the start fails naming it.
+    const std::string bad = root + "/bad\xFF";
+    ASSERT_EQ(mkdir(bad.c_str(), 0700), 0);
+    int dir = open(bad.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    const std::string long_name(200, 'n');
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_EQ(mkdirat(dir, long_name.c_str(), 0700), 0);
+        int sub = openat(dir, long_name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(dir);
+        ASSERT_GE(sub, 0);
+        dir = sub;
+    }
+    close(dir);
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_FALSE(w.ok());
+    EXPECT_TRUE(zunta::commands::filesystem::is_valid_utf8(w.error()));
+    EXPECT_NE(w.error().find("about [\"" + root + "/bad\xEF\xBF\xBD/"), std::string::npos) << w.error();
+    EXPECT_TRUE(zunta::commands::filesystem::delete_path(bad).ok());
 }
 
 TEST_F(WatcherTest, ChangeIsAnnouncedAfterHalfASecondOfQuiet) {
@@ -335,6 +362,43 @@ TEST_F(WatcherTest, StateKeepsWatchersPerWindowAndId) {
     ASSERT_TRUE(start_watching_in(state, "window-2", root + "/one", "w-2", other.callback()).ok());
     stop_window_watchers_in(state, "window-2");
     EXPECT_EQ(state.watchers.with([](auto& m) { return m.size(); }).value(), 0u);
+}
+
+TEST_F(WatcherTest, ReplacingABusyWatcherDoesNotHoldUpOtherWindows) {
+    using namespace zunta::watcher;
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, release = false;
+    Recorder other, replacement;
+    WatcherState state;
+    auto busy = [&](std::vector<std::string>) {
+        std::unique_lock<std::mutex> lock(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    };
+    ASSERT_TRUE(start_watching_in(state, "main", root, "w-1", busy).ok());
+    ASSERT_TRUE(start_watching_in(state, "window-2", root, "w-1", other.callback()).ok());
+    write(root + "/a.txt", "1");
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, 3s, [&] { return entered; }));
+    }
+    // Replacing the busy watcher waits for its announcement to end; another
+    // window stopping its own watch meanwhile does not.
+    std::thread replacing([&] { (void)start_watching_in(state, "main", root, "w-1", replacement.callback()); });
+    std::this_thread::sleep_for(200ms);
+    auto stopped = std::async(std::launch::async, [&] { return stop_watching_in(state, "window-2", "w-1").ok(); });
+    bool in_time = stopped.wait_for(2s) == std::future_status::ready;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    replacing.join();
+    EXPECT_TRUE(in_time);
+    EXPECT_TRUE(stopped.get());
+    EXPECT_EQ(state.watchers.with([](auto& w) { return w.size(); }).value(), 1u);
 }
 
 TEST_F(WatcherTest, PoisonedStateIsReported) {
