@@ -1,7 +1,7 @@
-import { useEffect, useLayoutEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { TFunction } from "i18next";
-import { revealItemInDir } from "../../lib/shell";
+import { useShallow } from "zustand/react/shallow";
+import { ContextMenu, revealInFileManager, type ContextMenuItem } from "../ContextMenu";
 import { useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { closeAllTabs, closeOtherTabs, closeTab, closeTabsToLeft, closeTabsToRight } from "./fileTabs";
 import { hasFilePath } from "./tabDisplay";
@@ -12,7 +12,7 @@ export interface TabMenuState {
   tabId: string;
 }
 
-export type TabMenuItem = "separator" | { label: string; action: () => unknown; disabled?: boolean };
+export type TabMenuItem = ContextMenuItem;
 
 interface MenuInputs {
   tabs: readonly Tab[];
@@ -55,79 +55,19 @@ export function tabMenuItems(tabId: string, inputs: MenuInputs, t: TFunction): T
       { label: t("tabs.copyName"), action: () => copyText(name) },
       {
         label: t("tabs.revealInExplorer"),
-        action: () => revealItemInDir([path]).catch((error: unknown) => console.error("[tabs] reveal failed:", error)),
+        action: () => revealInFileManager(path).catch((error: unknown) => console.error("[tabs] reveal failed:", error)),
       },
     );
   }
   return items;
 }
 
-const MARGIN_PX = 4;
-
+/** The menu of one tab; its entries follow the strip while it is open. */
 export function TabContextMenu({ menu, onClose }: { menu: TabMenuState; onClose: () => void }) {
   const { t } = useTranslation();
-  const inputs = useWorkspaceStore((s) => s);
-  const items = tabMenuItems(
-    menu.tabId,
-    { tabs: inputs.tabs, previewTabId: inputs.previewTabId, recentlyClosedCount: inputs.recentlyClosed.length },
-    t,
+  const { tabs, previewTabId, recentlyClosedCount } = useWorkspaceStore(
+    useShallow((s) => ({ tabs: s.tabs, previewTabId: s.previewTabId, recentlyClosedCount: s.recentlyClosed.length })),
   );
-  const ref = useRef<HTMLDivElement>(null);
-
-  // Kept inside the window once its size is known, before it is painted.
-  useLayoutEffect(() => {
-    const element = ref.current;
-    if (!element) return;
-    const rect = element.getBoundingClientRect();
-    element.style.left = `${Math.max(0, Math.min(menu.x, window.innerWidth - rect.width - MARGIN_PX))}px`;
-    element.style.top = `${Math.max(0, Math.min(menu.y, window.innerHeight - rect.height - MARGIN_PX))}px`;
-  }, [menu.x, menu.y]);
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    document.addEventListener("keydown", onKey);
-    return () => document.removeEventListener("keydown", onKey);
-  }, [onClose]);
-
-  return (
-    <>
-      <div
-        className="fixed inset-0"
-        style={{ zIndex: 999 }}
-        onClick={onClose}
-        onContextMenu={(event) => {
-          event.preventDefault();
-          onClose();
-        }}
-      />
-      <div
-        ref={ref}
-        role="menu"
-        className="tab-menu fixed"
-        style={{ left: menu.x, top: menu.y, zIndex: 1000 }}
-      >
-        {items.map((item, i) =>
-          item === "separator" ? (
-            <div key={`sep-${i}`} role="separator" className="tab-menu-separator" />
-          ) : (
-            <button
-              key={item.label}
-              type="button"
-              role="menuitem"
-              className="tab-menu-item"
-              disabled={item.disabled}
-              onClick={() => {
-                onClose();
-                void item.action();
-              }}
-            >
-              {item.label}
-            </button>
-          ),
-        )}
-      </div>
-    </>
-  );
+  const items = tabMenuItems(menu.tabId, { tabs, previewTabId, recentlyClosedCount }, t);
+  return <ContextMenu x={menu.x} y={menu.y} items={items} onClose={onClose} />;
 }
