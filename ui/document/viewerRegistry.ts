@@ -1,6 +1,8 @@
 import { lazy } from "react";
 import type { ComponentType, LazyExoticComponent, ReactNode } from "react";
 import type { FileViewType } from "./fileTypes";
+import { TabBar } from "../workspace/tabs/TabBar";
+import { SearchPanel } from "../workspace/search/SearchPanel";
 
 /** What every viewer is given (see the content panel). */
 export interface ViewerProps {
@@ -66,4 +68,4 @@ export interface PanelParts {
   EpubTocPanel?: AnyComponent;
 }
 
-export const PANEL_PARTS: PanelParts = {};
+export const PANEL_PARTS: PanelParts = { TabBar, SearchPanel };
