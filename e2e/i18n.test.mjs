@@ -27,6 +27,22 @@ async function welcomeTitle(app, expected) {
   return last;
 }
 
+// The welcome screen may still be sizing and showing its window when its
+// title is already there; the option becomes clickable once it is shown.
+async function pickLanguage(app, code) {
+  await waitUntil(
+    async () => {
+      try {
+        await app.driver.click(await app.driver.findElement(`select option[value="${code}"]`));
+        return true;
+      } catch {
+        return false;
+      }
+    },
+    { message: `the "${code}" option to be clickable` },
+  );
+}
+
 const cases = [
   { name: "LANGUAGE list with a region", env: { LANGUAGE: "fr_CA:en", LANG: "fr_CA.UTF-8" }, title: "Bienvenue dans Zunta", first: "fr-CA" },
   { name: "LANG alone", env: { LANG: "de_DE.UTF-8" }, title: "Willkommen bei Zunta", first: "de-DE" },
@@ -46,8 +62,7 @@ for (const c of cases) {
 test("picking a language on the welcome screen relabels it at once", async (t) => {
   await withApp(t, { env: { LANG: "en_US.UTF-8" } }, async (app) => {
     await welcomeTitle(app, "Welcome to Zunta");
-    const option = await app.driver.findElement('select option[value="es"]');
-    await app.driver.click(option);
+    await pickLanguage(app, "es");
     await welcomeTitle(app, "Bienvenido a Zunta");
   });
 });
@@ -57,7 +72,7 @@ test("the chosen language wins over the system's on the next start", async (t) =
   let dirs;
   try {
     await welcomeTitle(first, "Welcome to Zunta");
-    await first.driver.click(await first.driver.findElement('select option[value="de"]'));
+    await pickLanguage(first, "de");
     await welcomeTitle(first, "Willkommen bei Zunta");
     dirs = first.dirs;
   } finally {
