@@ -3,7 +3,8 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { sleep, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
+import { waitUntil, withApp } from "./lib/index.mjs";
+import { openStoredFolder } from "./lib/workspace.mjs";
 
 const setField = (app, selector, value) =>
   app.execute(
@@ -28,14 +29,7 @@ test("the search tab finds, filters and highlights matches", async (t) => {
   };
   await withApp(t, { files }, async (app) => {
     const folder = `${app.dirs.files}/proj`;
-    await app.execute(
-      `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true }, version: 21 }));
-       localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));`,
-      folder,
-    );
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await openStoredFolder(app, folder);
     await waitUntil(() => app.execute("return document.querySelector('[title^=\"Search\"]') !== null;"), {
       message: "the sidebar's search button",
     });

@@ -5,18 +5,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import test from "node:test";
 
-import { sleep, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
-
-async function openStoredFolder(app, folder) {
-  await app.execute(
-    `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light' }, version: 21 }));
-     localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));`,
-    folder,
-  );
-  await app.execute("location.reload();");
-  await sleep(300);
-  await waitForPage(app);
-}
+import { sleep, waitUntil, withApp } from "./lib/index.mjs";
+import { openStoredFolder } from "./lib/workspace.mjs";
 
 const rowExists = (app, path) =>
   app.execute("return [...document.querySelectorAll('[data-path]')].some((el) => el.dataset.path === arguments[0]);", path);
