@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# One filter keystroke on a tree of 20,000 visible entries, in WebKitGTK.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+exec node bench/tree/run.mjs "$@"
