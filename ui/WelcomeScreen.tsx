@@ -7,27 +7,12 @@ import { themeRegistry } from "./themes/registry";
 import { useDarkMode } from "./themes/useTheme";
 import { ThemePicker } from "./settings/ThemePicker";
 import { CloseIcon, useWindowDragPress } from "./windowControls";
+import { WELCOME_LANGUAGES as WELCOME_LANGUAGE_CODES, welcomeLanguageName } from "./i18n/languages";
 import { LogoGlyph } from "./Logo";
 import { DEFAULT_WINDOW_HEIGHT, DEFAULT_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, MIN_WINDOW_WIDTH } from "./windowSizes";
 
-export const WELCOME_LANGUAGES = [
-  { code: "en", label: "English" },
-  { code: "es", label: "Español" },
-  { code: "pt", label: "Português" },
-  { code: "fr", label: "Français" },
-  { code: "de", label: "Deutsch" },
-  { code: "it", label: "Italiano" },
-  { code: "ja", label: "日本語" },
-  { code: "zh", label: "中文" },
-  { code: "ko", label: "한국어" },
-  { code: "ru", label: "Русский" },
-  { code: "hi", label: "हिन्दी" },
-  { code: "id", label: "Indonesia" },
-  { code: "vi", label: "Tiếng Việt" },
-  { code: "tr", label: "Türkçe" },
-  { code: "bn", label: "বাংলা" },
-  { code: "th", label: "ไทย" },
-] as const;
+// The welcome screen's own order, with the fixed names the catalogue keeps.
+export const WELCOME_LANGUAGES = WELCOME_LANGUAGE_CODES.map((code) => ({ code, label: welcomeLanguageName(code) ?? code }));
 
 export const WELCOME_WIDTH = 520;
 export const WELCOME_MIN_HEIGHT = 520;
