@@ -10,6 +10,7 @@ import ralewayBoldItalic from "@fontsource/raleway/files/raleway-latin-700-itali
 import robotoMono from "@fontsource/roboto-mono/files/roboto-mono-latin-400-normal.woff2?url";
 import sourceSansLight from "@fontsource/source-sans-pro/files/source-sans-pro-latin-300-normal.woff2?url";
 import sourceSansRegular from "@fontsource/source-sans-pro/files/source-sans-pro-latin-400-normal.woff2?url";
+import { ICON_COLOR_KEYS } from "./icons";
 import sourceSansSemibold from "@fontsource/source-sans-pro/files/source-sans-pro-latin-600-normal.woff2?url";
 
 /** The 21 palette fields in the order their properties are written. */
@@ -37,18 +38,7 @@ export const PALETTE_FIELDS = [
   "scrollbarThumbHover",
 ] as const;
 
-/** The nine icon colour fields in the order their properties are written. */
-export const ICON_COLOR_FIELDS = [
-  "folder",
-  "folderOpen",
-  "chevron",
-  "markdown",
-  "code",
-  "config",
-  "data",
-  "image",
-  "text",
-] as const;
+export const ICON_COLOR_FIELDS = ICON_COLOR_KEYS;
 
 export type PaletteField = (typeof PALETTE_FIELDS)[number];
 export type IconColorField = (typeof ICON_COLOR_FIELDS)[number];

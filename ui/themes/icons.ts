@@ -31,19 +31,8 @@ export const ICON_STYLE_PACK_OPTIONS: readonly { value: string; label: string }[
   (pack) => ({ value: pack.id, label: pack.name }),
 );
 
-export interface IconColors {
-  folder: string;
-  folderOpen: string;
-  chevron: string;
-  markdown: string;
-  code: string;
-  config: string;
-  data: string;
-  image: string;
-  text: string;
-}
-
-export const ICON_COLOR_KEYS: readonly (keyof IconColors)[] = [
+/** The nine icon colour fields, in the order their properties are written. */
+export const ICON_COLOR_KEYS = [
   "folder",
   "folderOpen",
   "chevron",
@@ -53,7 +42,9 @@ export const ICON_COLOR_KEYS: readonly (keyof IconColors)[] = [
   "data",
   "image",
   "text",
-];
+] as const;
+
+export type IconColors = Record<(typeof ICON_COLOR_KEYS)[number], string>;
 
 export interface IconColorTheme {
   id: string;
