@@ -3,6 +3,11 @@ import type { ComponentType, LazyExoticComponent, ReactNode } from "react";
 import type { FileViewType } from "./fileTypes";
 import { TabBar } from "../workspace/tabs/TabBar";
 import { SearchPanel } from "../workspace/search/SearchPanel";
+import { LogViewer } from "../viewers/log/LogViewer";
+import { PatchViewer } from "../viewers/patch/PatchViewer";
+import { SubtitleViewer } from "../viewers/subtitle/SubtitleViewer";
+import { BibtexViewer } from "../viewers/bibtex/BibtexViewer";
+import { IgnoreViewer } from "../viewers/ignore/IgnoreViewer";
 
 /** What every viewer is given (see the content panel). */
 export interface ViewerProps {
@@ -58,7 +63,13 @@ export const LAZY_VIEWER_BY_TYPE: Partial<Record<string, LazyViewerName>> = {
 };
 
 /** Viewers that are part of the main page, by view type; types without a row use the code viewer. */
-export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<ViewerProps>>> = {};
+export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<ViewerProps>>> = {
+  log: LogViewer,
+  patch: PatchViewer,
+  subtitle: SubtitleViewer,
+  bib: BibtexViewer,
+  ignore: IgnoreViewer,
+};
 
 /** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */
 export interface PanelParts {

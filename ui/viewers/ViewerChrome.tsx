@@ -1,0 +1,244 @@
+import { useState } from "react";
+import type { CSSProperties, KeyboardEvent, ReactNode } from "react";
+import { useShallow } from "zustand/react/shallow";
+import { useSettingsStore } from "../stores/settingsStore";
+import { CodeViewer } from "./CodeViewer";
+import "./ViewerChrome.css";
+
+/** The text settings the document viewers draw with. */
+export function useViewerTextSettings() {
+  return useSettingsStore(
+    useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight, fontFamilyMono: state.fontFamilyMono })),
+  );
+}
+
+const MONO = "ui-monospace, SFMono-Regular, Menlo, Consolas, monospace";
+
+/** The bar at the top of a viewer: format tag, separator, file name, then the viewer's own items. */
+export function ViewerBar({
+  tag,
+  fileName,
+  separator = "-",
+  afterName,
+  children,
+}: {
+  tag: string;
+  fileName: string;
+  separator?: string;
+  afterName?: ReactNode;
+  children?: ReactNode;
+}) {
+  return (
+    <div
+      className="viewer-bar sticky top-0 flex shrink-0 items-center gap-2 px-4"
+      style={{
+        zIndex: 20,
+        height: "45px",
+        fontSize: "14px",
+        lineHeight: "normal",
+        background: "var(--theme-bg-secondary)",
+        borderBottom: "1px solid var(--theme-border-primary)",
+      }}
+    >
+      <span className="viewer-tag shrink-0 text-xs uppercase text-theme-muted" style={{ fontFamily: MONO }}>
+        {tag}
+      </span>
+      <span className="shrink-0 text-xs text-theme-muted">{separator}</span>
+      <span className="viewer-file-name min-w-0 truncate text-xs text-theme-secondary">{fileName}</span>
+      {afterName}
+      <div className="ml-auto flex shrink-0 items-center gap-2">{children}</div>
+    </div>
+  );
+}
+
+export interface SwitchOption<T extends string> {
+  value: T;
+  label: string;
+}
+
+/** A segmented switch; the current segment is drawn on the accent colour. */
+export function ViewSwitch<T extends string>({
+  options,
+  value,
+  onChange,
+}: {
+  options: ReadonlyArray<SwitchOption<T>>;
+  value: T;
+  onChange: (value: T) => void;
+}) {
+  return (
+    <div className="view-switch flex overflow-hidden rounded" style={{ border: "1px solid var(--theme-border-primary)" }}>
+      {options.map((option) => {
+        const current = option.value === value;
+        return (
+          <button
+            key={option.value}
+            type="button"
+            aria-pressed={current}
+            className={`px-2 py-0.5 text-xs ${current ? "" : "text-theme-muted hover:bg-theme-hover hover:text-theme-primary"}`}
+            style={current ? { background: "var(--theme-accent-primary)", color: "#fff" } : undefined}
+            onClick={() => onChange(option.value)}
+          >
+            {option.label}
+          </button>
+        );
+      })}
+    </div>
+  );
+}
+
+/** A small muted text button, as used for Expand all and Collapse all. */
+export function TextButton({ onClick, children, title }: { onClick: () => void; children: ReactNode; title?: string }) {
+  return (
+    <button type="button" title={title} className="px-1 text-xs text-theme-muted hover:text-theme-primary" onClick={onClick}>
+      {children}
+    </button>
+  );
+}
+
+export function Divider() {
+  return <span className="text-theme-muted">|</span>;
+}
+
+/** Fold marker of a section header. */
+export function FoldMarker({ open }: { open: boolean }) {
+  return (
+    <span className="select-none text-xs text-theme-muted" aria-hidden="true">
+      {open ? "▼" : "▶"}
+    </span>
+  );
+}
+
+export const FIELD_FOCUS_CLASS = "commit-field";
+
+/**
+ * A field that commits when it is left; Enter leaves a one-line field. Its starting value is
+ * taken when it is created and not reset while it exists.
+ */
+export function CommitField({
+  value,
+  onCommit,
+  multiline = false,
+  rows,
+  className = "",
+  style,
+  sizeToText,
+  ariaLabel,
+}: {
+  value: string;
+  onCommit: (text: string) => void;
+  multiline?: boolean;
+  rows?: number;
+  className?: string;
+  style?: CSSProperties;
+  /** Width in characters from the current text, measured on every keystroke. */
+  sizeToText?: (text: string) => number;
+  ariaLabel?: string;
+}) {
+  const [text, setText] = useState(value);
+  const common = {
+    "aria-label": ariaLabel,
+    className: `${FIELD_FOCUS_CLASS} rounded border border-transparent bg-transparent px-1 outline-none hover:border-theme-primary ${className}`,
+    value: text,
+    onBlur: () => onCommit(text),
+  };
+  if (multiline) {
+    return (
+      <textarea
+        {...common}
+        rows={rows}
+        style={{ ...style, resize: "none", width: "100%" }}
+        onChange={(event) => setText(event.target.value)}
+      />
+    );
+  }
+  return (
+    <input
+      {...common}
+      type="text"
+      style={{ ...style, ...(sizeToText ? { width: `${sizeToText(text)}ch` } : {}) }}
+      onChange={(event) => setText(event.target.value)}
+      onKeyDown={(event: KeyboardEvent<HTMLInputElement>) => {
+        if (event.key === "Enter") event.currentTarget.blur();
+      }}
+    />
+  );
+}
+
+/** A heading cell of the sticky heading row of a viewer's table. */
+export function HeadCell({ children, width }: { children: ReactNode; width?: string }) {
+  return (
+    <th
+      className="sticky top-0 bg-theme-secondary px-3 py-2 text-left font-medium text-theme-muted"
+      style={{ width, fontSize: "0.85em", borderBottom: "1px solid var(--theme-border-primary)" }}
+    >
+      {children}
+    </th>
+  );
+}
+
+/** The empty-table message under the heading row. */
+export function EmptyRow({ columns, children }: { columns: number; children: ReactNode }) {
+  return (
+    <tr>
+      <td colSpan={columns} className="p-8 text-center text-theme-muted">
+        {children}
+      </td>
+    </tr>
+  );
+}
+
+/**
+ * The common frame of a viewer with a structured form and a raw text form: in the preview pane
+ * only the structured body, otherwise the bar with the viewer's controls and the view switch.
+ */
+export function SwitchedViewer<T extends string>({
+  className,
+  previewOnly,
+  tag,
+  fileName,
+  separator,
+  afterName,
+  controls,
+  options,
+  view,
+  onView,
+  rawView,
+  body,
+  content,
+  rawLanguage,
+}: {
+  className: string;
+  previewOnly: boolean;
+  tag: string;
+  fileName: string;
+  separator?: string;
+  afterName?: ReactNode;
+  controls?: ReactNode;
+  options: ReadonlyArray<SwitchOption<T>>;
+  view: T;
+  onView: (view: T) => void;
+  rawView: T;
+  body: ReactNode;
+  content: string;
+  rawLanguage: string;
+}) {
+  const { fontSize, lineHeight } = useViewerTextSettings();
+  return (
+    <div className={`${className} flex h-full flex-col bg-theme-primary`} style={{ fontSize: `${fontSize}px`, lineHeight }}>
+      {!previewOnly && (
+        <ViewerBar tag={tag} fileName={fileName} separator={separator} afterName={afterName}>
+          {controls}
+          <ViewSwitch options={options} value={view} onChange={onView} />
+        </ViewerBar>
+      )}
+      {previewOnly || view !== rawView ? (
+        body
+      ) : (
+        <div className="min-h-0 flex-1 overflow-hidden">
+          <CodeViewer content={content} language={rawLanguage} fileName={fileName} hideHeader />
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,91 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render } from "@testing-library/react";
+import "../../i18n";
+import { BibtexViewer } from "./BibtexViewer";
+import { parseBibtex, serializeBibtex } from "./bibtex";
+
+afterEach(cleanup);
+
+const read = (text: string) => parseBibtex(text).map((entry) => ({ type: entry.type, key: entry.key, fields: Object.fromEntries(entry.fields) }));
+
+describe("parseBibtex", () => {
+  it.each([
+    [
+      "braces nested one level, bare numbers, lower-cased names and types",
+      "@Article{key1, Title = {A {B} C}, year = 2020}",
+      [{ type: "article", key: "key1", fields: { title: "A {B} C", year: "2020" } }],
+    ],
+    [
+      "string, preamble and comment entries are dropped",
+      '@STRING{x = "y"}\n@preamble{"\\newcommand{\\a}{b}"}\n@comment{ignored {nested}}\n@book{k, title="T"}',
+      [{ type: "book", key: "k", fields: { title: "T" } }],
+    ],
+    [
+      "an entry without a comma runs into the next one",
+      "@misc{k0}\n@article{k1, title = {X}}",
+      [{ type: "misc", key: "k0}\n@article{k1", fields: { title: "X" } }],
+    ],
+    [
+      "an @ inside a value ends the body at the last brace before it",
+      "@misc{k, year = 2000, title = {T}, note = {mail me@host}, month = {May}}",
+      [{ type: "misc", key: "k", fields: { year: "2000" } }],
+    ],
+    [
+      "quoted values keep braces; deeper nesting and macros are not read",
+      '@misc{k, a = "x {y} z", b = {one {two {three}}}, month = jan, c = {ok}}',
+      [{ type: "misc", key: "k", fields: { a: "x {y} z", c: "ok" } }],
+    ],
+    [
+      "a later field replaces the value but keeps its place; concatenation yields the first part",
+      '@misc{ k , a = {1}, b = "p" # "q", a = {2}}',
+      [{ type: "misc", key: "k", fields: { a: "2", b: "p" } }],
+    ],
+    ["an @ without a type and brace starts nothing", "mail@example.org and @ {x}", []],
+    ["an unclosed dropped entry hides nothing after it", "@comment{open\n@misc{k, t = {v}}", [{ type: "misc", key: "k", fields: { t: "v" } }]],
+    ["entries in parentheses are not recognised", "@misc(k, t = {v})", []],
+  ])("%s", (_, text, expected) => {
+    expect(read(text)).toEqual(expected);
+  });
+
+  it("writes every value in braces, drops what it did not read and has no final line feed", () => {
+    const text = '% comment\n@STRING{s = "x"}\n@Article{a1,\n title="Quoted",\n year = 2020 }\n\ntext between\n@misc{empty,}';
+    expect(serializeBibtex(parseBibtex(text))).toBe("@article{a1,\n  title = {Quoted},\n  year = {2020}\n}\n\n@misc{empty,\n\n}");
+  });
+});
+
+describe("BibtexViewer", () => {
+  const BIB = "@article{a, title = {First}, author = {Ann}, year = 2001}\n@book{b, title = {Second}}";
+
+  it("opens and closes an entry's fields and shows - for missing columns", () => {
+    const { container, getByText } = render(<BibtexViewer content={BIB} fileName="refs.bib" />);
+    expect(container.textContent).toContain("2 entries");
+    const second = getByText("Second").closest("tr")!;
+    expect([...second.children].map((cell) => cell.textContent)).toEqual(["book", "b", "Second", "-", "-"]);
+    fireEvent.click(getByText("First"));
+    expect(container.querySelector(".bib-detail")?.textContent).toBe("titleFirstauthorAnnyear2001");
+    fireEvent.click(second);
+    expect(container.querySelectorAll(".bib-detail")).toHaveLength(1);
+    expect(container.querySelector(".bib-detail")?.textContent).toBe("titleSecond");
+    fireEvent.click(second);
+    expect(container.querySelector(".bib-detail")).toBeNull();
+  });
+
+  it("rewrites the document when an opened entry's field is left in the preview pane", () => {
+    const onChange = vi.fn();
+    const { getByText, getByLabelText } = render(<BibtexViewer content={BIB} fileName="refs.bib" previewOnly onChange={onChange} />);
+    fireEvent.click(getByText("Second"));
+    const field = getByLabelText("title");
+    fireEvent.change(field, { target: { value: "Second, revised" } });
+    fireEvent.blur(field);
+    expect(onChange).toHaveBeenCalledWith(
+      "@article{a,\n  title = {First},\n  author = {Ann},\n  year = {2001}\n}\n\n@book{b,\n  title = {Second, revised}\n}",
+    );
+  });
+
+  it("shows the heading row and the empty message without entries", () => {
+    const { container } = render(<BibtexViewer content="no entries" fileName="refs.bib" />);
+    expect(container.querySelectorAll("th")).toHaveLength(5);
+    expect(container.textContent).toContain("No BibTeX entries found");
+    expect(container.textContent).toContain("0 entries");
+  });
+});

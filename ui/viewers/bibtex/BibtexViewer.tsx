@@ -1,0 +1,111 @@
+import { Fragment, useMemo, useState } from "react";
+import { useTranslation } from "react-i18next";
+import type { ViewerProps } from "../../document/viewerRegistry";
+import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../ViewerChrome";
+import { parseBibtex, serializeBibtex } from "./bibtex";
+
+const SMALL = { fontSize: "0.85em" };
+
+export function BibtexViewer({ content = "", fileName, previewOnly = false, onChange }: ViewerProps) {
+  const { t } = useTranslation();
+  const [view, setView] = useState<"table" | "raw">("table");
+  const [openKey, setOpenKey] = useState<string | null>(null);
+  const entries = useMemo(() => parseBibtex(content), [content]);
+
+  const commit = (field: string, value: string) => {
+    if (!onChange || openKey === null) return;
+    const copy = parseBibtex(content);
+    for (const entry of copy) if (entry.key === openKey && entry.fields.has(field)) entry.fields.set(field, value);
+    onChange(serializeBibtex(copy));
+  };
+
+  const table = (
+    <div className="min-h-0 flex-1 overflow-auto">
+      <table className="bib-table w-full border-collapse" style={{ fontSize: "inherit" }}>
+        <thead>
+          <tr>
+            <HeadCell width="6rem">{t("viewers.bib.type")}</HeadCell>
+            <HeadCell width="10rem">{t("viewers.bib.key")}</HeadCell>
+            <HeadCell>{t("viewers.bib.title")}</HeadCell>
+            <HeadCell width="12rem">{t("viewers.bib.author")}</HeadCell>
+            <HeadCell width="4rem">{t("viewers.bib.year")}</HeadCell>
+          </tr>
+        </thead>
+        <tbody>
+          {entries.length === 0 && <EmptyRow columns={5}>{t("viewers.bib.noEntries")}</EmptyRow>}
+          {entries.map((entry, position) => {
+            const opened = entry.key === openKey;
+            return (
+              <Fragment key={position}>
+                <tr
+                  className="bib-entry cursor-pointer hover:bg-theme-hover"
+                  style={{ borderBottom: "1px solid var(--theme-border-primary)" }}
+                  onClick={() => setOpenKey(opened ? null : entry.key)}
+                >
+                  <td className="px-3 py-2">
+                    <span
+                      className="rounded px-1.5 py-0.5 font-mono"
+                      style={{ ...SMALL, color: "var(--theme-accent-primary)", background: "color-mix(in srgb, var(--theme-accent-primary) 10%, transparent)" }}
+                    >
+                      {entry.type}
+                    </span>
+                  </td>
+                  <td className="max-w-[10rem] truncate px-3 py-2 font-mono text-theme-secondary" style={SMALL}>
+                    {entry.key}
+                  </td>
+                  <td className="px-3 py-2 text-theme-primary">{entry.fields.get("title") ?? "-"}</td>
+                  <td className="max-w-[12rem] truncate px-3 py-2 text-theme-secondary">{entry.fields.get("author") ?? "-"}</td>
+                  <td className="px-3 py-2 font-mono text-theme-muted" style={SMALL}>
+                    {entry.fields.get("year") ?? "-"}
+                  </td>
+                </tr>
+                {opened && (
+                  <tr className="bib-detail" style={{ background: "color-mix(in srgb, var(--theme-bg-secondary) 50%, transparent)" }}>
+                    <td colSpan={5} className="px-6 py-3">
+                      <div className="grid gap-x-4 gap-y-1" style={{ gridTemplateColumns: "max-content 1fr" }}>
+                        {[...entry.fields].map(([name, value]) => (
+                          <Fragment key={name}>
+                            <span className="self-center font-mono text-theme-muted" style={SMALL}>
+                              {name}
+                            </span>
+                            {onChange ? (
+                              <CommitField ariaLabel={name} value={value} className="w-full text-theme-primary" onCommit={(text) => commit(name, text)} />
+                            ) : (
+                              <span className="text-theme-primary">{value}</span>
+                            )}
+                          </Fragment>
+                        ))}
+                      </div>
+                    </td>
+                  </tr>
+                )}
+              </Fragment>
+            );
+          })}
+        </tbody>
+      </table>
+    </div>
+  );
+
+  return (
+    <SwitchedViewer
+      className="bib-viewer"
+      previewOnly={previewOnly}
+      tag="BibTeX"
+      fileName={fileName}
+      afterName={<span className="ml-2 shrink-0 text-xs text-theme-muted">{t("viewers.bib.entries", { count: entries.length })}</span>}
+      options={[
+        { value: "table", label: t("viewers.bib.tableView") },
+        { value: "raw", label: t("viewers.bib.rawView") },
+      ]}
+      view={view}
+      onView={setView}
+      rawView="raw"
+      body={table}
+      content={content}
+      rawLanguage="plaintext"
+    />
+  );
+}
+
+export default BibtexViewer;
