@@ -8,6 +8,8 @@ import { PatchViewer } from "../viewers/patch/PatchViewer";
 import { SubtitleViewer } from "../viewers/subtitle/SubtitleViewer";
 import { BibtexViewer } from "../viewers/bibtex/BibtexViewer";
 import { IgnoreViewer } from "../viewers/ignore/IgnoreViewer";
+import { HtmlViewer } from "../viewers/html/HtmlViewer";
+import { SvgViewer } from "../viewers/svg/SvgViewer";
 
 /** What every viewer is given (see the content panel). */
 export interface ViewerProps {
@@ -69,6 +71,8 @@ export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<Viewer
   subtitle: SubtitleViewer,
   bib: BibtexViewer,
   ignore: IgnoreViewer,
+  html: HtmlViewer,
+  svg: SvgViewer,
 };
 
 /** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */

@@ -56,6 +56,15 @@ export interface SwitchOption<T extends string> {
   label: string;
 }
 
+/** The look of a choice button: the current one on the accent colour with white text. */
+export function choiceLook(current: boolean, className: string) {
+  return {
+    "aria-pressed": current,
+    className: `${className} ${current ? "" : "text-theme-muted hover:bg-theme-hover hover:text-theme-primary"}`,
+    style: current ? { background: "var(--theme-accent-primary)", color: "#fff" } : undefined,
+  };
+}
+
 /** A segmented switch; the current segment is drawn on the accent colour. */
 export function ViewSwitch<T extends string>({
   options,
@@ -68,21 +77,11 @@ export function ViewSwitch<T extends string>({
 }) {
   return (
     <div className="view-switch flex overflow-hidden rounded" style={{ border: "1px solid var(--theme-border-primary)" }}>
-      {options.map((option) => {
-        const current = option.value === value;
-        return (
-          <button
-            key={option.value}
-            type="button"
-            aria-pressed={current}
-            className={`px-2 py-0.5 text-xs ${current ? "" : "text-theme-muted hover:bg-theme-hover hover:text-theme-primary"}`}
-            style={current ? { background: "var(--theme-accent-primary)", color: "#fff" } : undefined}
-            onClick={() => onChange(option.value)}
-          >
-            {option.label}
-          </button>
-        );
-      })}
+      {options.map((option) => (
+        <button key={option.value} type="button" {...choiceLook(option.value === value, "px-2 py-0.5 text-xs")} onClick={() => onChange(option.value)}>
+          {option.label}
+        </button>
+      ))}
     </div>
   );
 }
@@ -238,6 +237,26 @@ export function SwitchedViewer<T extends string>({
         <div className="min-h-0 flex-1 overflow-hidden">
           <CodeViewer content={content} language={rawLanguage} fileName={fileName} hideHeader />
         </div>
+      )}
+    </div>
+  );
+}
+
+export type FramedView = "preview" | "split" | "code";
+
+/** The body of a viewer that shows a framed rendering, its source, or both side by side. */
+export function FramedViewBody({ view, code, preview, splitPreview }: { view: FramedView; code: ReactNode; preview: ReactNode; splitPreview: ReactNode }) {
+  return (
+    <div className="flex min-h-0 flex-1 overflow-hidden">
+      {view === "code" && <div className="min-w-0 flex-1">{code}</div>}
+      {view === "preview" && <div className="min-w-0 flex-1">{preview}</div>}
+      {view === "split" && (
+        <>
+          <div className="min-w-0 flex-1 basis-0 overflow-hidden" style={{ borderRight: "1px solid var(--theme-border-primary)" }}>
+            {code}
+          </div>
+          <div className="min-w-0 flex-1 basis-0">{splitPreview}</div>
+        </>
       )}
     </div>
   );

@@ -1,7 +1,7 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerRegistry";
-import { useViewerTextSettings, ViewerBar } from "../ViewerChrome";
+import { choiceLook, useViewerTextSettings, ViewerBar } from "../ViewerChrome";
 import { filterLogLines, LOG_LEVEL_OPTIONS, LOG_LEVEL_STYLES, lineNumberColumnWidth, parseLogLines } from "./logLines";
 import type { LogFilter } from "./logLines";
 
@@ -41,9 +41,7 @@ export function LogViewer({ content = "", fileName }: ViewerProps) {
         <button
           type="button"
           title={autoScrollLabel}
-          aria-pressed={autoScroll}
-          className={`log-autoscroll rounded px-2 py-0.5 text-xs ${autoScroll ? "" : "text-theme-muted hover:bg-theme-hover hover:text-theme-primary"}`}
-          style={autoScroll ? { background: "var(--theme-accent-primary)", color: "#fff" } : undefined}
+          {...choiceLook(autoScroll, "log-autoscroll rounded px-2 py-0.5 text-xs")}
           onClick={() => setAutoScroll((on) => !on)}
         >
           {`↓ ${autoScrollLabel}`}
