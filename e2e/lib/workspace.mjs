@@ -1,7 +1,13 @@
-// Opening a folder in a test without the folder dialog: the window remembers
-// it as its stored folder and reopens it on reload, as on a restart.
-import { sleep, waitForPage } from "./index.mjs";
+// Helpers of the workspace tests: opening folders, scripted dialogs, real
+// pointer and keyboard input, and the tree's rows and menu.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
 
+import { sleep, waitForPage, waitUntil } from "./index.mjs";
+
+// Opens a folder without the folder dialog: the window remembers it as its
+// stored folder and reopens it on reload, as on a restart.
 export async function openStoredFolder(app, folder) {
   await app.execute(
     `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light' }, version: 21 }));
@@ -12,3 +18,83 @@ export async function openStoredFolder(app, folder) {
   await sleep(300);
   await waitForPage(app);
 }
+
+// The home screen of a window that has been through the welcome screen and
+// remembers no folder.
+export async function openHomeScreen(app) {
+  await app.execute(
+    `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light' }, version: 21 }));
+     localStorage.removeItem('zunta-storage');`,
+  );
+  await app.execute("location.reload();");
+  await sleep(300);
+  await waitForPage(app);
+  await waitUntil(() => app.execute("return document.querySelector('[data-testid=folder-picker]') !== null;"), {
+    message: "the home screen",
+  });
+}
+
+// Scripted answers for the native dialogs of a test build: each dialog takes
+// the next answer, and its call is written to "<file>.log".
+export function dialogAnswers() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-dialogs-"));
+  const file = path.join(dir, "answers.json");
+  fs.writeFileSync(file, "[]");
+  return {
+    file,
+    env: { ZUNTA_TEST_DIALOG_RESPONSES: file },
+    queue(...answers) {
+      const left = JSON.parse(fs.readFileSync(file, "utf8"));
+      fs.writeFileSync(file, JSON.stringify([...left, ...answers]));
+    },
+    left: () => JSON.parse(fs.readFileSync(file, "utf8")),
+    calls: () =>
+      fs.existsSync(file + ".log")
+        ? fs.readFileSync(file + ".log", "utf8").trim().split("\n").filter(Boolean).map((l) => JSON.parse(l))
+        : [],
+    remove: () => fs.rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// Real input through WebDriver: elements are found by a script that returns one.
+const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+export const KEY = { enter: "\uE007", escape: "\uE00C" };
+
+export async function findBy(app, script, ...args) {
+  const el = await waitUntil(() => app.execute(script, ...args), { message: `an element for ${script}` });
+  const id = Object.values(el)[0];
+  if (typeof id !== "string") throw new Error(`not an element: ${JSON.stringify(el)}`);
+  return id;
+}
+
+function pointerActions(app, elementId, clicks, button = 0) {
+  const actions = [{ type: "pointerMove", origin: { [ELEMENT_KEY]: elementId }, x: 0, y: 0 }];
+  for (let i = 0; i < clicks; i++) actions.push({ type: "pointerDown", button }, { type: "pointerUp", button });
+  return app.driver.command("POST", app.driver.session("/actions"), {
+    actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
+  });
+}
+
+export const click = (app, id) => app.driver.click(id);
+export const doubleClick = (app, id) => pointerActions(app, id, 2);
+export const rightClick = (app, id) => pointerActions(app, id, 1, 2);
+export const typeInto = (app, id, text) => app.driver.sendKeys(id, text);
+
+// The tree's rows by path.
+export const treePaths = (app) => app.execute("return [...document.querySelectorAll('[data-path]')].map((el) => el.dataset.path);");
+export const rowOf = (app, filePath) =>
+  findBy(app, "return [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === arguments[0]) ?? null;", filePath);
+
+// Opens the entry menu of a row and picks an entry by its label.
+export async function treeMenu(app, filePath, label) {
+  await rightClick(app, await rowOf(app, filePath));
+  const item = await findBy(
+    app,
+    "return [...document.querySelectorAll('.context-menu-item')].find((el) => el.textContent === arguments[0]) ?? null;",
+    label,
+  );
+  await click(app, item);
+}
+
+export const menuLabels = (app) =>
+  app.execute("return [...document.querySelectorAll('.context-menu-item')].map((el) => el.textContent);");

@@ -1,0 +1,269 @@
+// The workspace's tree in the real program: folders opened through the folder
+// dialog and the file-type dialog, the tree's own actions, changes on disk.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import test from "node:test";
+
+import { waitUntil, withApp } from "./lib/index.mjs";
+import {
+  KEY,
+  click,
+  dialogAnswers,
+  findBy,
+  menuLabels,
+  openHomeScreen,
+  openStoredFolder,
+  rowOf,
+  treeMenu,
+  treePaths,
+  typeInto,
+} from "./lib/workspace.mjs";
+
+const selectFolderButton = (app) =>
+  findBy(app, "return [...document.querySelectorAll('button.btn-primary')].find((b) => b.textContent === 'Select Folder') ?? null;");
+
+test("a folder of simple types opens at once from the folder dialog", async (t) => {
+  const dialogs = dialogAnswers();
+  t.after(dialogs.remove);
+  const files = { "plain/a.md": "# A\n", "plain/pics/b.png": "not really a png", "plain/notes.txt": "text\n" };
+  await withApp(t, { files, env: dialogs.env }, async (app) => {
+    const folder = `${app.dirs.files}/plain`;
+    await openHomeScreen(app);
+    dialogs.queue(folder);
+    await click(app, await selectFolderButton(app));
+    await waitUntil(async () => (await treePaths(app)).includes(app.files["plain/a.md"]), { message: "the tree" });
+    assert.deepEqual(await treePaths(app), [`${folder}/pics`, app.files["plain/a.md"], app.files["plain/notes.txt"]]);
+    assert.equal(await app.execute("return document.querySelector('[role=dialog]');"), null);
+    assert.deepEqual(dialogs.calls(), [
+      { command: "plugin:dialog|open", args: { options: { directory: true, multiple: false, title: "Selecciona una carpeta" } } },
+    ]);
+  });
+});
+
+const fileTypeDialog = () => "return document.querySelector('[role=dialog] .modal-content');";
+const ticked = (app) =>
+  app.execute(
+    "return [...document.querySelectorAll('[role=dialog] [data-extension]')].filter((row) => row.querySelector('input').checked).map((row) => row.dataset.extension);",
+  );
+const dialogButton = (app, label) =>
+  findBy(app, "return [...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent === arguments[0] || b.getAttribute('aria-label') === arguments[0]) ?? null;", label);
+
+test("a folder of other types asks for its file types, and its project keeps the choice", async (t) => {
+  const dialogs = dialogAnswers();
+  t.after(dialogs.remove);
+  const files = {
+    "mixed/readme.md": "# Readme\n",
+    "mixed/config.json": "{}\n",
+    "mixed/tool.py": "print(1)\n",
+    "mixed/docs/guide.md": "# Guide\n",
+  };
+  await withApp(t, { files, env: dialogs.env }, async (app) => {
+    const folder = `${app.dirs.files}/mixed`;
+    const [readme, config, tool] = ["readme.md", "config.json", "tool.py"].map((f) => `${folder}/${f}`);
+    await openHomeScreen(app);
+    dialogs.queue(folder);
+    await click(app, await selectFolderButton(app));
+    await findBy(app, fileTypeDialog());
+    // Only the simple types are ticked at first.
+    assert.deepEqual(await ticked(app), ["md"]);
+    assert.deepEqual(await treePaths(app), [], "nothing opens before the choice");
+
+    await click(app, await dialogButton(app, "Select all"));
+    await click(app, await findBy(app, "return document.querySelector('[role=dialog] [data-extension=json] input');"));
+    assert.deepEqual((await ticked(app)).sort(), ["md", "py"]);
+    await click(app, await dialogButton(app, "Confirm"));
+    await waitUntil(async () => (await treePaths(app)).includes(readme), { message: "the filtered tree" });
+    assert.deepEqual(await treePaths(app), [`${folder}/docs`, readme, tool]);
+    const stored = await app.execute("return JSON.parse(localStorage.getItem('zunta-projects')).state.projects[0];");
+    assert.equal(stored.path, folder);
+    assert.deepEqual(stored.fileTypeFilter.enabledExtensions.sort(), ["md", "py"]);
+
+    // Back home and in again from the recent list: no dialog, the same filter.
+    await click(app, await findBy(app, "return document.querySelector('[title=\"Home menu\"]');"));
+    await click(app, await findBy(app, "return document.querySelector('[data-project]');"));
+    await waitUntil(async () => (await treePaths(app)).includes(readme), { message: "the tree reopened" });
+    assert.deepEqual(await treePaths(app), [`${folder}/docs`, readme, tool]);
+    assert.equal(await app.execute("return document.querySelector('[role=dialog]');"), null);
+    assert.ok(!(await treePaths(app)).includes(config));
+
+    // Chosen again through the folder dialog: the stored choice is preselected,
+    // and closing the dialog opens nothing.
+    await click(app, await findBy(app, "return document.querySelector('[title=\"Home menu\"]');"));
+    dialogs.queue(folder);
+    await click(app, await selectFolderButton(app));
+    await findBy(app, fileTypeDialog());
+    assert.deepEqual((await ticked(app)).sort(), ["md", "py"]);
+    await click(app, await dialogButton(app, "Close"));
+    await waitUntil(async () => !(await app.execute(fileTypeDialog())), { message: "the dialog to close" });
+    assert.ok(await app.execute("return document.querySelector('[data-testid=folder-picker]') !== null;"));
+    assert.deepEqual(dialogs.left(), []);
+  });
+});
+
+const tabIds = (app) => app.execute("return [...document.querySelectorAll('[role=tab]')].map((el) => el.dataset.tabId);");
+const inlineInput = (app) => findBy(app, "return document.querySelector('.inline-rename-input');");
+const noInlineInput = (app) =>
+  waitUntil(async () => (await app.execute("return document.querySelector('.inline-rename-input');")) === null, {
+    message: "the inline input to close",
+  });
+
+// Opens a folder of mixed types with the preselected (simple) types only, so
+// the tree is filtered and hides empty folders.
+async function openFiltered(app, dialogs, folder, firstRow) {
+  await openHomeScreen(app);
+  dialogs.queue(folder);
+  await click(app, await selectFolderButton(app));
+  await findBy(app, fileTypeDialog());
+  await click(app, await dialogButton(app, "Confirm"));
+  await waitUntil(async () => (await treePaths(app)).includes(firstRow), { message: "the tree" });
+}
+
+test("the tree's menu creates, renames and deletes entries", async (t) => {
+  const dialogs = dialogAnswers();
+  t.after(dialogs.remove);
+  const files = { "work/a.md": "# A\n", "work/docs/b.md": "# B\n", "work/tool.py": "print(1)\n" };
+  await withApp(t, { files, env: dialogs.env }, async (app) => {
+    const folder = `${app.dirs.files}/work`;
+    const docs = `${folder}/docs`;
+    await openFiltered(app, dialogs, folder, `${folder}/a.md`);
+    assert.deepEqual(await treePaths(app), [docs, `${folder}/a.md`]);
+
+    // A new folder inside a collapsed folder: the folder opens and the new,
+    // empty folder shows although the tree hides empty folders.
+    await treeMenu(app, docs, "New folder");
+    const folderInput = await inlineInput(app);
+    assert.equal(await app.execute("return document.querySelector('.inline-rename-input').placeholder;"), "folder name...");
+    await typeInto(app, folderInput, "empty" + KEY.enter);
+    await waitUntil(async () => (await treePaths(app)).includes(`${docs}/empty`), { message: "the new folder's row" });
+    assert.ok(fs.statSync(`${docs}/empty`).isDirectory());
+    assert.deepEqual(await treePaths(app), [docs, `${docs}/empty`, `${docs}/b.md`, `${folder}/a.md`]);
+    await noInlineInput(app);
+
+    // A new file next to a top-level file: the name is trimmed, the file is
+    // made empty and opens in a tab.
+    await treeMenu(app, `${folder}/a.md`, "New file");
+    await typeInto(app, await inlineInput(app), "  fresh.md  " + KEY.enter);
+    const fresh = `${folder}/fresh.md`;
+    await waitUntil(async () => (await tabIds(app)).includes(fresh), { message: "a tab for the new file" });
+    assert.equal(fs.readFileSync(fresh, "utf8"), "");
+    assert.ok((await treePaths(app)).includes(fresh));
+    await noInlineInput(app);
+
+    // Escape creates nothing.
+    await treeMenu(app, `${folder}/a.md`, "New file");
+    await typeInto(app, await inlineInput(app), "never.md" + KEY.escape);
+    await noInlineInput(app);
+    assert.equal(fs.existsSync(`${folder}/never.md`), false);
+
+    // Rename selects the name without its extension, so typing replaces it;
+    // the open tab follows the file.
+    await treeMenu(app, fresh, "Rename");
+    const renameInput = await inlineInput(app);
+    assert.deepEqual(
+      await app.execute("const el = document.querySelector('.inline-rename-input'); return [el.value, el.selectionStart, el.selectionEnd];"),
+      ["fresh.md", 0, 5],
+    );
+    await typeInto(app, renameInput, "renamed" + KEY.enter);
+    const renamed = `${folder}/renamed.md`;
+    await waitUntil(async () => (await treePaths(app)).includes(renamed), { message: "the renamed row" });
+    assert.equal(fs.existsSync(fresh), false);
+    assert.ok(fs.existsSync(renamed));
+    assert.ok(!(await treePaths(app)).includes(fresh));
+    assert.deepEqual(await tabIds(app), [renamed]);
+
+    // Delete asks first: declined, nothing happens; accepted, the file and its tab go.
+    dialogs.queue(false);
+    await treeMenu(app, renamed, "Delete");
+    await waitUntil(() => dialogs.left().length === 0, { message: "the confirmation to be asked" });
+    const asked = dialogs.calls().at(-1);
+    assert.equal(asked.command, "plugin:dialog|confirm");
+    assert.equal(asked.args.message, 'Are you sure you want to delete the file "renamed.md"?');
+    assert.equal(asked.args.title, "Confirm deletion");
+    assert.equal(asked.args.kind, "warning");
+    assert.ok(fs.existsSync(renamed));
+
+    dialogs.queue(true);
+    await treeMenu(app, renamed, "Delete");
+    await waitUntil(async () => !(await treePaths(app)).includes(renamed), { message: "the row to go" });
+    assert.equal(fs.existsSync(renamed), false);
+    assert.deepEqual(await tabIds(app), []);
+
+    // A folder goes with everything in it.
+    dialogs.queue(true);
+    await treeMenu(app, docs, "Delete");
+    await waitUntil(async () => !(await treePaths(app)).includes(docs), { message: "the folder's row to go" });
+    assert.equal(dialogs.calls().at(-1).args.message, 'Are you sure you want to delete the folder "docs"?');
+    assert.equal(fs.existsSync(docs), false);
+    assert.deepEqual(await treePaths(app), [`${folder}/a.md`]);
+  });
+});
+
+// What the program put on the X clipboard.
+const clipboard = (app) =>
+  execFileSync("xclip", ["-o", "-selection", "clipboard"], { env: { ...process.env, DISPLAY: app.env.DISPLAY }, timeout: 5000 }).toString();
+
+test("the tree's copy entries put the path, the relative path and the name on the clipboard", async (t) => {
+  const files = { "proj/top.md": "# Top\n", "proj/sub/deeper/note.md": "# Note\n" };
+  await withApp(t, { files }, async (app) => {
+    const folder = `${app.dirs.files}/proj`;
+    const note = app.files["proj/sub/deeper/note.md"];
+    await openStoredFolder(app, folder);
+    await click(app, await rowOf(app, `${folder}/sub`));
+    await click(app, await rowOf(app, `${folder}/sub/deeper`));
+    await rowOf(app, note);
+    const cases = [
+      ["Copy full path", note, note],
+      ["Copy relative path", note, "sub/deeper/note.md"],
+      ["Copy relative path", app.files["proj/top.md"], "top.md"],
+      ["Copy name", note, "note.md"],
+      ["Copy full path", `${folder}/sub`, `${folder}/sub`],
+    ];
+    for (const [label, row, expected] of cases) {
+      await treeMenu(app, row, label);
+      await waitUntil(() => clipboard(app) === expected, { message: `${label} of ${row} to give ${expected}` });
+    }
+  });
+});
+
+test("files created, renamed and removed on disk reach the tree without a click", async (t) => {
+  const files = { "live/first.md": "# First\n" };
+  await withApp(t, { files }, async (app) => {
+    const folder = `${app.dirs.files}/live`;
+    await openStoredFolder(app, folder);
+    await rowOf(app, `${folder}/first.md`);
+    const steps = [
+      ["a new file", () => fs.writeFileSync(`${folder}/second.md`, "# Second\n"), [`${folder}/first.md`, `${folder}/second.md`]],
+      ["a rename", () => fs.renameSync(`${folder}/second.md`, `${folder}/moved.md`), [`${folder}/first.md`, `${folder}/moved.md`]],
+      [
+        "a new folder with a file",
+        () => {
+          fs.mkdirSync(`${folder}/extra`);
+          fs.writeFileSync(`${folder}/extra/inside.md`, "# Inside\n");
+        },
+        [`${folder}/extra`, `${folder}/first.md`, `${folder}/moved.md`],
+      ],
+      ["a removal", () => fs.rmSync(`${folder}/first.md`), [`${folder}/extra`, `${folder}/moved.md`]],
+    ];
+    const showsExactly = (expected) => async () => JSON.stringify(await treePaths(app)) === JSON.stringify(expected);
+    // The watcher starts with the sidebar, maybe after the first rows are drawn:
+    // the first file is written again until the tree shows it, slower than the
+    // half second of quiet that a change needs before it is announced.
+    const [firstWhat, firstChange, firstExpected] = steps.shift();
+    await waitUntil(
+      async () => {
+        if (await showsExactly(firstExpected)()) return true;
+        firstChange();
+        return false;
+      },
+      { timeout: 20000, interval: 1500, message: firstWhat + " to show in the tree" },
+    );
+    for (const [what, change, expected] of steps) {
+      change();
+      await waitUntil(showsExactly(expected), { timeout: 15000, message: what + " to show in the tree" });
+    }
+    // The new folder holds what was written into it.
+    await click(app, await rowOf(app, `${folder}/extra`));
+    await rowOf(app, `${folder}/extra/inside.md`);
+  });
+});
