@@ -9,11 +9,14 @@ import { waitUntil, withApp } from "./lib/index.mjs";
 import {
   KEY,
   click,
+  consoleErrors,
   dialogAnswers,
+  doubleClick,
   findBy,
   menuLabels,
   openHomeScreen,
   openStoredFolder,
+  recordConsoleErrors,
   rowOf,
   treeMenu,
   treePaths,
@@ -128,6 +131,7 @@ test("the tree's menu creates, renames and deletes entries", async (t) => {
     const docs = `${folder}/docs`;
     await openFiltered(app, dialogs, folder, `${folder}/a.md`);
     assert.deepEqual(await treePaths(app), [docs, `${folder}/a.md`]);
+    await recordConsoleErrors(app);
 
     // A new folder inside a collapsed folder: the folder opens and the new,
     // empty folder shows although the tree hides empty folders.
@@ -196,6 +200,9 @@ test("the tree's menu creates, renames and deletes entries", async (t) => {
     assert.equal(dialogs.calls().at(-1).args.message, 'Are you sure you want to delete the folder "docs"?');
     assert.equal(fs.existsSync(docs), false);
     assert.deepEqual(await treePaths(app), [`${folder}/a.md`]);
+    // Every action went through once: a second commit of an input would have
+    // failed and said so on the console.
+    assert.deepEqual(await consoleErrors(app), []);
   });
 });
 
@@ -265,5 +272,71 @@ test("files created, renamed and removed on disk reach the tree without a click"
     // The new folder holds what was written into it.
     await click(app, await rowOf(app, `${folder}/extra`));
     await rowOf(app, `${folder}/extra/inside.md`);
+  });
+});
+
+test("the filter bar narrows the tree by name", async (t) => {
+  const files = {
+    "many/README.txt": "readme\n",
+    "many/a.b.md": "# a.b\n",
+    "many/axb.md": "# axb\n",
+    "many/NOTES.MD": "# notes\n",
+    "many/deep/er/still/hit.md": "# hit\n",
+    "many/other/plain.txt": "plain\n",
+  };
+  await withApp(t, { files }, async (app) => {
+    const folder = `${app.dirs.files}/many`;
+    await openStoredFolder(app, folder);
+    await rowOf(app, `${folder}/axb.md`);
+    await click(app, await findBy(app, "return document.querySelector('[aria-label=\"Toggle filter bar\"]');"));
+    const field = await findBy(app, "return document.querySelector('input[placeholder^=\"Filter by name\"]');");
+    const rel = async () => (await treePaths(app)).map((p) => p.slice(folder.length + 1));
+    const cases = [
+      // Folders stay while something below them matches, collapsed as they were.
+      ["*.md", ["deep", "a.b.md", "axb.md", "NOTES.MD"]],
+      ["a.b*", ["a.b.md"]],
+      ["readme*", ["README.txt"]],
+      ["a?b.md", ["a.b.md", "axb.md"]],
+      ["", ["deep", "other", "a.b.md", "axb.md", "NOTES.MD", "README.txt"]],
+    ];
+    for (const [pattern, expected] of cases) {
+      await app.execute("arguments[0].select();", await app.execute("return document.querySelector('input[placeholder^=\"Filter by name\"]');"));
+      await typeInto(app, field, pattern === "" ? "\uE003" : pattern);
+      await waitUntil(async () => JSON.stringify(await rel()) === JSON.stringify(expected), {
+        message: `the rows for ${JSON.stringify(pattern)} to be ${JSON.stringify(expected)}`,
+      });
+    }
+    // Opening a folder under the filter shows only the matching branch.
+    await typeInto(app, field, "hit*");
+    await waitUntil(async () => JSON.stringify(await rel()) === JSON.stringify(["deep"]), { message: "only the deep branch" });
+    await click(app, await rowOf(app, `${folder}/deep`));
+    await click(app, await rowOf(app, `${folder}/deep/er`));
+    await click(app, await rowOf(app, `${folder}/deep/er/still`));
+    await waitUntil(async () => (await rel()).includes("deep/er/still/hit.md"), { message: "the match three levels down" });
+    assert.deepEqual(await rel(), ["deep", "deep/er", "deep/er/still", "deep/er/still/hit.md"]);
+  });
+});
+
+test("a click opens the preview tab, a click on another file replaces it, a double click or a second click keeps the file", async (t) => {
+  const files = { "tabs/one.md": "# One\n\nfirst file\n", "tabs/two.md": "# Two\n\nsecond file\n" };
+  await withApp(t, { files }, async (app) => {
+    const [one, two] = [app.files["tabs/one.md"], app.files["tabs/two.md"]];
+    await openStoredFolder(app, `${app.dirs.files}/tabs`);
+    const tabs = () =>
+      app.execute("return [...document.querySelectorAll('[role=tab]')].map((el) => [el.dataset.tabId, !!el.querySelector('.tab-name.italic')]);");
+    await click(app, await rowOf(app, one));
+    await waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify([[one, true]]), { message: "a preview tab of one.md" });
+    await click(app, await rowOf(app, two));
+    await waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify([[two, true]]), { message: "two.md in the preview tab" });
+    await doubleClick(app, await rowOf(app, one));
+    await waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify([[two, true], [one, false]]), {
+      message: "one.md in a tab of its own",
+    });
+    assert.ok(await app.execute("return document.body.innerText.includes('first file');"));
+    // A second click on the previewed file keeps it.
+    await click(app, await rowOf(app, two));
+    await waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify([[two, false], [one, false]]), {
+      message: "two.md kept as a normal tab",
+    });
   });
 });

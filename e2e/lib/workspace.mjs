@@ -67,17 +67,28 @@ export async function findBy(app, script, ...args) {
   return id;
 }
 
-function pointerActions(app, elementId, clicks, button = 0) {
-  const actions = [{ type: "pointerMove", origin: { [ELEMENT_KEY]: elementId }, x: 0, y: 0 }];
-  for (let i = 0; i < clicks; i++) actions.push({ type: "pointerDown", button }, { type: "pointerUp", button });
+function pointerActions(app, elementId, button) {
+  const actions = [
+    { type: "pointerMove", origin: { [ELEMENT_KEY]: elementId }, x: 0, y: 0 },
+    { type: "pointerDown", button },
+    { type: "pointerUp", button },
+  ];
   return app.driver.command("POST", app.driver.session("/actions"), {
     actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
   });
 }
 
 export const click = (app, id) => app.driver.click(id);
-export const doubleClick = (app, id) => pointerActions(app, id, 2);
-export const rightClick = (app, id) => pointerActions(app, id, 1, 2);
+// WebDriver's pointer actions can leave more than the tree's 250 ms between
+// the two clicks, so the double click is dispatched in one go.
+export const doubleClick = (app, id) =>
+  app.execute(
+    `const el = arguments[0];
+     for (const [type, detail] of [["mousedown", 1], ["mouseup", 1], ["click", 1], ["mousedown", 2], ["mouseup", 2], ["click", 2], ["dblclick", 2]])
+       el.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, detail, view: window }));`,
+    { [ELEMENT_KEY]: id },
+  );
+export const rightClick = (app, id) => pointerActions(app, id, 2);
 export const typeInto = (app, id, text) => app.driver.sendKeys(id, text);
 
 // The tree's rows by path.
@@ -98,3 +109,13 @@ export async function treeMenu(app, filePath, label) {
 
 export const menuLabels = (app) =>
   app.execute("return [...document.querySelectorAll('.context-menu-item')].map((el) => el.textContent);");
+
+// The page reports many failures of the tree only to the console; this keeps
+// what console.error was given from now on (until the page reloads).
+export const recordConsoleErrors = (app) =>
+  app.execute(
+    `window.__consoleErrors = [];
+     const original = console.error.bind(console);
+     console.error = (...args) => { window.__consoleErrors.push(args.map(String).join(" ")); original(...args); };`,
+  );
+export const consoleErrors = (app) => app.execute("return window.__consoleErrors ?? null;");
