@@ -17,6 +17,7 @@ import {
   openHomeScreen,
   openStoredFolder,
   recordConsoleErrors,
+  rightClick,
   rowOf,
   treeMenu,
   treePaths,
@@ -318,25 +319,119 @@ test("the filter bar narrows the tree by name", async (t) => {
 });
 
 test("a click opens the preview tab, a click on another file replaces it, a double click or a second click keeps the file", async (t) => {
-  const files = { "tabs/one.md": "# One\n\nfirst file\n", "tabs/two.md": "# Two\n\nsecond file\n" };
+  const files = { "tabs/one.md": "# One\n\nfirst file\n", "tabs/two.md": "# Two\n\nsecond file\n", "tabs/three.md": "# Three\n" };
   await withApp(t, { files }, async (app) => {
-    const [one, two] = [app.files["tabs/one.md"], app.files["tabs/two.md"]];
+    const [one, two, three] = [app.files["tabs/one.md"], app.files["tabs/two.md"], app.files["tabs/three.md"]];
     await openStoredFolder(app, `${app.dirs.files}/tabs`);
     const tabs = () =>
       app.execute("return [...document.querySelectorAll('[role=tab]')].map((el) => [el.dataset.tabId, !!el.querySelector('.tab-name.italic')]);");
+    const showsTabs = (expected, message) =>
+      waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify(expected), { message });
     await click(app, await rowOf(app, one));
-    await waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify([[one, true]]), { message: "a preview tab of one.md" });
+    await showsTabs([[one, true]], "a preview tab of one.md");
     await click(app, await rowOf(app, two));
-    await waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify([[two, true]]), { message: "two.md in the preview tab" });
+    await showsTabs([[two, true]], "two.md in the preview tab");
+
+    // The previewed file renamed in the tree stays the preview, so the next
+    // click still replaces it.
+    await treeMenu(app, two, "Rename");
+    await typeInto(app, await findBy(app, "return document.querySelector('.inline-rename-input');"), "deux" + KEY.enter);
+    const deux = `${app.dirs.files}/tabs/deux.md`;
+    await showsTabs([[deux, true]], "the preview tab following the rename");
+    await click(app, await rowOf(app, three));
+    await showsTabs([[three, true]], "three.md in the preview tab");
+
     await doubleClick(app, await rowOf(app, one));
-    await waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify([[two, true], [one, false]]), {
-      message: "one.md in a tab of its own",
-    });
+    await showsTabs([[three, true], [one, false]], "one.md in a tab of its own");
     assert.ok(await app.execute("return document.body.innerText.includes('first file');"));
     // A second click on the previewed file keeps it.
-    await click(app, await rowOf(app, two));
-    await waitUntil(async () => JSON.stringify(await tabs()) === JSON.stringify([[two, false], [one, false]]), {
-      message: "two.md kept as a normal tab",
-    });
+    await click(app, await rowOf(app, three));
+    await showsTabs([[three, false], [one, false]], "three.md kept as a normal tab");
+  });
+});
+
+test("the filter bar shows hidden entries, and the sidebar's file types change the project's filter", async (t) => {
+  const dialogs = dialogAnswers();
+  t.after(dialogs.remove);
+  const files = { "side/a.md": "# A\n", "side/tool.py": "print(1)\n", "side/data.json": "{}\n", "side/sub/x.py": "x = 1\n" };
+  await withApp(t, { files, env: dialogs.env }, async (app) => {
+    const folder = `${app.dirs.files}/side`;
+    fs.mkdirSync(`${folder}/empty`);
+    await openFiltered(app, dialogs, folder, `${folder}/a.md`);
+    const rows = () =>
+      app.execute(
+        "return [...document.querySelectorAll('[data-path]')].map((el) => el.dataset.path.slice(arguments[0].length + 1) + (el.style.fontStyle === 'italic' ? ' (hidden)' : ''));",
+        folder,
+      );
+    const showsRows = (expected, message) =>
+      waitUntil(async () => JSON.stringify(await rows()) === JSON.stringify(expected), { message });
+    await showsRows(["a.md"], "only the Markdown file");
+
+    // The open filter bar shows what the filter hides, marked as hidden.
+    await click(app, await findBy(app, "return document.querySelector('[aria-label=\"Toggle filter bar\"]');"));
+    await showsRows(["sub (hidden)", "a.md", "data.json (hidden)", "tool.py (hidden)"], "the hidden entries");
+
+    // Unhiding an extension adds it to the project's filter.
+    await treeMenu(app, `${folder}/tool.py`, "Show .py files (unhide)");
+    await showsRows(["sub", "a.md", "data.json (hidden)", "tool.py"], "the Python files shown");
+    const filterOf = () =>
+      app.execute("return JSON.parse(localStorage.getItem('zunta-projects')).state.projects.find((p) => p.path === arguments[0]).fileTypeFilter.enabledExtensions;", folder);
+    assert.deepEqual(await filterOf(), ["md", "py"]);
+
+    // The file-type dialog of the sidebar starts from the project's filter; its
+    // empty-folders switch holds at once.
+    await click(app, await findBy(app, "return document.querySelector('[aria-label=\"File types\"]');"));
+    await findBy(app, fileTypeDialog());
+    assert.deepEqual((await ticked(app)).sort(), ["md", "py"]);
+    await click(app, await findBy(app, "return document.querySelector('[role=dialog] .modal-footer label input');"));
+    await waitUntil(
+      () => app.execute("return JSON.parse(localStorage.getItem('zunta-settings')).state.showEmptyFolders === true;"),
+      { message: "the empty-folders setting to be saved" },
+    );
+    await click(app, await findBy(app, "return document.querySelector('[role=dialog] [data-extension=md] input');"));
+    await click(app, await dialogButton(app, "Confirm"));
+    await waitUntil(async () => JSON.stringify(await filterOf()) === JSON.stringify(["py"]), { message: "the new filter" });
+
+    // With the bar closed the tree shows only the chosen types, empty folders included.
+    await click(app, await findBy(app, "return document.querySelector('[aria-label=\"Close filter\"]');"));
+    await showsRows(["empty", "sub", "tool.py"], "the Python files and the empty folder");
+  });
+});
+
+test("the tree's compare entries make a pending compare tab and complete it in place", async (t) => {
+  const files = { "cmp/a.md": "# A\n\nleft side\n", "cmp/b.md": "# B\n\nright side\n", "cmp/c.md": "# C\n" };
+  await withApp(t, { files }, async (app) => {
+    const [a, b, c] = ["a.md", "b.md", "c.md"].map((f) => app.files[`cmp/${f}`]);
+    await openStoredFolder(app, `${app.dirs.files}/cmp`);
+    await doubleClick(app, await rowOf(app, c));
+    const tabs = () =>
+      app.execute("return [...document.querySelectorAll('[role=tab]')].map((el) => [el.dataset.tabId, el.querySelector('.tab-name').textContent]);");
+    await waitUntil(async () => (await tabs()).length === 1, { message: "the tab of c.md" });
+
+    await rightClick(app, await rowOf(app, a));
+    await findBy(app, "return document.querySelector('.context-menu');");
+    assert.ok(!(await menuLabels(app)).some((l) => l.startsWith("Compare with")), "nothing to compare with yet");
+    await app.driver.sendKeys(await findBy(app, "return document.body;"), KEY.escape);
+    await treeMenu(app, a, "Select for compare");
+    await waitUntil(async () => (await tabs()).length === 2, { message: "the pending compare tab" });
+    assert.deepEqual((await tabs())[1], [`diff-pending:${a}`, "a.md ↔ ..."]);
+
+    // Not offered on the selected file itself.
+    await rightClick(app, await rowOf(app, a));
+    await findBy(app, "return document.querySelector('.context-menu');");
+    assert.ok(!(await menuLabels(app)).some((l) => l.startsWith("Compare with")));
+    await app.driver.sendKeys(await findBy(app, "return document.body;"), KEY.escape);
+
+    await treeMenu(app, b, 'Compare with "a.md"');
+    await waitUntil(async () => (await tabs())[1]?.[0] === `diff:${a}:${b}`, { message: "the completed compare tab" });
+    assert.deepEqual(await tabs(), [
+      [c, "c.md"],
+      [`diff:${a}:${b}`, "a.md ↔ b.md"],
+    ]);
+
+    // The selection is used up.
+    await rightClick(app, await rowOf(app, c));
+    await findBy(app, "return document.querySelector('.context-menu');");
+    assert.ok(!(await menuLabels(app)).some((l) => l.startsWith("Compare with")));
   });
 });
