@@ -9,14 +9,19 @@ import test from "node:test";
 import { waitUntil, withApp } from "./lib/index.mjs";
 import { KEY, click, doubleClick, findBy, menuLabels, openStoredFolder, rightClick, rowOf, treePaths } from "./lib/workspace.mjs";
 
-// A zip of {name: text}, written with Python's zipfile.
+// A zip of {name: text, or {name: ...} for a zip inside}, written with Python's zipfile.
+const ZIP_SCRIPT = `
+import io, json, sys, zipfile
+def build(entries):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, value in entries.items():
+            z.writestr(name, build(value) if isinstance(value, dict) else value)
+    return out.getvalue()
+open(sys.argv[1], "wb").write(build(json.loads(sys.argv[2])))
+`;
 function makeZip(file, entries) {
-  execFileSync("python3", [
-    "-c",
-    "import json, sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n  for n, t in json.loads(sys.argv[2]).items(): z.writestr(n, t)",
-    file,
-    JSON.stringify(entries),
-  ]);
+  execFileSync("python3", ["-c", ZIP_SCRIPT, file, JSON.stringify(entries)]);
 }
 
 test("an archive opens in the tree as a read-only folder and closes with its extraction folder", async (t) => {
@@ -24,7 +29,12 @@ test("an archive opens in the tree as a read-only folder and closes with its ext
   await withApp(t, { files }, async (app) => {
     const folder = `${app.dirs.files}/shelf`;
     const archive = `${folder}/bundle.zip`;
-    makeZip(archive, { "top.md": "# Top\n", "inner/deep.md": "# Deep\n\ninside the archive\n", "inner/more/leaf.txt": "leaf\n" });
+    makeZip(archive, {
+      "top.md": "# Top\n",
+      "inner/deep.md": "# Deep\n\ninside the archive\n",
+      "inner/more/leaf.txt": "leaf\n",
+      "inner/nested.zip": { "n.md": "# N\n" },
+    });
     await openStoredFolder(app, folder);
     await rowOf(app, archive);
     assert.deepEqual(await treePaths(app), [archive, `${folder}/readme.md`]);
@@ -58,6 +68,20 @@ test("an archive opens in the tree as a read-only folder and closes with its ext
     });
     assert.deepEqual(await app.execute("return [...document.querySelectorAll('[role=tab]')].map((el) => el.dataset.tabId);"), [deep]);
     assert.equal(await app.execute("return document.querySelector('.tab-edit-toggle').disabled;"), true);
+
+    // An archive inside the archive opens too, into a folder of its own beside the first.
+    const nested = path.join(innerRow, "nested.zip");
+    await click(app, await rowOf(app, nested));
+    const nestedRows = await waitUntil(
+      async () => {
+        const rows = (await treePaths(app)).filter((p) => p.endsWith("/n.md"));
+        return rows.length === 1 && rows;
+      },
+      { message: "the nested archive's entry" },
+    );
+    const nestedDir = path.dirname(nestedRows[0]);
+    assert.equal(path.dirname(nestedDir), extracted);
+    assert.notEqual(nestedDir, dir);
 
     // Inside the archive the menu offers nothing that changes files.
     await rightClick(app, await rowOf(app, deep));

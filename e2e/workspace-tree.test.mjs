@@ -12,6 +12,7 @@ import {
   consoleErrors,
   dialogAnswers,
   doubleClick,
+  elementArg,
   findBy,
   menuLabels,
   openHomeScreen,
@@ -27,21 +28,44 @@ import {
 const selectFolderButton = (app) =>
   findBy(app, "return [...document.querySelectorAll('button.btn-primary')].find((b) => b.textContent === 'Select Folder') ?? null;");
 
-test("a folder of simple types opens at once from the folder dialog", async (t) => {
+test("the folder dialog: cancelled, a folder gone before its scan, a folder of simple types opened at once", async (t) => {
   const dialogs = dialogAnswers();
   t.after(dialogs.remove);
   const files = { "plain/a.md": "# A\n", "plain/pics/b.png": "not really a png", "plain/notes.txt": "text\n" };
   await withApp(t, { files, env: dialogs.env }, async (app) => {
     const folder = `${app.dirs.files}/plain`;
+    const gone = `${app.dirs.files}/gone`;
     await openHomeScreen(app);
+    const errorBox = () => app.execute("return document.querySelector('[data-testid=folder-picker] [role=alert]')?.textContent ?? null;");
+    const buttonReady = async () => !(await app.execute("return arguments[0].disabled;", elementArg(await selectFolderButton(app))));
+
+    // Cancelled: nothing changes.
+    dialogs.queue(null);
+    await click(app, await selectFolderButton(app));
+    await waitUntil(() => dialogs.calls().length === 1, { message: "the folder dialog" });
+    await waitUntil(buttonReady, { message: "the button to be ready again" });
+    assert.equal(await errorBox(), null);
+    assert.equal(await app.execute("return document.querySelector('[data-project]');"), null);
+
+    // A folder that is gone before it is scanned: the fixed text, not the
+    // command's own, and the project stays listed.
+    dialogs.queue(gone);
+    await click(app, await selectFolderButton(app));
+    await waitUntil(async () => (await errorBox()) === "Error al seleccionar carpeta", { message: "the error text" });
+    assert.deepEqual(await app.execute("return [...document.querySelectorAll('[data-project]')].map((el) => el.dataset.project);"), [gone]);
+    // Opened from the list it says so in the interface language.
+    await click(app, await findBy(app, "return document.querySelector('[data-project]');"));
+    await waitUntil(async () => (await errorBox()) === 'The folder "gone" no longer exists or cannot be accessed.', {
+      message: "the folder-not-found text",
+    });
+
     dialogs.queue(folder);
     await click(app, await selectFolderButton(app));
     await waitUntil(async () => (await treePaths(app)).includes(app.files["plain/a.md"]), { message: "the tree" });
     assert.deepEqual(await treePaths(app), [`${folder}/pics`, app.files["plain/a.md"], app.files["plain/notes.txt"]]);
     assert.equal(await app.execute("return document.querySelector('[role=dialog]');"), null);
-    assert.deepEqual(dialogs.calls(), [
-      { command: "plugin:dialog|open", args: { options: { directory: true, multiple: false, title: "Selecciona una carpeta" } } },
-    ]);
+    const asked = { command: "plugin:dialog|open", args: { options: { directory: true, multiple: false, title: "Selecciona una carpeta" } } };
+    assert.deepEqual(dialogs.calls(), [asked, asked, asked]);
   });
 });
 

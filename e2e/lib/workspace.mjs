@@ -58,6 +58,8 @@ export function dialogAnswers() {
 
 // Real input through WebDriver: elements are found by a script that returns one.
 const ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
+// An element found earlier, as a script argument.
+export const elementArg = (id) => ({ [ELEMENT_KEY]: id });
 export const KEY = { enter: "\uE007", escape: "\uE00C" };
 
 export async function findBy(app, script, ...args) {
