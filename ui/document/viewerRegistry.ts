@@ -10,6 +10,8 @@ import { BibtexViewer } from "../viewers/bibtex/BibtexViewer";
 import { IgnoreViewer } from "../viewers/ignore/IgnoreViewer";
 import { HtmlViewer } from "../viewers/html/HtmlViewer";
 import { SvgViewer } from "../viewers/svg/SvgViewer";
+import { IniViewer } from "../viewers/ini/IniViewer";
+import { PropertiesViewer } from "../viewers/properties/PropertiesViewer";
 
 /** What every viewer is given (see the content panel). */
 export interface ViewerProps {
@@ -73,6 +75,8 @@ export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<Viewer
   ignore: IgnoreViewer,
   html: HtmlViewer,
   svg: SvgViewer,
+  ini: IniViewer,
+  properties: PropertiesViewer,
 };
 
 /** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent, ReactNode } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -111,8 +111,9 @@ export function FoldMarker({ open }: { open: boolean }) {
 export const FIELD_FOCUS_CLASS = "commit-field";
 
 /**
- * A field that commits when it is left; Enter leaves a one-line field. Its starting value is
- * taken when it is created and not reset while it exists.
+ * A field that commits when it is left; Enter leaves a one-line field. While it is not being
+ * edited it follows the document, so leaving it never writes back a value the editor has since
+ * changed.
  */
 export function CommitField({
   value,
@@ -135,11 +136,24 @@ export function CommitField({
   ariaLabel?: string;
 }) {
   const [text, setText] = useState(value);
+  const [shown, setShown] = useState(value);
+  const focused = useRef(false);
+  if (value !== shown && !focused.current) {
+    setShown(value);
+    setText(value);
+  }
   const common = {
     "aria-label": ariaLabel,
     className: `${FIELD_FOCUS_CLASS} rounded border border-transparent bg-transparent px-1 outline-none hover:border-theme-primary ${className}`,
     value: text,
-    onBlur: () => onCommit(text),
+    onFocus: () => {
+      focused.current = true;
+    },
+    onBlur: () => {
+      focused.current = false;
+      setShown(value);
+      onCommit(text);
+    },
   };
   if (multiline) {
     return (
@@ -260,4 +274,36 @@ export function FramedViewBody({ view, code, preview, splitPreview }: { view: Fr
       )}
     </div>
   );
+}
+
+/** A copy of the set with the item added, or removed when it was there. */
+export function toggled<T>(set: ReadonlySet<T>, item: T): Set<T> {
+  const next = new Set(set);
+  if (!next.delete(item)) next.add(item);
+  return next;
+}
+
+/**
+ * Hands controls to the edit toolbar while the viewer is the preview pane: on mount and whenever
+ * one of `deps` changes, and null when it goes away.
+ */
+export function useHandedControls(
+  previewOnly: boolean,
+  onToolbarControls: ((controls: ReactNode | null) => void) | undefined,
+  controls: ReactNode,
+  deps: readonly unknown[],
+) {
+  const hand = useRef(onToolbarControls);
+  hand.current = onToolbarControls;
+  const latest = useRef(controls);
+  latest.current = controls;
+  const offers = previewOnly && onToolbarControls !== undefined;
+  useEffect(() => {
+    if (offers) hand.current?.(latest.current);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [offers, ...deps]);
+  useEffect(() => {
+    if (!offers) return;
+    return () => hand.current?.(null);
+  }, [offers]);
 }

@@ -1,7 +1,7 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerRegistry";
-import { Divider, FoldMarker, TextButton, useViewerTextSettings, SwitchedViewer } from "../ViewerChrome";
+import { Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useHandedControls, useViewerTextSettings } from "../ViewerChrome";
 import { getIgnoreToolLabel, isRobotsLikeFile, parseIgnoreFile, parseRobotsFile, serializeIgnoreSections } from "./ignoreRules";
 import type { IgnoreEntry, IgnoreRuleKind, IgnoreSection } from "./ignoreRules";
 
@@ -86,16 +86,7 @@ export function IgnoreViewer({ content = "", fileName, previewOnly = false, onCh
     </>
   );
 
-  const handControls = useRef(onToolbarControls);
-  handControls.current = onToolbarControls;
-  const offersControls = previewOnly && onToolbarControls !== undefined;
-  useEffect(() => {
-    if (!offersControls) return;
-    handControls.current?.(<span className="flex items-center gap-1">{foldButtons}</span>);
-    return () => handControls.current?.(null);
-    // The buttons act through setters and a ref, so the fragment handed on mount stays valid.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [offersControls]);
+  useHandedControls(previewOnly, onToolbarControls, <span className="flex items-center gap-1">{foldButtons}</span>, []);
 
   // Robots groups cannot be written back in their own syntax, so their switches stay read-only.
   const canToggle = onChange !== undefined && !robots;
@@ -119,13 +110,7 @@ export function IgnoreViewer({ content = "", fileName, previewOnly = false, onCh
             <button
               type="button"
               className="flex w-full items-center gap-2 bg-theme-secondary px-3 py-2 text-left hover:bg-theme-hover"
-              onClick={() =>
-                setFolded((current) => {
-                  const next = new Set(current);
-                  if (!next.delete(s)) next.add(s);
-                  return next;
-                })
-              }
+              onClick={() => setFolded((current) => toggled(current, s))}
             >
               <FoldMarker open={open} />
               <span className="section-name min-w-0 flex-1 truncate text-sm font-medium text-theme-primary">

@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerRegistry";
-import { FoldMarker, SwitchedViewer } from "../ViewerChrome";
+import { FoldMarker, SwitchedViewer, toggled } from "../ViewerChrome";
 import { parsePatch, patchFileName } from "./parsePatch";
 import type { PatchFile, PatchLine } from "./parsePatch";
 
@@ -80,12 +80,7 @@ export function PatchViewer({ content = "", fileName, previewOnly = false }: Vie
   const additions = files.reduce((sum, file) => sum + file.additions, 0);
   const deletions = files.reduce((sum, file) => sum + file.deletions, 0);
 
-  const toggle = (index: number) =>
-    setCollapsed((current) => {
-      const next = new Set(current);
-      if (!next.delete(index)) next.add(index);
-      return next;
-    });
+  const toggle = (index: number) => setCollapsed((current) => toggled(current, index));
 
   const structured = (
     <div className="patch-files flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-4">

@@ -1,0 +1,56 @@
+import { useMemo } from "react";
+import { useTranslation } from "react-i18next";
+import type { ViewerProps } from "../../document/viewerRegistry";
+import { isEnvFile } from "../../document/fileTypes";
+import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../keyvalue/KeyValueViewer";
+import type { KeyValueGroup, KeyValueLook } from "../keyvalue/KeyValueViewer";
+import { parseIni, serializeIni } from "./ini";
+
+const LOOK: Omit<KeyValueLook, "keyWidth"> = {
+  equalsWidth: "2ch",
+  equalsClassName: "",
+  renderKey: (entry) => <span className="font-medium">{entry.key}</span>,
+  renderValue: (entry) => <span style={{ color: VALUE_COLOUR }}>{entry.value}</span>,
+};
+
+export function IniViewer({ content = "", fileName, previewOnly = false, onChange, onToolbarControls }: ViewerProps) {
+  const { t } = useTranslation();
+  const env = isEnvFile(fileName);
+  const sections = useMemo(() => parseIni(content), [content]);
+  const groups = useMemo<KeyValueGroup[]>(
+    () =>
+      sections.map((section, index) => ({
+        id: section.name === "" ? `#${index}` : `[${section.name}`,
+        label:
+          env && section.name === "" ? null : <span className="font-medium">{`[${section.name === "" ? t("viewers.ini.globalSection") : section.name}]`}</span>,
+        count: `${section.entries.length} keys`,
+        entries: section.entries,
+      })),
+    [sections, env, t],
+  );
+  const look = useMemo(
+    () => ({ ...LOOK, keyWidth: keyColumnWidth(sections.flatMap((section) => section.entries.map((entry) => entry.key)), 10, 40) }),
+    [sections],
+  );
+
+  return (
+    <KeyValueViewer
+      className="ini-viewer"
+      content={content}
+      fileName={fileName}
+      previewOnly={previewOnly}
+      onChange={onChange}
+      onToolbarControls={onToolbarControls}
+      tag={env ? "ENV" : "INI"}
+      groups={groups}
+      look={look}
+      rewrite={(groupIndex, entryIndex, field, text) => {
+        const copy = parseIni(content);
+        copy[groupIndex].entries[entryIndex][field] = text;
+        return serializeIni(copy);
+      }}
+    />
+  );
+}
+
+export default IniViewer;

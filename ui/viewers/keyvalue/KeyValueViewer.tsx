@@ -1,0 +1,240 @@
+import { useMemo, useRef, useState } from "react";
+import type { CSSProperties, ReactNode } from "react";
+import { useTranslation } from "react-i18next";
+import { isSecretEntry, MaskedValue, MaskSwitch, useMaskFlag } from "../datatree";
+import { CommitField, Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useHandedControls } from "../ViewerChrome";
+
+export interface KeyValueEntry {
+  key: string;
+  value: string;
+}
+
+export interface KeyValueGroup {
+  /** Identity of the group for folding; groups sharing it fold together. */
+  id: string;
+  /** The header's label, or null for a group shown without header and never folded. */
+  label: ReactNode | null;
+  count: string;
+  entries: readonly KeyValueEntry[];
+}
+
+export const VALUE_COLOUR = "#22863a";
+const FIELD_STYLE: CSSProperties = { fontFamily: "inherit" };
+
+export function keyFieldWidth(text: string): number {
+  return Math.max(3, text.length);
+}
+
+export function valueFieldWidth(text: string): number {
+  return Math.max(2, text.length) + 2;
+}
+
+/** Width of the key column in characters: the longest text plus two, kept within bounds. */
+export function keyColumnWidth(texts: readonly string[], min: number, max: number): number {
+  const longest = texts.reduce((most, text) => Math.max(most, text.length), 0);
+  return Math.min(max, Math.max(min, longest + 2));
+}
+
+export interface KeyValueLook {
+  keyWidth: number;
+  /** Width and look of the column holding "=". */
+  equalsWidth: string;
+  equalsClassName: string;
+  keyCellTitle?: (entry: KeyValueEntry) => string;
+  renderKey: (entry: KeyValueEntry) => ReactNode;
+  renderValue: (entry: KeyValueEntry) => ReactNode;
+}
+
+function GroupTable({
+  group,
+  groupIndex,
+  look,
+  masked,
+  onCommit,
+}: {
+  group: KeyValueGroup;
+  groupIndex: number;
+  look: KeyValueLook;
+  masked: boolean;
+  onCommit?: (groupIndex: number, entryIndex: number, field: "key" | "value", text: string) => void;
+}) {
+  return (
+    <table className="kv-table w-full" style={{ tableLayout: "fixed" }}>
+      <colgroup>
+        <col style={{ width: `${look.keyWidth}ch` }} />
+        <col style={{ width: look.equalsWidth }} />
+        <col />
+      </colgroup>
+      <tbody>
+        {group.entries.map((entry, entryIndex) => (
+          <tr key={entryIndex} className="kv-entry" style={entryIndex > 0 ? { borderTop: "1px solid var(--theme-border-primary)" } : undefined}>
+            <td
+              className={`kv-key px-3 py-1.5 align-top font-mono text-theme-primary ${onCommit ? "" : "truncate"}`}
+              title={onCommit ? undefined : look.keyCellTitle?.(entry)}
+            >
+              {onCommit ? (
+                <CommitField
+                  ariaLabel="key"
+                  value={entry.key}
+                  className="font-mono font-medium text-theme-primary"
+                  style={FIELD_STYLE}
+                  sizeToText={keyFieldWidth}
+                  onCommit={(text) => onCommit(groupIndex, entryIndex, "key", text)}
+                />
+              ) : (
+                look.renderKey(entry)
+              )}
+            </td>
+            <td className={`text-center text-theme-muted ${look.equalsClassName}`}>=</td>
+            <td className="kv-value px-3 py-1.5 font-mono" style={{ wordBreak: "break-all" }}>
+              {onCommit ? (
+                <CommitField
+                  ariaLabel="value"
+                  value={entry.value}
+                  className="font-mono"
+                  style={{ ...FIELD_STYLE, color: VALUE_COLOUR }}
+                  sizeToText={valueFieldWidth}
+                  onCommit={(text) => onCommit(groupIndex, entryIndex, "value", text)}
+                />
+              ) : (
+                <MaskedValue isMasked={masked && isSecretEntry(entry.key, entry.value)} rawValue={entry.value}>
+                  {look.renderValue(entry)}
+                </MaskedValue>
+              )}
+            </td>
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+
+/**
+ * The frame shared by the key = value viewers: folding groups, the mask switch, the raw view, the
+ * controls handed to the edit toolbar, and edit fields that rewrite the document when left.
+ */
+export function KeyValueViewer({
+  className,
+  content,
+  fileName,
+  previewOnly,
+  onChange,
+  onToolbarControls,
+  tag,
+  separator,
+  afterName,
+  groups,
+  look,
+  rewrite,
+}: {
+  className: string;
+  content: string;
+  fileName: string;
+  previewOnly: boolean;
+  onChange?: (text: string) => void;
+  onToolbarControls?: (controls: ReactNode | null) => void;
+  tag: string;
+  separator?: string;
+  afterName?: ReactNode;
+  groups: readonly KeyValueGroup[];
+  look: KeyValueLook;
+  /** The whole new text with one field of one entry replaced, from the document as it is now. */
+  rewrite: (groupIndex: number, entryIndex: number, field: "key" | "value", text: string) => string;
+}) {
+  const { t } = useTranslation();
+  const [view, setView] = useState<"structured" | "raw">("structured");
+  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
+  const [masked, toggleMask] = useMaskFlag();
+
+  const ids = useRef<string[]>([]);
+  ids.current = useMemo(() => groups.filter((group) => group.label !== null).map((group) => group.id), [groups]);
+  const foldButtons = (
+    <>
+      <TextButton onClick={() => setCollapsed(new Set())}>{t("viewers.json.expandAll")}</TextButton>
+      <TextButton onClick={() => setCollapsed(new Set(ids.current))}>{t("viewers.json.collapseAll")}</TextButton>
+    </>
+  );
+
+  // The fold buttons act through setters and a ref; only the mask flag changes the fragment.
+  useHandedControls(
+    previewOnly,
+    onToolbarControls,
+    <span className="flex items-center gap-1">
+      {foldButtons}
+      <span style={{ width: "1px", height: "1rem", margin: "0 0.25rem", background: "var(--theme-border-primary)" }} />
+      <MaskSwitch masked={masked} onToggle={toggleMask} />
+    </span>,
+    [masked],
+  );
+
+  const commit =
+    onChange === undefined
+      ? undefined
+      : (groupIndex: number, entryIndex: number, field: "key" | "value", text: string) => {
+          const entry = groups[groupIndex]?.entries[entryIndex];
+          // A field left unchanged rewrites nothing, so comments and layout survive a mere visit.
+          if (!entry || entry[field] === text) return;
+          onChange(rewrite(groupIndex, entryIndex, field, text));
+        };
+
+  const body = (
+    <div className="kv-groups flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-4">
+      {groups.map((group, groupIndex) => {
+        const open = group.label === null || !collapsed.has(group.id);
+        return (
+          <div key={`${groupIndex}:${group.id}`} className="kv-group overflow-hidden rounded" style={{ border: "1px solid var(--theme-border-primary)" }}>
+            {group.label !== null && (
+              <button
+                type="button"
+                className="flex w-full items-center gap-2 bg-theme-secondary px-3 py-2 text-left"
+                onClick={() => setCollapsed((current) => toggled(current, group.id))}
+              >
+                <FoldMarker open={open} />
+                <span className="kv-group-name min-w-0 truncate text-theme-primary" style={{ fontSize: "0.875rem" }}>
+                  {group.label}
+                </span>
+                <span className="kv-group-count ml-auto shrink-0 text-theme-muted" style={{ fontSize: "0.75rem" }}>
+                  {group.count}
+                </span>
+              </button>
+            )}
+            {open && group.entries.length > 0 && (
+              <GroupTable group={group} groupIndex={groupIndex} look={look} masked={masked} onCommit={commit} />
+            )}
+          </div>
+        );
+      })}
+    </div>
+  );
+
+  return (
+    <SwitchedViewer
+      className={className}
+      previewOnly={previewOnly}
+      tag={tag}
+      fileName={fileName}
+      separator={separator}
+      afterName={afterName}
+      controls={
+        view === "structured" ? (
+          <>
+            {foldButtons}
+            <Divider />
+            <MaskSwitch masked={masked} onToggle={toggleMask} />
+            <Divider />
+          </>
+        ) : undefined
+      }
+      options={[
+        { value: "structured", label: t("viewers.ini.structuredView") },
+        { value: "raw", label: t("viewers.ini.rawView") },
+      ]}
+      view={view}
+      onView={setView}
+      rawView="raw"
+      body={body}
+      content={content}
+      rawLanguage="ini"
+    />
+  );
+}

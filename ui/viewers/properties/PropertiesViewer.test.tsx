@@ -1,0 +1,87 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render } from "@testing-library/react";
+import "../../i18n";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { PropertiesViewer, PropertyValue } from "./PropertiesViewer";
+import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties, serializeProperties } from "./properties";
+
+afterEach(cleanup);
+beforeEach(() => useSettingsStore.setState({ maskSecretsDefault: true }));
+
+describe("parseProperties", () => {
+  it.each([
+    ["the earlier of = and : separates", "a.b: c = d\na = b:c", [["a.b", "c = d"], ["a", "b:c"]]],
+    ["comments and lines without a separator are skipped", "# c\n! c\nno separator\n=x\n:y\n\r", []],
+    ["a trailing backslash stays and the next line stands alone", "path = a\\\n  b=c", [["path", "a\\"], ["b", "c"]]],
+    ["CRLF lines are trimmed", "k = v\r\n", [["k", "v"]]],
+  ])("%s", (_, text, expected) => {
+    expect(parseProperties(text).map((entry) => [entry.key, entry.value])).toEqual(expected);
+  });
+
+  it("groups by namespace in first-seen order and writes the groups together", () => {
+    const groups = groupPropertiesByPrefix(parseProperties("server.port=1\ndb.url=x\nserver.host=h\nname=n\nserver.port=2"));
+    expect(groups.map((group) => [group.prefix, group.entries.map((entry) => entry.key)])).toEqual([
+      ["server", ["server.port", "server.host", "server.port"]],
+      ["db", ["db.url"]],
+      ["name", ["name"]],
+    ]);
+    expect(serializeProperties(groups)).toBe("server.port=1\nserver.host=h\nserver.port=2\ndb.url=x\nname=n");
+  });
+});
+
+describe("value display", () => {
+  it.each([
+    ["", { kind: "empty" }],
+    ["${HOME}/x", { kind: "placeholders", pieces: [{ text: "${HOME}", kind: "placeholder" }, { text: "/x", kind: "plain" }] }],
+    ["${}", { kind: "plain", text: "${}" }],
+    ["jdbc:mysql://h/db,x", { kind: "url", text: "jdbc:mysql://h/db,x" }],
+    ["true", { kind: "boolean", text: "true" }],
+    ["True", { kind: "plain", text: "True" }],
+    ["8080", { kind: "number", text: "8080" }],
+    ["-1", { kind: "plain", text: "-1" }],
+    ["a,b , c", { kind: "list", items: ["a", "b", "c"] }],
+  ])("%j", (value, look) => {
+    expect(classifyPropertyValue(value)).toEqual(look);
+  });
+
+  it("shows lists with muted separators and the empty value as (empty)", () => {
+    expect(render(<PropertyValue value="a,b , c" />).container.textContent).toBe("a, b, c");
+    expect(render(<PropertyValue value="" />).container.textContent).toBe("(empty)");
+  });
+});
+
+describe("PropertiesViewer", () => {
+  const TEXT = "# app\nserver.port=8080\ndb.password=hunter2\nserver.host=localhost\nname=demo";
+
+  it("shows the summary, the groups and masks secret entries", () => {
+    const { container } = render(<PropertiesViewer content={TEXT} fileName="app.properties" />);
+    expect(container.querySelector(".viewer-bar")?.textContent).toContain("PROPERTIES·app.properties(3 namespaces, 4 keys)");
+    expect([...container.querySelectorAll(".kv-group")].map((el) => el.querySelector("button")?.textContent)).toEqual([
+      "▼server2 keys",
+      "▼db1 key",
+      "▼name1 key",
+    ]);
+    const keys = [...container.querySelectorAll(".kv-key")];
+    expect(keys[0].textContent).toBe("server.port");
+    expect(keys[0].getAttribute("title")).toBe("server.port");
+    const password = container.querySelectorAll(".kv-value")[2];
+    expect(password.textContent).not.toContain("hunter2");
+    expect(container.querySelector<HTMLElement>("col")?.style.width).toBe("12ch");
+  });
+
+  it("moves an entry to its new namespace's group when its key is changed", () => {
+    const onChange = vi.fn();
+    const { getAllByLabelText } = render(<PropertiesViewer content={TEXT} fileName="app.properties" previewOnly onChange={onChange} />);
+    const key = getAllByLabelText("key")[2] as HTMLInputElement;
+    expect(key.value).toBe("db.password");
+    fireEvent.focus(key);
+    fireEvent.change(key, { target: { value: "server.password" } });
+    fireEvent.blur(key);
+    expect(onChange).toHaveBeenCalledWith("server.port=8080\nserver.host=localhost\nserver.password=hunter2\nname=demo");
+  });
+
+  it("shows the summary for an empty file", () => {
+    const { container } = render(<PropertiesViewer content="" fileName="empty.properties" />);
+    expect(container.querySelector(".properties-summary")?.textContent).toBe("(0 namespaces, 0 keys)");
+  });
+});

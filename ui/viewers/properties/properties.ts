@@ -1,0 +1,86 @@
+export interface PropertyEntry {
+  key: string;
+  value: string;
+}
+
+export interface PropertyGroup {
+  prefix: string;
+  entries: PropertyEntry[];
+}
+
+export function parseProperties(text: string): PropertyEntry[] {
+  const entries: PropertyEntry[] = [];
+  for (const raw of text.split("\n")) {
+    const line = raw.trim();
+    if (line === "" || line.startsWith("#") || line.startsWith("!")) continue;
+    const equals = line.indexOf("=");
+    const colon = line.indexOf(":");
+    const separator = equals === -1 ? colon : colon === -1 ? equals : Math.min(equals, colon);
+    if (separator < 1) continue;
+    entries.push({ key: line.slice(0, separator).trim(), value: line.slice(separator + 1).trim() });
+  }
+  return entries;
+}
+
+/** The key's namespace: its text before the first full stop, or the whole key. */
+export function propertyNamespace(key: string): string {
+  const dot = key.indexOf(".");
+  return dot === -1 ? key : key.slice(0, dot);
+}
+
+/** The key's text after its namespace and full stop; empty when it has none. */
+export function propertyRest(key: string): string {
+  const dot = key.indexOf(".");
+  return dot === -1 ? "" : key.slice(dot + 1);
+}
+
+export function groupPropertiesByPrefix(entries: readonly PropertyEntry[]): PropertyGroup[] {
+  const groups: PropertyGroup[] = [];
+  const byPrefix = new Map<string, PropertyGroup>();
+  for (const entry of entries) {
+    const prefix = propertyNamespace(entry.key);
+    let group = byPrefix.get(prefix);
+    if (!group) {
+      group = { prefix, entries: [] };
+      byPrefix.set(prefix, group);
+      groups.push(group);
+    }
+    group.entries.push(entry);
+  }
+  return groups;
+}
+
+export function serializeProperties(groups: readonly PropertyGroup[]): string {
+  return groups.flatMap((group) => group.entries.map((entry) => `${entry.key}=${entry.value}`)).join("\n");
+}
+
+export type ValuePiece = { text: string; kind: "placeholder" | "plain" | "separator" };
+
+export type ValueLook =
+  | { kind: "empty" }
+  | { kind: "placeholders"; pieces: ValuePiece[] }
+  | { kind: "url" | "boolean" | "number" | "plain"; text: string }
+  | { kind: "list"; items: string[] };
+
+const PLACEHOLDER = /\$\{[^}]+\}/g;
+
+/** How a value is shown, by the first rule that fits it. */
+export function classifyPropertyValue(value: string): ValueLook {
+  if (value === "") return { kind: "empty" };
+  if (/\$\{[^}]+\}/.test(value)) {
+    const pieces: ValuePiece[] = [];
+    let last = 0;
+    for (const match of value.matchAll(PLACEHOLDER)) {
+      if (match.index > last) pieces.push({ text: value.slice(last, match.index), kind: "plain" });
+      pieces.push({ text: match[0], kind: "placeholder" });
+      last = match.index + match[0].length;
+    }
+    if (last < value.length) pieces.push({ text: value.slice(last), kind: "plain" });
+    return { kind: "placeholders", pieces };
+  }
+  if (value.startsWith("http://") || value.startsWith("https://") || value.startsWith("jdbc:")) return { kind: "url", text: value };
+  if (value === "true" || value === "false") return { kind: "boolean", text: value };
+  if (/^[0-9]+$/.test(value)) return { kind: "number", text: value };
+  if (value.includes(",")) return { kind: "list", items: value.split(",").map((item) => item.trim()) };
+  return { kind: "plain", text: value };
+}
