@@ -1,4 +1,4 @@
-import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { CSSProperties, MouseEvent as ReactMouseEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
@@ -152,7 +152,8 @@ export function ContentPanel() {
     setEpubTitle("");
     setEpubChapter({ currentChapter: "", atStart: true, atEnd: false });
   }, [activeTabId]);
-  useEffect(() => setToolbarControls(null), [activeTabId, workspace.editorViewMode]);
+  // Before the viewers' own effects, so a viewer mounted by the same change can hand its controls.
+  useLayoutEffect(() => setToolbarControls(null), [activeTabId, workspace.editorViewMode]);
 
   // Resizing of the contents column and of the split.
   const [tocResizing, setTocResizing] = useState(false);

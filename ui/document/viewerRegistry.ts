@@ -12,6 +12,7 @@ import { HtmlViewer } from "../viewers/html/HtmlViewer";
 import { SvgViewer } from "../viewers/svg/SvgViewer";
 import { IniViewer } from "../viewers/ini/IniViewer";
 import { PropertiesViewer } from "../viewers/properties/PropertiesViewer";
+import { JsonViewer, TomlViewer, YamlViewer } from "../viewers/datatree/DocumentViewers";
 
 /** What every viewer is given (see the content panel). */
 export interface ViewerProps {
@@ -77,6 +78,9 @@ export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<Viewer
   svg: SvgViewer,
   ini: IniViewer,
   properties: PropertiesViewer,
+  json: JsonViewer,
+  yaml: YamlViewer,
+  toml: TomlViewer,
 };
 
 /** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */

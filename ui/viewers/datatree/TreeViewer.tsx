@@ -1,0 +1,413 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { KeyboardEvent, ReactNode } from "react";
+import { useTranslation } from "react-i18next";
+import { useShallow } from "zustand/react/shallow";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { CodeViewer } from "../CodeViewer";
+import { useChunkWindow, CHUNK_SIZE } from "../chunked/useChunkWindow";
+import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from "./dataTree";
+import type { DataNodeType, DataTreeNode } from "./dataTree";
+import { isSecretEntry } from "./secrets";
+import { MaskedValue, MaskSwitch, useMaskFlag } from "./MaskedValue";
+import { BarDivider, SegmentedSwitch, TextButton, ViewerBar } from "./ViewerBar";
+import { JsonGraphView } from "./graph/JsonGraphView";
+import { toggledIn } from "./sets";
+
+/** What holds the top-level nodes: their names are editable only as members of an object. */
+export type TreeRootType = "object" | "array" | "value";
+
+export interface TreeViewerProps {
+  data: DataTreeNode[];
+  fileName: string;
+  format: string;
+  rawContent: string;
+  language: string;
+  parseError?: string;
+  previewOnly?: boolean;
+  onLeafChange?: (path: string, value: unknown) => void;
+  onKeyChange?: (path: string, name: string) => void;
+  onToolbarControls?: (controls: ReactNode | null) => void;
+  rootType?: TreeRootType;
+}
+
+type TreeView = "tree" | "graph" | "raw";
+
+interface FlatRow {
+  id: string;
+  node: DataTreeNode;
+  path: string;
+  depth: number;
+  memberOfObject: boolean;
+}
+
+/** The rows on show: every node whose ancestors are all expanded, in document order. */
+export function flattenTree(data: DataTreeNode[], expanded: ReadonlySet<string>, rootType: TreeRootType = "object"): FlatRow[] {
+  const rows: FlatRow[] = [];
+  const seen = new Map<string, number>();
+  const visit = (node: DataTreeNode, path: string, depth: number, memberOfObject: boolean) => {
+    const count = seen.get(path) ?? 0;
+    seen.set(path, count + 1);
+    rows.push({ id: count === 0 ? path : `${path}\u0000${count}`, node, path, depth, memberOfObject });
+    if (node.children && node.children.length > 0 && expanded.has(path)) {
+      const objectParent = node.type === "object";
+      for (const child of node.children) visit(child, joinPath(path, child.key), depth + 1, objectParent);
+    }
+  };
+  for (const node of data) visit(node, node.key, 0, rootType === "object");
+  return rows;
+}
+
+/** The value a value field stands for, by the node's type. */
+export function convertFieldText(type: DataNodeType, text: string): unknown {
+  if (type === "number") return text.trim() === "" ? 0 : Number(text);
+  if (type === "boolean") return text === "true";
+  return text;
+}
+
+export function copyTextOf(node: DataTreeNode): string {
+  if (node.type === "string") return String(node.value);
+  return JSON.stringify(node.value, null, 2) ?? "null";
+}
+
+function summaryOf(node: DataTreeNode): string {
+  const count = node.childCount ?? 0;
+  return node.type === "array" ? `[${count} items]` : `{${count} keys}`;
+}
+
+const FIELD_STYLE = {
+  background: "transparent",
+  border: "1px solid transparent",
+  padding: "0 0.25rem",
+  outline: "none",
+  font: "inherit",
+} as const;
+
+function leaveOnEnter(event: KeyboardEvent<HTMLInputElement>) {
+  if (event.key === "Enter") event.currentTarget.blur();
+}
+
+/** A text that follows its source while the user is not changing it. */
+function useFieldText(source: string): [string, (text: string) => void] {
+  const [text, setText] = useState(source);
+  const [from, setFrom] = useState(source);
+  if (from !== source) {
+    setFrom(source);
+    setText(source);
+  }
+  return [text, setText];
+}
+
+function ValueField({ node, path, onValueChange }: { node: DataTreeNode; path: string; onValueChange: (path: string, value: unknown) => void }) {
+  const [text, setText] = useFieldText(String(node.value));
+  return (
+    <input
+      className="data-tree-value-field focus:ring-1 focus:ring-[var(--theme-accent-primary)]"
+      aria-label={path}
+      value={text}
+      spellCheck={false}
+      style={{ ...FIELD_STYLE, color: VALUE_TYPE_COLORS[node.type], width: `${Math.max(2, text.length) + 2}ch` }}
+      onChange={(event) => setText(event.target.value)}
+      onKeyDown={leaveOnEnter}
+      onClick={(event) => event.stopPropagation()}
+      onBlur={() => onValueChange(path, convertFieldText(node.type, text))}
+    />
+  );
+}
+
+function KeyField({ node, path, onKeyChange }: { node: DataTreeNode; path: string; onKeyChange: (path: string, name: string) => void }) {
+  const [text, setText] = useFieldText(node.key);
+  return (
+    <input
+      className="data-tree-key-field font-medium text-theme-primary focus:ring-1 focus:ring-[var(--theme-accent-primary)]"
+      aria-label={`${path} name`}
+      value={text}
+      spellCheck={false}
+      style={{ ...FIELD_STYLE, marginRight: "0.125rem", width: `${Math.max(3, text.length)}ch` }}
+      onChange={(event) => setText(event.target.value)}
+      onKeyDown={leaveOnEnter}
+      onClick={(event) => event.stopPropagation()}
+      onBlur={() => {
+        if (text !== node.key) onKeyChange(path, text);
+      }}
+    />
+  );
+}
+
+function CopyIcon() {
+  return (
+    <svg width="0.75rem" height="0.75rem" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth={2} aria-hidden="true">
+      <rect x="9" y="9" width="13" height="13" rx="2" ry="2" />
+      <path d="M5 15H4a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2h9a2 2 0 0 1 2 2v1" />
+    </svg>
+  );
+}
+
+function ScalarText({ node, maskSecrets }: { node: DataTreeNode; maskSecrets: boolean }) {
+  const color = VALUE_TYPE_COLORS[node.type];
+  if (node.type === "string" || node.type === "number") {
+    const raw = String(node.value);
+    const shown = node.type === "string" ? `"${raw}"` : raw;
+    return (
+      <span style={{ color }}>
+        <MaskedValue isMasked={maskSecrets && isSecretEntry(node.key, node.value)} rawValue={raw}>
+          {shown}
+        </MaskedValue>
+      </span>
+    );
+  }
+  if (node.type === "boolean" || node.type === "null") return <span style={{ color }}>{node.type === "null" ? "null" : String(node.value)}</span>;
+  // Dates and times of TOML documents have no members: show their text form.
+  if (node.value instanceof Date) return <span className="text-theme-secondary">{String((node.value as Date & { toISOString(): string }).toISOString?.() ?? node.value)}</span>;
+  return null;
+}
+
+export interface DataTreeRowProps {
+  node: DataTreeNode;
+  path: string;
+  depth: number;
+  expandedPaths: ReadonlySet<string>;
+  onToggle: (path: string) => void;
+  maskSecrets: boolean;
+  onValueChange?: (path: string, value: unknown) => void;
+  onKeyChange?: (path: string, name: string) => void;
+  /** The node is a member of an object (not an array element, not the document's single value). */
+  memberOfObject?: boolean;
+}
+
+/** One line of the tree; the rows of an expanded node's children follow it in the list. */
+export function DataTreeRow({ node, path, depth, expandedPaths, onToggle, maskSecrets, onValueChange, onKeyChange, memberOfObject = false }: DataTreeRowProps) {
+  const withChildren = hasChildren(node);
+  const expanded = withChildren && expandedPaths.has(path);
+  const editing = onValueChange !== undefined || onKeyChange !== undefined;
+  const scalarLeaf = !withChildren && (node.type === "string" || node.type === "number" || node.type === "boolean");
+  const keyField = editing && onKeyChange && !withChildren && memberOfObject;
+  const valueField = editing && onValueChange && scalarLeaf;
+
+  let value: ReactNode = null;
+  if (withChildren) {
+    value = expanded ? null : (
+      <span className="text-theme-muted" style={{ fontSize: "0.875em", marginLeft: "0.25rem" }}>
+        {summaryOf(node)}
+      </span>
+    );
+  } else if (valueField) {
+    value = <ValueField node={node} path={path} onValueChange={onValueChange} />;
+  } else {
+    value = <ScalarText node={node} maskSecrets={maskSecrets} />;
+  }
+
+  return (
+    <div
+      className={`data-tree-row group relative flex items-baseline hover:bg-theme-hover${withChildren ? " cursor-pointer" : ""}`}
+      style={{ paddingLeft: `${20 + 18 * depth}px`, paddingRight: "2rem" }}
+      data-path={path}
+      onClick={withChildren ? () => onToggle(path) : undefined}
+    >
+      <span className="shrink-0 select-none text-theme-muted" style={{ width: "1rem", fontSize: "0.875em" }}>
+        {withChildren ? (expanded ? "▼" : "▶") : ""}
+      </span>
+      {keyField ? (
+        <KeyField node={node} path={path} onKeyChange={onKeyChange} />
+      ) : (
+        <span className="data-tree-key shrink-0 select-none font-medium text-theme-primary" style={{ marginRight: "0.25rem" }}>
+          {node.key}
+        </span>
+      )}
+      <span className="shrink-0 select-none text-theme-muted" style={{ marginRight: "0.25rem" }}>
+        :
+      </span>
+      <span className="data-tree-value min-w-0" style={editing ? undefined : { wordBreak: "break-all" }}>
+        {value}
+      </span>
+      {!withChildren && (
+        <button
+          type="button"
+          title="Copy"
+          className="absolute text-theme-muted opacity-0 group-hover:opacity-100"
+          style={{ right: "0.5rem" }}
+          onClick={(event) => {
+            event.stopPropagation();
+            navigator.clipboard?.writeText(copyTextOf(node)).catch(() => {});
+          }}
+        >
+          <CopyIcon />
+        </button>
+      )}
+    </div>
+  );
+}
+
+interface TreeBodyProps {
+  data: DataTreeNode[];
+  rootType: TreeRootType;
+  expandedPaths: ReadonlySet<string>;
+  onToggle: (path: string) => void;
+  maskSecrets: boolean;
+  onValueChange?: (path: string, value: unknown) => void;
+  onKeyChange?: (path: string, name: string) => void;
+}
+
+/** The scrolling list of rows; only the blocks near the visible part are drawn. */
+function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValueChange, onKeyChange }: TreeBodyProps) {
+  const { fontSize, lineHeight, fontFamilyMono } = useSettingsStore(
+    useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight, fontFamilyMono: state.fontFamilyMono })),
+  );
+  const rows = useMemo(() => flattenTree(data, expandedPaths, rootType), [data, expandedPaths, rootType]);
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const listRef = useRef<HTMLDivElement>(null);
+  const chunks = useChunkWindow(scrollRef, listRef, rows.length, fontSize * lineHeight, rows);
+
+  const drawn: ReactNode[] = [];
+  for (let chunk = chunks.first; chunk <= chunks.last; chunk += 1) {
+    drawn.push(
+      <div key={chunk} data-chunk={chunk}>
+        {rows.slice(chunk * CHUNK_SIZE, (chunk + 1) * CHUNK_SIZE).map((row) => (
+          <DataTreeRow
+            key={row.id}
+            node={row.node}
+            path={row.path}
+            depth={row.depth}
+            expandedPaths={expandedPaths}
+            onToggle={onToggle}
+            maskSecrets={maskSecrets}
+            onValueChange={onValueChange}
+            onKeyChange={onKeyChange}
+            memberOfObject={row.memberOfObject}
+          />
+        ))}
+      </div>,
+    );
+  }
+  let before = 0;
+  for (let chunk = 0; chunk < chunks.first; chunk += 1) before += chunks.spacerHeight(chunk);
+  let after = 0;
+  for (let chunk = chunks.last + 1; chunk < chunks.chunkCount; chunk += 1) after += chunks.spacerHeight(chunk);
+
+  return (
+    <div className="data-tree flex h-full min-h-0 flex-col bg-theme-primary" style={{ fontSize: `${fontSize}px`, lineHeight }}>
+      <div ref={scrollRef} className="min-h-0 flex-1 overflow-auto" style={{ padding: "0.75rem 0", fontFamily: fontFamilyMono }}>
+        <div ref={listRef}>
+          {before > 0 && <div style={{ height: `${before}px` }} />}
+          {drawn}
+          {after > 0 && <div style={{ height: `${after}px` }} />}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function topLevelExpandable(data: DataTreeNode[]): Set<string> {
+  return new Set(data.filter(hasChildren).map((node) => node.key));
+}
+
+/** A parsed document as a collapsible tree, a box graph or its text, with secrets masked. */
+export function TreeViewer({
+  data,
+  fileName,
+  format,
+  rawContent,
+  language,
+  parseError,
+  previewOnly = false,
+  onLeafChange,
+  onKeyChange,
+  onToolbarControls,
+  rootType = "object",
+}: TreeViewerProps) {
+  const { t } = useTranslation();
+  const [view, setView] = useState<TreeView>("tree");
+  const [masked, toggleMask] = useMaskFlag();
+  const [expandedPaths, setExpandedPaths] = useState<ReadonlySet<string>>(() => topLevelExpandable(data));
+  const { fontSize, lineHeight } = useSettingsStore(useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight })));
+
+  const dataRef = useRef(data);
+  dataRef.current = data;
+  const expandAll = useCallback(() => setExpandedPaths(new Set(collectExpandablePaths(dataRef.current))), []);
+  const collapseAll = useCallback(() => setExpandedPaths(new Set()), []);
+  const toggle = useCallback((path: string) => setExpandedPaths((previous) => toggledIn(previous, path)), []);
+
+  const handOver = previewOnly ? onToolbarControls : undefined;
+  const handOverRef = useRef(handOver);
+  handOverRef.current = handOver;
+  useEffect(() => {
+    if (!handOver) return;
+    handOver(
+      <div className="flex items-center" style={{ gap: "0.25rem" }}>
+        <TextButton label={t("viewers.json.expandAll")} onClick={expandAll} />
+        <TextButton label={t("viewers.json.collapseAll")} onClick={collapseAll} />
+        <span style={{ width: "1px", height: "1rem", margin: "0 0.25rem", background: "var(--theme-border-primary)" }} />
+        <MaskSwitch masked={masked} onToggle={toggleMask} />
+      </div>,
+    );
+    // The switch's handler is stable in effect; only the flag changes what is shown.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [handOver, masked, expandAll, collapseAll, t]);
+  useEffect(() => () => handOverRef.current?.(null), []);
+
+  const body = (
+    <TreeBody
+      data={data}
+      rootType={rootType}
+      expandedPaths={expandedPaths}
+      onToggle={toggle}
+      maskSecrets={masked}
+      onValueChange={onLeafChange}
+      onKeyChange={onKeyChange}
+    />
+  );
+
+  if (previewOnly) return parseError !== undefined ? <div className="h-full bg-theme-primary" /> : body;
+
+  const raw = (
+    <div className="min-h-0 flex-1">
+      <CodeViewer content={rawContent} language={language} fileName={fileName} hideHeader />
+    </div>
+  );
+
+  if (parseError !== undefined) {
+    return (
+      <div className="flex h-full flex-col">
+        <ViewerBar format={format} fileName={fileName}>
+          <span className="tree-parse-error truncate" style={{ fontSize: "0.75rem", color: "var(--theme-error)" }}>
+            {parseError}
+          </span>
+        </ViewerBar>
+        {raw}
+      </div>
+    );
+  }
+
+  return (
+    <div className="flex h-full flex-col" style={{ fontSize: `${fontSize}px`, lineHeight }}>
+      <ViewerBar format={format} fileName={fileName}>
+        {view === "tree" && (
+          <>
+            <TextButton label={t("viewers.json.expandAll")} onClick={expandAll} />
+            <TextButton label={t("viewers.json.collapseAll")} onClick={collapseAll} />
+            <BarDivider />
+          </>
+        )}
+        <MaskSwitch masked={masked} onToggle={toggleMask} />
+        <BarDivider />
+        <SegmentedSwitch
+          options={[
+            { value: "tree", label: t("viewers.json.treeView") },
+            { value: "graph", label: t("viewers.json.graphView") },
+            { value: "raw", label: t("viewers.json.rawView") },
+          ]}
+          value={view}
+          onChange={setView}
+        />
+      </ViewerBar>
+      {view === "raw" ? (
+        raw
+      ) : view === "graph" ? (
+        <div className="relative min-h-0 flex-1">
+          <JsonGraphView data={data} />
+        </div>
+      ) : (
+        <div className="min-h-0 flex-1">{body}</div>
+      )}
+    </div>
+  );
+}
