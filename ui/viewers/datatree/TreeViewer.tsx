@@ -1,15 +1,13 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import type { KeyboardEvent, ReactNode } from "react";
+import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { useShallow } from "zustand/react/shallow";
-import { useSettingsStore } from "../../stores/settingsStore";
 import { CodeViewer } from "../CodeViewer";
 import { useChunkWindow, CHUNK_SIZE } from "../chunked/useChunkWindow";
 import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from "./dataTree";
 import type { DataNodeType, DataTreeNode } from "./dataTree";
 import { isSecretEntry } from "./secrets";
 import { MaskedValue, MaskSwitch, useMaskFlag } from "./MaskedValue";
-import { BarDivider, SegmentedSwitch, TextButton, ViewerBar } from "./ViewerBar";
+import { CommitField, Divider, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../ViewerChrome";
 import { JsonGraphView } from "./graph/JsonGraphView";
 import { toggledIn } from "./sets";
 
@@ -74,60 +72,32 @@ function summaryOf(node: DataTreeNode): string {
   return node.type === "array" ? `[${count} items]` : `{${count} keys}`;
 }
 
-const FIELD_STYLE = {
-  background: "transparent",
-  border: "1px solid transparent",
-  padding: "0 0.25rem",
-  outline: "none",
-  font: "inherit",
-} as const;
-
-function leaveOnEnter(event: KeyboardEvent<HTMLInputElement>) {
-  if (event.key === "Enter") event.currentTarget.blur();
-}
-
-/** A text that follows its source while the user is not changing it. */
-function useFieldText(source: string): [string, (text: string) => void] {
-  const [text, setText] = useState(source);
-  const [from, setFrom] = useState(source);
-  if (from !== source) {
-    setFrom(source);
-    setText(source);
-  }
-  return [text, setText];
-}
-
 function ValueField({ node, path, onValueChange }: { node: DataTreeNode; path: string; onValueChange: (path: string, value: unknown) => void }) {
-  const [text, setText] = useFieldText(String(node.value));
+  const text = String(node.value);
   return (
-    <input
-      className="data-tree-value-field focus:ring-1 focus:ring-[var(--theme-accent-primary)]"
-      aria-label={path}
+    <CommitField
+      key={text}
       value={text}
-      spellCheck={false}
-      style={{ ...FIELD_STYLE, color: VALUE_TYPE_COLORS[node.type], width: `${Math.max(2, text.length) + 2}ch` }}
-      onChange={(event) => setText(event.target.value)}
-      onKeyDown={leaveOnEnter}
-      onClick={(event) => event.stopPropagation()}
-      onBlur={() => onValueChange(path, convertFieldText(node.type, text))}
+      ariaLabel={path}
+      className="data-tree-value-field"
+      style={{ color: VALUE_TYPE_COLORS[node.type], font: "inherit" }}
+      sizeToText={(current) => Math.max(2, current.length) + 2}
+      onCommit={(current) => onValueChange(path, convertFieldText(node.type, current))}
     />
   );
 }
 
 function KeyField({ node, path, onKeyChange }: { node: DataTreeNode; path: string; onKeyChange: (path: string, name: string) => void }) {
-  const [text, setText] = useFieldText(node.key);
   return (
-    <input
-      className="data-tree-key-field font-medium text-theme-primary focus:ring-1 focus:ring-[var(--theme-accent-primary)]"
-      aria-label={`${path} name`}
-      value={text}
-      spellCheck={false}
-      style={{ ...FIELD_STYLE, marginRight: "0.125rem", width: `${Math.max(3, text.length)}ch` }}
-      onChange={(event) => setText(event.target.value)}
-      onKeyDown={leaveOnEnter}
-      onClick={(event) => event.stopPropagation()}
-      onBlur={() => {
-        if (text !== node.key) onKeyChange(path, text);
+    <CommitField
+      key={node.key}
+      value={node.key}
+      ariaLabel={`${path} name`}
+      className="data-tree-key-field font-medium text-theme-primary"
+      style={{ marginRight: "0.125rem", font: "inherit", fontWeight: 500 }}
+      sizeToText={(current) => Math.max(3, current.length)}
+      onCommit={(current) => {
+        if (current !== node.key) onKeyChange(path, current);
       }}
     />
   );
@@ -249,9 +219,7 @@ interface TreeBodyProps {
 
 /** The scrolling list of rows; only the blocks near the visible part are drawn. */
 function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValueChange, onKeyChange }: TreeBodyProps) {
-  const { fontSize, lineHeight, fontFamilyMono } = useSettingsStore(
-    useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight, fontFamilyMono: state.fontFamilyMono })),
-  );
+  const { fontSize, lineHeight, fontFamilyMono } = useViewerTextSettings();
   const rows = useMemo(() => flattenTree(data, expandedPaths, rootType), [data, expandedPaths, rootType]);
   const scrollRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
@@ -318,7 +286,7 @@ export function TreeViewer({
   const [view, setView] = useState<TreeView>("tree");
   const [masked, toggleMask] = useMaskFlag();
   const [expandedPaths, setExpandedPaths] = useState<ReadonlySet<string>>(() => topLevelExpandable(data));
-  const { fontSize, lineHeight } = useSettingsStore(useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight })));
+  const { fontSize, lineHeight } = useViewerTextSettings();
 
   const dataRef = useRef(data);
   dataRef.current = data;
@@ -333,8 +301,12 @@ export function TreeViewer({
     if (!handOver) return;
     handOver(
       <div className="flex items-center" style={{ gap: "0.25rem" }}>
-        <TextButton label={t("viewers.json.expandAll")} onClick={expandAll} />
-        <TextButton label={t("viewers.json.collapseAll")} onClick={collapseAll} />
+        <TextButton title={t("viewers.json.expandAll")} onClick={expandAll}>
+          {t("viewers.json.expandAll")}
+        </TextButton>
+        <TextButton title={t("viewers.json.collapseAll")} onClick={collapseAll}>
+          {t("viewers.json.collapseAll")}
+        </TextButton>
         <span style={{ width: "1px", height: "1rem", margin: "0 0.25rem", background: "var(--theme-border-primary)" }} />
         <MaskSwitch masked={masked} onToggle={toggleMask} />
       </div>,
@@ -367,7 +339,7 @@ export function TreeViewer({
   if (parseError !== undefined) {
     return (
       <div className="flex h-full flex-col">
-        <ViewerBar format={format} fileName={fileName}>
+        <ViewerBar tag={format} fileName={fileName}>
           <span className="tree-parse-error truncate" style={{ fontSize: "0.75rem", color: "var(--theme-error)" }}>
             {parseError}
           </span>
@@ -379,25 +351,31 @@ export function TreeViewer({
 
   return (
     <div className="flex h-full flex-col" style={{ fontSize: `${fontSize}px`, lineHeight }}>
-      <ViewerBar format={format} fileName={fileName}>
-        {view === "tree" && (
-          <>
-            <TextButton label={t("viewers.json.expandAll")} onClick={expandAll} />
-            <TextButton label={t("viewers.json.collapseAll")} onClick={collapseAll} />
-            <BarDivider />
-          </>
-        )}
-        <MaskSwitch masked={masked} onToggle={toggleMask} />
-        <BarDivider />
-        <SegmentedSwitch
-          options={[
-            { value: "tree", label: t("viewers.json.treeView") },
-            { value: "graph", label: t("viewers.json.graphView") },
-            { value: "raw", label: t("viewers.json.rawView") },
-          ]}
-          value={view}
-          onChange={setView}
-        />
+      <ViewerBar tag={format} fileName={fileName}>
+        <div className="flex items-center" style={{ gap: "0.25rem" }}>
+          {view === "tree" && (
+            <>
+              <TextButton title={t("viewers.json.expandAll")} onClick={expandAll}>
+                {t("viewers.json.expandAll")}
+              </TextButton>
+              <TextButton title={t("viewers.json.collapseAll")} onClick={collapseAll}>
+                {t("viewers.json.collapseAll")}
+              </TextButton>
+              <Divider />
+            </>
+          )}
+          <MaskSwitch masked={masked} onToggle={toggleMask} />
+          <Divider />
+          <ViewSwitch
+            options={[
+              { value: "tree", label: t("viewers.json.treeView") },
+              { value: "graph", label: t("viewers.json.graphView") },
+              { value: "raw", label: t("viewers.json.rawView") },
+            ]}
+            value={view}
+            onChange={setView}
+          />
+        </div>
       </ViewerBar>
       {view === "raw" ? (
         raw
