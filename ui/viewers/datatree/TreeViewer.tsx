@@ -264,6 +264,20 @@ function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValu
   );
 }
 
+function ExpandButtons({ onExpand, onCollapse }: { onExpand: () => void; onCollapse: () => void }) {
+  const { t } = useTranslation();
+  return (
+    <>
+      <TextButton title={t("viewers.json.expandAll")} onClick={onExpand}>
+        {t("viewers.json.expandAll")}
+      </TextButton>
+      <TextButton title={t("viewers.json.collapseAll")} onClick={onCollapse}>
+        {t("viewers.json.collapseAll")}
+      </TextButton>
+    </>
+  );
+}
+
 function topLevelExpandable(data: DataTreeNode[]): Set<string> {
   return new Set(data.filter(hasChildren).map((node) => node.key));
 }
@@ -301,12 +315,7 @@ export function TreeViewer({
     if (!handOver) return;
     handOver(
       <div className="flex items-center" style={{ gap: "0.25rem" }}>
-        <TextButton title={t("viewers.json.expandAll")} onClick={expandAll}>
-          {t("viewers.json.expandAll")}
-        </TextButton>
-        <TextButton title={t("viewers.json.collapseAll")} onClick={collapseAll}>
-          {t("viewers.json.collapseAll")}
-        </TextButton>
+        <ExpandButtons onExpand={expandAll} onCollapse={collapseAll} />
         <span style={{ width: "1px", height: "1rem", margin: "0 0.25rem", background: "var(--theme-border-primary)" }} />
         <MaskSwitch masked={masked} onToggle={toggleMask} />
       </div>,
@@ -355,12 +364,7 @@ export function TreeViewer({
         <div className="flex items-center" style={{ gap: "0.25rem" }}>
           {view === "tree" && (
             <>
-              <TextButton title={t("viewers.json.expandAll")} onClick={expandAll}>
-                {t("viewers.json.expandAll")}
-              </TextButton>
-              <TextButton title={t("viewers.json.collapseAll")} onClick={collapseAll}>
-                {t("viewers.json.collapseAll")}
-              </TextButton>
+              <ExpandButtons onExpand={expandAll} onCollapse={collapseAll} />
               <Divider />
             </>
           )}
