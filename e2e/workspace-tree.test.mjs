@@ -258,6 +258,21 @@ test("the tree's copy entries put the path, the relative path and the name on th
   });
 });
 
+const treeShows = (app, expected) => async () => JSON.stringify(await treePaths(app)) === JSON.stringify(expected);
+
+// The watcher starts with the sidebar, maybe after the first rows are drawn: a
+// write that must be seen is made again until the tree shows it, slower than
+// the half second of quiet that a change needs before it is announced.
+const writeUntilShown = (app, write, expected, what) =>
+  waitUntil(
+    async () => {
+      if (await treeShows(app, expected)()) return true;
+      write();
+      return false;
+    },
+    { timeout: 20000, interval: 1500, message: what + " to show in the tree" },
+  );
+
 test("files created, renamed and removed on disk reach the tree without a click", async (t) => {
   const files = { "live/first.md": "# First\n" };
   await withApp(t, { files }, async (app) => {
@@ -277,22 +292,11 @@ test("files created, renamed and removed on disk reach the tree without a click"
       ],
       ["a removal", () => fs.rmSync(`${folder}/first.md`), [`${folder}/extra`, `${folder}/moved.md`]],
     ];
-    const showsExactly = (expected) => async () => JSON.stringify(await treePaths(app)) === JSON.stringify(expected);
-    // The watcher starts with the sidebar, maybe after the first rows are drawn:
-    // the first file is written again until the tree shows it, slower than the
-    // half second of quiet that a change needs before it is announced.
-    const [firstWhat, firstChange, firstExpected] = steps.shift();
-    await waitUntil(
-      async () => {
-        if (await showsExactly(firstExpected)()) return true;
-        firstChange();
-        return false;
-      },
-      { timeout: 20000, interval: 1500, message: firstWhat + " to show in the tree" },
-    );
-    for (const [what, change, expected] of steps) {
+    const [first, ...rest] = steps;
+    await writeUntilShown(app, first[1], first[2], first[0]);
+    for (const [what, change, expected] of rest) {
       change();
-      await waitUntil(showsExactly(expected), { timeout: 15000, message: what + " to show in the tree" });
+      await waitUntil(treeShows(app, expected), { timeout: 15000, message: what + " to show in the tree" });
     }
     // The new folder holds what was written into it.
     await click(app, await rowOf(app, `${folder}/extra`));
@@ -457,5 +461,37 @@ test("the tree's compare entries make a pending compare tab and complete it in p
     await rightClick(app, await rowOf(app, c));
     await findBy(app, "return document.querySelector('.context-menu');");
     assert.ok(!(await menuLabels(app)).some((l) => l.startsWith("Compare with")));
+  });
+});
+
+test("the folder is watched again after the sidebar comes back and after another folder opens", async (t) => {
+  const dialogs = dialogAnswers();
+  t.after(dialogs.remove);
+  const files = { "first/one.md": "# One\n", "second/two.md": "# Two\n" };
+  await withApp(t, { files, env: dialogs.env }, async (app) => {
+    const [first, second] = [`${app.dirs.files}/first`, `${app.dirs.files}/second`];
+    await openStoredFolder(app, first);
+    await writeUntilShown(app, () => fs.writeFileSync(`${first}/new.md`, "# New\n"), [`${first}/new.md`, `${first}/one.md`], "a file in the first folder");
+
+    // Another folder, through the home screen.
+    await click(app, await findBy(app, "return document.querySelector('[title=\"Home menu\"]');"));
+    dialogs.queue(second);
+    await click(app, await selectFolderButton(app));
+    await waitUntil(treeShows(app, [`${second}/two.md`]), { message: "the second folder's tree" });
+    await writeUntilShown(app, () => fs.writeFileSync(`${second}/b.md`, "# B\n"), [`${second}/b.md`, `${second}/two.md`], "a file in the second folder");
+
+    // While the sidebar is collapsed nothing is drawn; expanded again it reads
+    // the tree afresh and watches once more.
+    await click(app, await findBy(app, "return document.querySelector('[aria-label=\"Collapse sidebar\"]');"));
+    await waitUntil(async () => (await treePaths(app)).length === 0, { message: "the sidebar to collapse" });
+    fs.writeFileSync(`${second}/c.md`, "# C\n");
+    await click(app, await findBy(app, "return document.querySelector('[aria-label=\"Expand sidebar\"]');"));
+    await waitUntil(treeShows(app, [`${second}/b.md`, `${second}/c.md`, `${second}/two.md`]), { message: "the tree read on expanding" });
+    await writeUntilShown(
+      app,
+      () => fs.writeFileSync(`${second}/d.md`, "# D\n"),
+      [`${second}/b.md`, `${second}/c.md`, `${second}/d.md`, `${second}/two.md`],
+      "a file written after expanding",
+    );
   });
 });
