@@ -9,33 +9,10 @@ import path from "node:path";
 import test from "node:test";
 import { pathToFileURL } from "node:url";
 
+import { recordingDesktop } from "./lib/desktop.mjs";
 import { repoRoot, waitUntil, withApp } from "./lib/index.mjs";
 
 const version = fs.readFileSync(path.join(repoRoot, "VERSION"), "utf8").trim();
-
-// A desktop whose default handler for web, mail and folder addresses is a
-// script that writes down what it was given. No session bus, so revealing
-// falls back to opening the folder.
-function recordingDesktop(root) {
-  const log = path.join(root, "opened.log");
-  const script = path.join(root, "recorder.sh");
-  fs.writeFileSync(script, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a" >> '${log}'; done\n`, { mode: 0o755 });
-  const apps = path.join(root, "data", "applications");
-  fs.mkdirSync(apps, { recursive: true });
-  const types = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto", "inode/directory"];
-  fs.writeFileSync(
-    path.join(apps, "recorder.desktop"),
-    `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${script} %u\nMimeType=${types.join(";")};\n`,
-  );
-  fs.mkdirSync(path.join(root, "config"), { recursive: true });
-  fs.writeFileSync(
-    path.join(root, "config", "mimeapps.list"),
-    `[Default Applications]\n${types.map((t) => `${t}=recorder.desktop`).join("\n")}\n`,
-  );
-  return {
-    opened: () => (fs.existsSync(log) ? fs.readFileSync(log, "utf8").split("\n").filter(Boolean) : []),
-  };
-}
 
 test("application commands answer values, argument errors and unknown names", async (t) => {
   await withApp(t, { files: { "notes.md": "# Hi\n" } }, async (app) => {

@@ -6,20 +6,8 @@ import fs from "node:fs";
 import test from "node:test";
 
 import { sleep, waitUntil, withApp } from "./lib/index.mjs";
-import { openStoredFolder } from "./lib/workspace.mjs";
+import { activeTab, doubleClickRow, openStoredFolder, rowExists, tabIds } from "./lib/workspace.mjs";
 
-const rowExists = (app, path) =>
-  app.execute("return [...document.querySelectorAll('[data-path]')].some((el) => el.dataset.path === arguments[0]);", path);
-
-const doubleClickRow = (app, path) =>
-  app.execute(
-    `const row = [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === arguments[0]);
-     row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));`,
-    path,
-  );
-
-const tabIds = (app) => app.execute("return [...document.querySelectorAll('[role=tab]')].map((el) => el.dataset.tabId);");
-const activeTab = (app) => app.execute("return document.querySelector('[role=tab].active')?.dataset.tabId ?? null;");
 const pageText = (app) => app.execute("return document.body.innerText;");
 
 test("a file opened from the tree comes back with the project's session", async (t) => {

@@ -121,3 +121,17 @@ export const recordConsoleErrors = (app) =>
      console.error = (...args) => { window.__consoleErrors.push(args.map(String).join(" ")); original(...args); };`,
   );
 export const consoleErrors = (app) => app.execute("return window.__consoleErrors ?? null;");
+
+// The file tree and the tab strip of the window's project.
+export const rowExists = (app, path) =>
+  app.execute("return [...document.querySelectorAll('[data-path]')].some((el) => el.dataset.path === arguments[0]);", path);
+
+export const doubleClickRow = (app, path) =>
+  app.execute(
+    `const row = [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === arguments[0]);
+     row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));`,
+    path,
+  );
+
+export const tabIds = (app) => app.execute("return [...document.querySelectorAll('[role=tab]')].map((el) => el.dataset.tabId);");
+export const activeTab = (app) => app.execute("return document.querySelector('[role=tab].active')?.dataset.tabId ?? null;");

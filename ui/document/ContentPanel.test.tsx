@@ -40,12 +40,18 @@ describe("ContentPanel", () => {
     expect(document.body.textContent).toMatch(/Select a file|selectFileToView/);
   });
 
-  it("shows the workspace error in place of the document", () => {
-    openTabs({ path: "/d/a.md", content: "# A" });
+  it("shows the workspace error in place of the document until another tab is shown", () => {
+    openTabs({ path: "/d/a.md", content: "# A" }, { path: "/d/b.md", content: "# B" });
     useWorkspaceStore.setState({ error: "Failed to read file" });
     render(<ContentPanel />);
     expect(screen.getByText("Failed to read file")).toBeTruthy();
     expect(document.querySelector(".markdown-preview")).toBeNull();
+    // Re-activating the tab that is already shown keeps the error.
+    act(() => useWorkspaceStore.getState().setActiveTab("/d/a.md"));
+    expect(screen.getByText("Failed to read file")).toBeTruthy();
+    act(() => useWorkspaceStore.getState().setActiveTab("/d/b.md"));
+    expect(useWorkspaceStore.getState().error).toBeNull();
+    expect(document.querySelector(".markdown-preview h1")?.textContent).toBe("B");
   });
 
   it("shows the loading ring only after a second", () => {

@@ -141,6 +141,15 @@ export function ContentPanel() {
     trackEvent("file_edited", { file_type: viewTypeRef.current });
   }, [activeTabId, editedPresent, hasEditedText]);
 
+  // A failed read or save belongs to what was shown then: showing another tab clears it.
+  const shownTabId = useRef(activeTabId);
+  useEffect(() => {
+    if (shownTabId.current === activeTabId) return;
+    shownTabId.current = activeTabId;
+    const { error, setError } = useWorkspaceStore.getState();
+    if (error !== null) setError(null);
+  }, [activeTabId]);
+
   // EPUB state, emptied whenever another tab becomes active.
   const epubHandle = useRef<EpubHandle | null>(null);
   const [epubToc, setEpubToc] = useState<EpubTocItem[]>([]);
