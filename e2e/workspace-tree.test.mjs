@@ -495,3 +495,94 @@ test("the folder is watched again after the sidebar comes back and after another
     );
   });
 });
+
+test("the home screen lists projects with their times, stars and removes them without opening, and returns to the session", async (t) => {
+  const files = { "alpha/a.md": "# A\n", "beta/b.md": "# B\n\nfrom the session\n", "gamma/c.md": "# C\n" };
+  await withApp(t, { files }, async (app) => {
+    const [alpha, beta, gamma] = ["alpha", "beta", "gamma"].map((n) => `${app.dirs.files}/${n}`);
+    const hour = 3600 * 1000;
+    const project = (path, ago, session) => ({
+      id: path,
+      path,
+      name: path.split("/").pop(),
+      lastOpenedAt: Date.now() - ago,
+      isFavorite: false,
+      fileTypeFilter: null,
+      ...(session ? { session } : {}),
+    });
+    const session = {
+      tabs: [
+        { id: `${beta}/b.md`, path: `${beta}/b.md`, name: "b.md" },
+        { id: "settings", path: "", name: "Settings", type: "settings" },
+      ],
+      activeTabId: `${beta}/b.md`,
+      editingTabId: null,
+      editorViewMode: "raw",
+      expandedFolders: [],
+    };
+    await app.execute(
+      `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light' }, version: 21 }));
+       localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: null, sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: arguments[1] }, version: 0 }));
+       localStorage.setItem('zunta-projects', JSON.stringify({ state: { projects: arguments[0] }, version: 2 }));
+       location.reload();`,
+      [project(alpha, 2 * hour), project(beta, 3 * 24 * hour, session), project(gamma, 40 * 24 * hour)],
+      beta,
+    );
+    await findBy(app, "return document.querySelector('[data-project]');");
+    const sections = () =>
+      app.execute(
+        `return [...document.querySelectorAll('[data-project]')].reduce((out, card) => {
+           const heading = card.closest('section')?.querySelector('h3')?.textContent ?? '';
+           const last = out[out.length - 1];
+           const entry = card.innerText.split('\\n').filter(Boolean);
+           if (last && last[0] === heading) last[1].push(entry); else out.push([heading, [entry]]);
+           return out;
+         }, []);`,
+      );
+    assert.deepEqual(await sections(), [
+      [
+        "Recent",
+        [
+          ["alpha", alpha, "2 hours ago"],
+          ["beta", beta, "3 days ago"],
+          ["gamma", gamma, "1 month ago"],
+        ],
+      ],
+    ]);
+    const onHome = () => app.execute("return document.querySelector('[data-testid=folder-picker]') !== null;");
+    const cardButton = (path, label) =>
+      findBy(app, "return document.querySelector('[data-project=\"' + arguments[0] + '\"] [aria-label=\"' + arguments[1] + '\"]');", path, label);
+
+    await click(app, await cardButton(gamma, "Add to favorites"));
+    await waitUntil(async () => (await sections())[0]?.[0] === "Favorites", { message: "the favourites section" });
+    assert.deepEqual(
+      (await sections()).map(([heading, cards]) => [heading, cards.map((c) => c[0])]),
+      [
+        ["Favorites", ["gamma"]],
+        ["Recent", ["alpha", "beta"]],
+      ],
+    );
+    assert.ok(await onHome(), "starring opens nothing");
+
+    await click(app, await cardButton(alpha, "Remove from history"));
+    await waitUntil(async () => !(await app.execute("return document.querySelector('[data-project=\"' + arguments[0] + '\"]');", alpha)), {
+      message: "alpha to leave the list",
+    });
+    assert.ok(await onHome(), "removing opens nothing");
+    const stored = await app.execute("return JSON.parse(localStorage.getItem('zunta-projects')).state.projects.map((p) => [p.name, p.isFavorite]);");
+    assert.deepEqual(stored.sort(), [
+      ["beta", false],
+      ["gamma", true],
+    ]);
+
+    // The settings tab of the session counts for nothing.
+    const back = await findBy(
+      app,
+      "return [...document.querySelectorAll('button')].find((b) => b.textContent.startsWith('Return to session')) ?? null;",
+    );
+    assert.equal(await app.execute("return arguments[0].textContent;", elementArg(back)), "Return to session (1 open tab)");
+    await click(app, back);
+    await waitUntil(() => app.execute("return document.body.innerText.includes('from the session');"), { message: "the restored tab" });
+    assert.deepEqual(await treePaths(app), [`${beta}/b.md`]);
+  });
+});
