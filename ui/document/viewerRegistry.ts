@@ -13,6 +13,8 @@ import { SvgViewer } from "../viewers/svg/SvgViewer";
 import { IniViewer } from "../viewers/ini/IniViewer";
 import { PropertiesViewer } from "../viewers/properties/PropertiesViewer";
 import { JsonViewer, TomlViewer, YamlViewer } from "../viewers/datatree/DocumentViewers";
+import { ImageViewer } from "../viewers/ImageViewer";
+import { EpubTocPanel } from "../viewers/EpubTocPanel";
 
 /** What every viewer is given (see the content panel). */
 export interface ViewerProps {
@@ -53,6 +55,9 @@ function fromModule<M>(load: () => Promise<M>, exportName: keyof M): LazyExoticC
 export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<AnyComponent>>> = {
   CodeViewer: fromModule(() => import("../viewers/CodeViewer"), "CodeViewer"),
   ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
+  NotebookViewer: fromModule(() => import("../viewers/NotebookViewer"), "NotebookViewer"),
+  PdfViewer: fromModule(() => import("../viewers/PdfViewer"), "PdfViewer"),
+  EpubViewer: fromModule(() => import("../viewers/EpubViewer"), "EpubViewer"),
 };
 
 /** The on-demand viewer of each view type that has one. */
@@ -81,6 +86,7 @@ export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<Viewer
   json: JsonViewer,
   yaml: YamlViewer,
   toml: TomlViewer,
+  image: ImageViewer,
 };
 
 /** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */
@@ -91,4 +97,4 @@ export interface PanelParts {
   EpubTocPanel?: AnyComponent;
 }
 
-export const PANEL_PARTS: PanelParts = { TabBar, SearchPanel };
+export const PANEL_PARTS: PanelParts = { TabBar, SearchPanel, EpubTocPanel };

@@ -1,0 +1,117 @@
+import { unified } from "unified";
+import rehypeRaw from "rehype-raw";
+import rehypeSanitize from "rehype-sanitize";
+import { toHtml } from "hast-util-to-html";
+import type { Root } from "hast";
+import { MARKDOWN_SANITIZE_SCHEMA } from "../document/markdown/sanitizeSchema";
+
+export type NotebookText = string | string[] | undefined | null;
+
+export interface NotebookOutput {
+  output_type?: string;
+  ename?: string;
+  evalue?: string;
+  traceback?: string[];
+  text?: NotebookText;
+  data?: Record<string, NotebookText>;
+}
+
+export interface NotebookCell {
+  cell_type?: string;
+  source?: NotebookText;
+  execution_count?: number | null;
+  outputs?: NotebookOutput[];
+}
+
+export interface Notebook {
+  metadata?: {
+    language_info?: { name?: string };
+    kernelspec?: { language?: string; display_name?: string };
+  };
+  cells: NotebookCell[];
+}
+
+export type ParsedNotebook = { ok: true; notebook: Notebook } | { ok: false; message: string | null };
+
+/** Parses the file's text. Not JSON, or an empty value (null, false, 0, ""), is a parse failure. */
+export function parseNotebook(content: string): ParsedNotebook {
+  let value: unknown;
+  try {
+    value = JSON.parse(content);
+  } catch (error) {
+    return { ok: false, message: error instanceof Error ? error.message : String(error) };
+  }
+  if (!value) return { ok: false, message: null };
+  const { cells } = value as { cells?: unknown };
+  // Anything else that is not a notebook cannot be shown; the viewer's error panel takes over.
+  if (!Array.isArray(cells)) throw new Error("The notebook has no list of cells");
+  cells.forEach((cell, index) => {
+    if (typeof cell !== "object" || cell === null) throw new Error(`Cell ${index} of the notebook is not an object`);
+  });
+  return { ok: true, notebook: value as Notebook };
+}
+
+/** Notebook texts are a text or a list of texts joined with nothing between them. */
+export function joinText(value: NotebookText | unknown): string {
+  if (typeof value === "string") return value;
+  if (Array.isArray(value)) return value.map((part) => (typeof part === "string" ? part : "")).join("");
+  return "";
+}
+
+export function notebookLanguage(notebook: Notebook): string {
+  return notebook.metadata?.language_info?.name || notebook.metadata?.kernelspec?.language || "python";
+}
+
+export function kernelName(notebook: Notebook): string {
+  return notebook.metadata?.kernelspec?.display_name || notebookLanguage(notebook);
+}
+
+export type CellKind = "markdown" | "code" | "raw";
+
+export function cellKind(cell: NotebookCell): CellKind {
+  return cell.cell_type === "markdown" || cell.cell_type === "code" ? cell.cell_type : "raw";
+}
+
+// Terminal colour and style sequences: ESC, "[", digits and semicolons, "m".
+// eslint-disable-next-line no-control-regex
+const TERMINAL_SEQUENCE = /\u001b\[[0-9;]*m/g;
+
+export function stripTerminalSequences(text: string): string {
+  return text.replace(TERMINAL_SEQUENCE, "");
+}
+
+export type OutputView =
+  | { kind: "error"; text: string }
+  | { kind: "image"; src: string }
+  | { kind: "html"; html: string }
+  | { kind: "text"; text: string }
+  | { kind: "none" };
+
+/** How one stored output is shown: the first rule that applies wins. */
+export function outputView(output: NotebookOutput): OutputView {
+  if (output.output_type === "error") {
+    const traceback = Array.isArray(output.traceback) ? output.traceback.map((line) => stripTerminalSequences(String(line))).join("\n") : "";
+    return { kind: "error", text: traceback !== "" ? traceback : `${output.ename ?? ""}: ${output.evalue ?? ""}` };
+  }
+  const data = output.data ?? {};
+  const png = joinText(data["image/png"]);
+  if (data["image/png"] !== undefined) return { kind: "image", src: `data:image/png;base64,${png.trim()}` };
+  if (data["image/jpeg"] !== undefined) return { kind: "image", src: `data:image/jpeg;base64,${joinText(data["image/jpeg"]).trim()}` };
+  if (data["text/html"] !== undefined) return { kind: "html", html: joinText(data["text/html"]) };
+  const text = joinText(output.text);
+  if (text !== "") return { kind: "text", text };
+  const plain = joinText(data["text/plain"]);
+  if (plain !== "") return { kind: "text", text: plain };
+  return { kind: "none" };
+}
+
+const sanitizer = unified().use(rehypeRaw).use(rehypeSanitize, MARKDOWN_SANITIZE_SCHEMA);
+
+/**
+ * Stored HTML output with everything that could run removed, by the same rules as raw HTML in
+ * Markdown: a notebook from disk is not trusted to run code in the program.
+ */
+export function sanitizeOutputHtml(html: string): string {
+  const tree = { type: "root", children: [{ type: "raw", value: html }] } as unknown as Root;
+  return toHtml(sanitizer.runSync(tree) as Root);
+}

@@ -1,0 +1,27 @@
+import type { ZoomBounds } from "./ImageZoom";
+
+export const PDF_ZOOM: ZoomBounds = { min: 0.25, max: 5 };
+
+/** The page a request lands on, or null while the page count is unknown. */
+export function clampPage(requested: number, pageCount: number | null): number | null {
+  if (pageCount === null || pageCount < 1) return null;
+  return Math.min(pageCount, Math.max(1, requested));
+}
+
+/** The number typed in the page field, read from its leading digits (3.7 is 3, 12abc is 12); null when there is none. */
+export function readPageField(text: string): number | null {
+  const value = Number.parseInt(text, 10);
+  return Number.isNaN(value) ? null : value;
+}
+
+/** Keys that move between pages, with the step each one takes. */
+export const PAGE_KEYS: Record<string, number> = { ArrowLeft: -1, PageUp: -1, ArrowRight: 1, PageDown: 1 };
+
+/** Whether a key press happened in a field where the keys edit text. */
+export function isTextInputTarget(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  if (target.isContentEditable) return true;
+  if (target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) return true;
+  if (!(target instanceof HTMLInputElement)) return false;
+  return !["button", "checkbox", "radio", "range", "color", "file", "submit", "reset", "image"].includes(target.type);
+}
