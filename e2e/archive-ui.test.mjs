@@ -7,7 +7,18 @@ import path from "node:path";
 import test from "node:test";
 
 import { waitUntil, withApp } from "./lib/index.mjs";
-import { KEY, click, doubleClick, findBy, menuLabels, openStoredFolder, rightClick, rowOf, treePaths } from "./lib/workspace.mjs";
+import {
+  KEY,
+  click,
+  doubleClick,
+  findBy,
+  menuLabels,
+  openStoredFolder,
+  rightClick,
+  rowOf,
+  treeMenu,
+  treePaths,
+} from "./lib/workspace.mjs";
 
 // A zip of {name: text, or {name: ...} for a zip inside}, written with Python's zipfile.
 const ZIP_SCRIPT = `
@@ -39,6 +50,8 @@ test("an archive opens in the tree as a read-only folder and closes with its ext
     await rowOf(app, archive);
     assert.deepEqual(await treePaths(app), [archive, `${folder}/readme.md`]);
     const extracted = path.join(app.dirs.tmp, "zunta-archives");
+    const expandedState = () =>
+      app.execute("return [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === arguments[0]).getAttribute('aria-expanded');", archive);
 
     await click(app, await rowOf(app, archive));
     const inside = await waitUntil(
@@ -57,7 +70,7 @@ test("an archive opens in the tree as a read-only folder and closes with its ext
     assert.equal(path.dirname(dir), extracted);
     assert.deepEqual(inside, [archive, innerRow, topRow, `${folder}/readme.md`]);
     assert.equal(fs.readFileSync(path.join(dir, "inner/deep.md"), "utf8"), "# Deep\n\ninside the archive\n");
-    assert.equal(await app.execute("return document.querySelector('[data-path=\"' + arguments[0] + '\"]').getAttribute('aria-expanded');", archive), "true");
+    assert.equal(await expandedState(), "true");
 
     // The nested folder opens like any folder; its file opens read-only.
     await click(app, await rowOf(app, innerRow));
@@ -103,6 +116,22 @@ test("an archive opens in the tree as a read-only folder and closes with its ext
     await waitUntil(async () => (await treePaths(app)).length === 2, { message: "the archive's rows to go" });
     assert.deepEqual(await treePaths(app), [archive, `${folder}/readme.md`]);
     assert.equal(fs.existsSync(dir), false);
-    assert.equal(await app.execute("return document.querySelector('[data-path=\"' + arguments[0] + '\"]').getAttribute('aria-expanded');", archive), "false");
+    assert.equal(await expandedState(), "false");
+
+    // A new reading of the tree while the archive is open keeps it open but
+    // empty; the next click closes it, the one after extracts it again.
+    await click(app, await rowOf(app, archive));
+    await waitUntil(async () => (await treePaths(app)).includes(topRow), { message: "the archive open again" });
+    await treeMenu(app, archive, "Refresh tree");
+    await waitUntil(async () => (await treePaths(app)).length === 2, { message: "the refreshed tree" });
+    assert.equal(await expandedState(), "true");
+    await click(app, await rowOf(app, archive));
+    await waitUntil(async () => (await expandedState()) === "false", { message: "the archive to close" });
+    assert.equal(fs.existsSync(dir), false);
+    await click(app, await rowOf(app, archive));
+    await waitUntil(async () => (await treePaths(app)).includes(topRow), { message: "the archive extracted again" });
+    // Its folders keep their open state.
+    assert.ok((await treePaths(app)).includes(deep));
+    assert.ok(fs.existsSync(dir));
   });
 });

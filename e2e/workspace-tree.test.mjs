@@ -235,7 +235,7 @@ test("the tree's menu creates, renames and deletes entries", async (t) => {
 const clipboard = (app) =>
   execFileSync("xclip", ["-o", "-selection", "clipboard"], { env: { ...process.env, DISPLAY: app.env.DISPLAY }, timeout: 5000 }).toString();
 
-test("the tree's copy entries put the path, the relative path and the name on the clipboard", async (t) => {
+test("the tree's copy entries put the path, the relative path and the name on the clipboard; the menu stays inside the window", async (t) => {
   const files = { "proj/top.md": "# Top\n", "proj/sub/deeper/note.md": "# Note\n" };
   await withApp(t, { files }, async (app) => {
     const folder = `${app.dirs.files}/proj`;
@@ -255,6 +255,18 @@ test("the tree's copy entries put the path, the relative path and the name on th
       await treeMenu(app, row, label);
       await waitUntil(() => clipboard(app) === expected, { message: `${label} of ${row} to give ${expected}` });
     }
+
+    // A menu asked for at the bottom right corner stays 4 px inside the window.
+    await app.execute(
+      `const row = [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === arguments[0]);
+       row.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: innerWidth - 2, clientY: innerHeight - 2 }));`,
+      note,
+    );
+    await findBy(app, "return document.querySelector('.context-menu');");
+    const edges = await app.execute(
+      "const r = document.querySelector('.context-menu').getBoundingClientRect(); return [innerWidth - r.right, innerHeight - r.bottom, r.left > 0, r.top > 0];",
+    );
+    assert.deepEqual(edges, [4, 4, true, true]);
   });
 });
 
@@ -405,6 +417,9 @@ test("the filter bar shows hidden entries, and the sidebar's file types change t
     const filterOf = () =>
       app.execute("return JSON.parse(localStorage.getItem('zunta-projects')).state.projects.find((p) => p.path === arguments[0]).fileTypeFilter.enabledExtensions;", folder);
     assert.deepEqual(await filterOf(), ["md", "py"]);
+    // Refresh tree reads the tree without hidden entries, the bar still open.
+    await treeMenu(app, `${folder}/a.md`, "Refresh tree");
+    await showsRows(["sub", "a.md", "tool.py"], "the hidden entries gone");
 
     // The file-type dialog of the sidebar starts from the project's filter; its
     // empty-folders switch holds at once.
