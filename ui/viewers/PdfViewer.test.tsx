@@ -8,16 +8,27 @@ const loads: string[] = [];
 vi.mock("react-pdf", () => ({
   pdfjs: { GlobalWorkerOptions: {} },
   PasswordResponses: { NEED_PASSWORD: 1, INCORRECT_PASSWORD: 2 },
-  Document: ({ file, onLoadSuccess, onLoadError, children, loading }: {
+  Document: ({ file, onLoadSuccess, onLoadError, onPassword, children, loading }: {
     file: { data: Uint8Array };
     onLoadSuccess: (doc: { numPages: number }) => void;
     onLoadError: (error: Error) => void;
+    onPassword: (callback: (password: string | null) => void, reason: number) => void;
     children: ReactNode;
     loading: ReactNode;
   }) => {
     const text = new TextDecoder().decode(file.data);
     useEffect(() => {
       loads.push(text);
+      // "locked:<password>:<pages>" asks for the password until it is given.
+      const locked = /^locked:(\w+):(\d+)$/.exec(text);
+      if (locked) {
+        const answer = (password: string | null) => {
+          if (password === locked[1]) onLoadSuccess({ numPages: Number(locked[2]) });
+          else onPassword(answer, 2);
+        };
+        onPassword(answer, 1);
+        return;
+      }
       const match = /^pages:(\d+)$/.exec(text);
       const timer = setTimeout(() => (match ? onLoadSuccess({ numPages: Number(match[1]) }) : onLoadError(new Error("Invalid PDF structure"))), 0);
       return () => clearTimeout(timer);
@@ -136,5 +147,21 @@ describe("PdfViewer", () => {
     expect(currentPage()).toBe("page 1 at 1.25");
     expect(screen.getByTitle("Reset zoom").textContent).toBe("125%");
     expect(loads).toEqual(["pages:5", "pages:3"]);
+  });
+
+  it("asks for the password of a protected document and fails when the prompt is cancelled", async () => {
+    const answers = ["wrong", "open"];
+    const prompt = vi.spyOn(window, "prompt").mockImplementation(() => answers.shift() ?? null);
+    const { rerender } = render(<PdfViewer src={pdf("locked:open:2")} fileName="secret.pdf" />);
+    await settle();
+    expect(prompt.mock.calls.map((call) => call[0])).toEqual(["Enter the password to open this PDF file.", "Invalid password. Please try again."]);
+    expect(screen.getByTestId("pdf-navigation").textContent).toContain("/ 2");
+
+    prompt.mockClear();
+    rerender(<PdfViewer src={pdf("locked:other:2")} fileName="secret2.pdf" />);
+    await settle();
+    expect(prompt).toHaveBeenCalledTimes(1);
+    expect(screen.getByText("Failed to load PDF")).toBeTruthy();
+    prompt.mockRestore();
   });
 });
