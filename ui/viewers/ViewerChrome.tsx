@@ -242,7 +242,7 @@ export function SwitchedViewer<T extends string>({
       {!previewOnly && (
         <ViewerBar tag={tag} fileName={fileName} separator={separator} afterName={afterName}>
           {controls}
-          <ViewSwitch options={options} value={view} onChange={onView} />
+          {options.length > 0 && <ViewSwitch options={options} value={view} onChange={onView} />}
         </ViewerBar>
       )}
       {previewOnly || view !== rawView ? (
