@@ -12,6 +12,7 @@ import { HtmlViewer } from "../viewers/html/HtmlViewer";
 import { SvgViewer } from "../viewers/svg/SvgViewer";
 import { IniViewer } from "../viewers/ini/IniViewer";
 import { PropertiesViewer } from "../viewers/properties/PropertiesViewer";
+import { NfoViewer } from "../viewers/nfo/NfoViewer";
 import { JsonViewer, TomlViewer, YamlViewer } from "../viewers/datatree/DocumentViewers";
 import { ImageViewer } from "../viewers/ImageViewer";
 import { EpubTocPanel } from "../viewers/EpubTocPanel";
@@ -83,6 +84,7 @@ export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<Viewer
   svg: SvgViewer,
   ini: IniViewer,
   properties: PropertiesViewer,
+  nfo: NfoViewer,
   json: JsonViewer,
   yaml: YamlViewer,
   toml: TomlViewer,

@@ -22,12 +22,12 @@ describe("NfoViewer", () => {
     expect(container.querySelector(".viewer-tag")?.textContent).toBe("NFO / ASCII-Art");
     expect(container.querySelector(".nfo-notice")?.textContent).toContain("CP437");
     expect(container.querySelector(".nfo-text")?.textContent).toBe(art);
-    expect(container.querySelector(".nfo-text")?.className).toContain("whitespace-pre ");
+    expect(container.querySelector(".nfo-text")?.classList.contains("whitespace-pre")).toBe(true);
     expect(container.querySelector(".view-switch")).toBeNull();
     rerender(<NfoViewer content="Plain release notes." fileName="group.nfo" />);
     expect(container.querySelector(".viewer-tag")?.textContent).toBe("NFO");
     expect(container.querySelector(".nfo-notice")).toBeNull();
-    expect(container.querySelector(".nfo-text")?.className).toContain("whitespace-pre-wrap");
+    expect(container.querySelector(".nfo-text")?.classList.contains("whitespace-pre-wrap")).toBe(true);
   });
 
   it("leaves the structured view empty for unreadable XML while the raw view shows the text", () => {
