@@ -20,6 +20,7 @@ const docs = () => ({
   "docs/guide.md": fixture("guide.md"),
   "docs/other.md": fixture("other.md"),
   "docs/sample.py": fixture("sample.py"),
+  "docs/notas de reunión.md": fixture("notas de reunión.md"),
 });
 
 // Opens the project folder `docs` and the file `rel` in it from the tree.
@@ -36,6 +37,13 @@ const waitForMarkdown = (app, text) =>
   waitUntil(
     () => app.execute("return document.querySelector('.themed-content .markdown-preview')?.innerText.includes(arguments[0]) ?? false;", text),
     { timeout: 15000, message: `the rendered document showing "${text}"` },
+  );
+
+const clickLink = (app, text) =>
+  app.execute(
+    `const link = [...document.querySelectorAll('.markdown-preview a')].find((a) => a.textContent === arguments[0]);
+     link.click();`,
+    text,
   );
 
 const waitForDiagram = (app) =>
@@ -299,6 +307,17 @@ test("links open linked files in tabs and web pages with the desktop's handler",
     await app.execute("document.querySelector(`[role=tab][data-tab-id='${arguments[0]}']`).click();", other);
     await waitForMarkdown(app, "The linked file.");
     assert.equal(await app.execute("return document.body.innerText.includes('Failed to read file');"), false);
+
+    // Addresses with spaces and non-ASCII letters reach their heading and their file.
+    await app.execute("document.querySelector(`[role=tab][data-tab-id='${arguments[0]}']`).click();", guide);
+    await waitForMarkdown(app, "the Spanish section");
+    await clickLink(app, "the Spanish section");
+    await scrolledTo(app, "introducción");
+    await clickLink(app, "the meeting notes");
+    const notes = app.files["docs/notas de reunión.md"];
+    await waitUntil(async () => (await activeTab(app)) === notes, { message: "the meeting notes' tab" });
+    await scrolledTo(app, "acuerdos");
+    assert.deepEqual(await tabIds(app), [guide, other, notes]);
     assert.equal(await app.execute("return location.href;"), href);
     assert.deepEqual(desktop.opened(), ["https://example.com/docs?from=guide", "https://example.com/diagram"]);
   });

@@ -57,8 +57,8 @@ describe("MarkdownViewer", () => {
     target.id = "setup";
     target.scrollIntoView = vi.fn();
     document.body.appendChild(target);
-    const root = view("[other](other.md#setup) [up](../a.md) [mail](mailto:x@y.z)");
-    const [other, up, mail] = [...root.querySelectorAll("a")];
+    const root = view("[other](other.md#setup) [up](../a.md) [mail](mailto:x@y.z) [notes](<notas de reunión.md>)");
+    const [other, up, mail, notes] = [...root.querySelectorAll("a")];
     await act(async () => {
       fireEvent.click(other);
     });
@@ -72,15 +72,22 @@ describe("MarkdownViewer", () => {
     expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/a.md");
     fireEvent.click(mail);
     expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/docs/mailto:x@y.z");
+    // The renderer hands the address over percent-encoded; the file keeps its own name.
+    fireEvent.click(notes);
+    expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/docs/notas de reunión.md");
     target.remove();
   });
 
   it("scrolls in-page anchors and ignores unsafe or empty addresses", () => {
-    const heading = view("# Intro\n\n[go](#intro) [bad](javascript:alert(1))").querySelector("h1")!;
+    const root = view("# Intro\n\n## Reunión\n\n[go](#intro) [bad](javascript:alert(1)) [es](#reunión)");
+    const [heading, accented] = [...root.querySelectorAll("h1, h2")] as HTMLElement[];
     heading.scrollIntoView = vi.fn();
+    accented.scrollIntoView = vi.fn();
     const links = [...document.querySelectorAll("a")];
     fireEvent.click(links[0]);
     expect(heading.scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth" });
+    fireEvent.click(links[2]);
+    expect(accented.scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth" });
     fireEvent.click(links[1]);
     expect(openExternal).not.toHaveBeenCalled();
     expect(openLinkedFile).not.toHaveBeenCalled();

@@ -25,6 +25,13 @@ describe("classifyLink", () => {
     ["HTTPS://example.org", { kind: "file", path: "/d/HTTPS:/example.org", anchor: null }],
     ["#intro", { kind: "anchor", id: "intro" }],
     ["#", { kind: "anchor", id: "" }],
+    // Addresses arrive percent-encoded from the renderer.
+    ["#introducci%C3%B3n", { kind: "anchor", id: "introducción" }],
+    ["#my%20id", { kind: "anchor", id: "my id" }],
+    ["notas%20de%20reuni%C3%B3n.md#acuerdos", { kind: "file", path: "/d/notas de reunión.md", anchor: "acuerdos" }],
+    ["%C3%9Cberblick.md#%C3%BCbersicht", { kind: "file", path: "/d/Überblick.md", anchor: "übersicht" }],
+    ["100%25.md", { kind: "file", path: "/d/100%.md", anchor: null }],
+    ["bad%E0%A4%A.md#x%ZZ", { kind: "file", path: "/d/bad%E0%A4%A.md", anchor: "x%ZZ" }],
   ] as Array<[string, unknown]>)("%s", (href, expected) => {
     expect(classifyLink(href, "/d/r.md")).toEqual(expected);
   });

@@ -31,11 +31,22 @@ export function resolveFileLink(
   return { path: components.join(separator), anchor };
 }
 
+// The renderer percent-encodes every address it hands over (a space, "ó"), so in-page and file
+// links are decoded again to match heading ids and file names; malformed escapes stay as they are.
+function decodeAddress(text: string): string {
+  try {
+    return decodeURIComponent(text);
+  } catch {
+    return text;
+  }
+}
+
 export function classifyLink(href: string, currentFilePath: string | undefined): LinkTarget {
   if (href.startsWith("http://") || href.startsWith("https://")) return { kind: "web", url: href };
-  if (href.startsWith("#")) return { kind: "anchor", id: href.slice(1) };
+  if (href.startsWith("#")) return { kind: "anchor", id: decodeAddress(href.slice(1)) };
   const file = resolveFileLink(href, currentFilePath);
-  return file ? { kind: "file", ...file } : { kind: "none" };
+  if (!file) return { kind: "none" };
+  return { kind: "file", path: decodeAddress(file.path), anchor: file.anchor === null ? null : decodeAddress(file.anchor) };
 }
 
 export function scrollToId(id: string): void {
