@@ -16,6 +16,7 @@ import { NfoViewer } from "../viewers/nfo/NfoViewer";
 import { JsonViewer, TomlViewer, YamlViewer } from "../viewers/datatree/DocumentViewers";
 import { ImageViewer } from "../viewers/ImageViewer";
 import { EpubTocPanel } from "../viewers/EpubTocPanel";
+import { CsvViewer, TsvViewer } from "../viewers/csv/CsvViewer";
 
 /** What every viewer is given (see the content panel). */
 export interface ViewerProps {
@@ -89,6 +90,8 @@ export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<Viewer
   yaml: YamlViewer,
   toml: TomlViewer,
   image: ImageViewer,
+  csv: CsvViewer,
+  tsv: TsvViewer,
 };
 
 /** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */

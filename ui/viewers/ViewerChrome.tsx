@@ -21,16 +21,19 @@ export function ViewerBar({
   separator = "-",
   afterName,
   children,
+  scrollable = false,
 }: {
   tag: string;
   fileName: string;
   separator?: string;
   afterName?: ReactNode;
   children?: ReactNode;
+  /** The bar's contents scroll sideways when they do not fit. */
+  scrollable?: boolean;
 }) {
   return (
     <div
-      className="viewer-bar sticky top-0 flex shrink-0 items-center gap-2 px-4"
+      className={`viewer-bar sticky top-0 flex shrink-0 items-center gap-2 px-4${scrollable ? " overflow-x-auto" : ""}`}
       style={{
         zIndex: 20,
         height: "45px",
