@@ -5,6 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
 import { MarkdownViewer } from "../document/markdown/MarkdownViewer";
 import { highlightCode } from "./CodeViewer";
+import { ViewerBar } from "./ViewerChrome";
 import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook, sanitizeOutputHtml } from "./NotebookModel";
 import type { NotebookCell, NotebookOutput } from "./NotebookModel";
 
@@ -135,17 +136,11 @@ export function NotebookViewer({ content = "", fileName }: NotebookViewerProps) 
   const language = notebookLanguage(notebook);
   return (
     <div className="flex h-full flex-col bg-theme-primary" style={{ fontFamily: fontFamilyDocument, fontSize: `${fontSize}px` }}>
-      <div
-        className="sticky top-0 z-10 flex shrink-0 items-center gap-2 border-b border-theme-primary bg-theme-secondary px-4"
-        style={{ height: "45px", fontSize: "14px" }}
-      >
-        <span className="font-mono text-xs uppercase text-theme-muted">NOTEBOOK</span>
-        <span className="text-xs text-theme-muted">-</span>
-        <span className="min-w-0 truncate text-xs text-theme-secondary">{fileName}</span>
-        <span className="ml-auto shrink-0 text-xs text-theme-muted" data-testid="notebook-summary">
+      <ViewerBar tag="NOTEBOOK" fileName={fileName}>
+        <span className="text-xs text-theme-muted" data-testid="notebook-summary">
           {kernelName(notebook)} · {t("viewers.notebook.cells", { count: notebook.cells.length })}
         </span>
-      </div>
+      </ViewerBar>
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto flex flex-col p-4" style={{ maxWidth: "56rem", gap: "0.5rem" }}>
           {notebook.cells.map((cell, index) => (
