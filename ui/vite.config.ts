@@ -2,6 +2,7 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
 
 // One source for the version: the top-level VERSION file, also read by CMake.
 const appVersion = readFileSync(new URL("../VERSION", import.meta.url), "utf8").trim();
@@ -10,6 +11,8 @@ export default defineConfig({
   root: __dirname,
   publicDir: "public",
   plugins: [react(), tailwindcss()],
+  // The Markdown parser's edit batches, without its whole-document copy per list item.
+  resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: fileURLToPath(new URL("./document/markdown/editMap.ts", import.meta.url)) }] },
   define: { __APP_VERSION__: JSON.stringify(appVersion) },
   clearScreen: false,
   server: { port: 1420, strictPort: true, host: "127.0.0.1" },

@@ -1,14 +1,20 @@
 // Drives WebKitGTK (the engine the program embeds) through WebKitWebDriver: each fixture is
-// rendered by our Markdown viewer and code viewer and by a bare marked page; prints the ratios.
+// rendered by a bare marked page, by our viewers alone, and by the real program opening the file;
+// prints the times and the ratios to the bare page.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { measureApp } from "./app.mjs";
 import { codeFixture, markdownFixture } from "./fixtures.mjs";
 import { MINIBROWSER, buildPages, children, ensureDisplay, freePort, median, serve, sleep, start, webdriver } from "../lib/webkit.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const RUNS = Number(process.env.BENCH_RUNS ?? 3);
+const RUNS = Number(process.env.BENCH_RUNS ?? 5);
+// The bare pages are the reference; in this engine marked alone may take minutes on the document.
+const BASELINE_RUNS = Number(process.env.BENCH_BASELINE_RUNS ?? RUNS);
+const VERBOSE = Boolean(process.env.BENCH_VERBOSE);
+const BINARY = process.env.BENCH_BINARY ?? path.resolve(here, "../..", process.argv[2] ?? "build", "zunta");
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-bench-docview-"));
@@ -34,15 +40,15 @@ async function main() {
       capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] } } },
     });
     const route = `/session/${session.sessionId}`;
-    await webdriver(base, "POST", `${route}/timeouts`, { script: 300000, pageLoad: 60000 });
+    await webdriver(base, "POST", `${route}/timeouts`, { script: 3600000, pageLoad: 60000 });
     await webdriver(base, "POST", `${route}/window/rect`, { width: 1200, height: 900 }).catch(() => {});
 
-    const measure = async (page, kind) => {
+    const measure = async (page, kind, query = "", runs = RUNS) => {
       const times = [];
       const completes = [];
       let nodes = 0;
-      for (let run = 0; run < RUNS; run += 1) {
-        await webdriver(base, "POST", `${route}/url`, { url: `${site}/${page}.html` });
+      for (let run = 0; run < runs; run += 1) {
+        await webdriver(base, "POST", `${route}/url`, { url: `${site}/${page}.html${query}` });
         for (let wait = 0; ; wait += 1) {
           const state = await webdriver(base, "POST", `${route}/execute/sync`, {
             script: "return [typeof window.runBench, window.benchError || null];",
@@ -57,7 +63,7 @@ async function main() {
           args: [kind],
         });
         if (result.error) throw new Error(`${page} ${kind}: ${result.error}`);
-        if (process.env.BENCH_VERBOSE) console.error(`${page} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms)`);
+        if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms)`);
         times.push(result.ms);
         completes.push(result.complete ?? result.ms);
         nodes = result.nodes;
@@ -66,24 +72,52 @@ async function main() {
     };
 
     const rows = [
-      ["Markdown 1 MB (headings, tables, code, math)", "markdown", fixtures["doc.md"].length, 1500],
-      ["Code viewer 5 MB TypeScript", "code", fixtures["big.ts"].length, 2000],
+      ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
+      ["Code viewer 5 MB TypeScript", "code", "big.ts", 2000],
     ];
-    console.log(`median of ${RUNS} runs, first paint after the text is available (WebKitGTK MiniBrowser)`);
-    for (const [label, kind, bytes, target] of rows) {
-      const ours = await measure("ours", kind);
-      const bare = await measure("bare", kind);
-      const ratio = ours.ms / bare.ms;
-      console.log(
-        `${label}: ${(bytes / 1048576).toFixed(2)} MiB; ours first paint ${ours.ms.toFixed(0)} ms, ` +
-          `complete ${ours.complete.toFixed(0)} ms (${ours.nodes} elements), ` +
-          `bare marked ${bare.ms.toFixed(0)} ms (${bare.nodes} elements); ratio first paint ${ratio.toFixed(2)}, ` +
-          `complete ${(ours.complete / bare.ms).toFixed(2)}; ` +
-          `target ${target} ms ${ours.ms <= target ? "met" : "MISSED"}`,
-      );
+    const load = () => os.loadavg().map((value) => value.toFixed(1)).join(" ");
+    const loadBefore = load();
+    const page = {};
+    for (const [, kind] of rows) {
+      page[kind] = {
+        marked: await measure("bare", kind, "", BASELINE_RUNS),
+        markdownIt: await measure("bare", kind, "?engine=markdown-it", BASELINE_RUNS),
+        ours: await measure("ours", kind),
+      };
+    }
+    let stages = null;
+    if (process.env.BENCH_STAGES) {
+      await webdriver(base, "POST", `${route}/url`, { url: `${site}/stages.html` });
+      while ((await webdriver(base, "POST", `${route}/execute/sync`, { script: "return typeof window.runStages;", args: [] })) !== "function") await sleep(100);
+      stages = await webdriver(base, "POST", `${route}/execute/async`, {
+        script: "const done = arguments[arguments.length - 1]; window.runStages().then(done, (e) => done([['error: ' + e, 0]]));",
+        args: [],
+      });
     }
     await webdriver(base, "DELETE", route).catch(() => {});
     server.close();
+    const app = fs.existsSync(BINARY) ? await measureApp({ binary: BINARY, fixtures, runs: RUNS, verbose: VERBOSE }) : null;
+
+    const ms = (value) => `${value.toFixed(0)} ms`;
+    console.log(`WebKitGTK, median of ${RUNS} runs (bare pages ${BASELINE_RUNS}); load average ${loadBefore} before, ${load()} after (${os.cpus().length} cores)`);
+    if (!app) console.log(`(no program at ${BINARY}: build it to time the real content panel)`);
+    for (const [label, kind, name, target] of rows) {
+      const { marked, markdownIt, ours } = page[kind];
+      const ratio = (value) => `${ms(value)} (${(value / marked.ms).toFixed(2)}x marked, ${(value / markdownIt.ms).toFixed(2)}x markdown-it)`;
+      console.log(`${label}, ${(fixtures[name].length / 1048576).toFixed(2)} MiB`);
+      console.log(`  bare marked page         first frame ${ms(marked.ms)} (${marked.nodes} elements)`);
+      console.log(`  bare markdown-it page    first frame ${ms(markdownIt.ms)} (${markdownIt.nodes} elements)`);
+      console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements)`);
+      if (app) {
+        const first = median(app[kind].firsts);
+        console.log(`  program, opened in tree  first frame ${ratio(first)}, whole ${ratio(median(app[kind].completes))}`);
+        console.log(`  target ${ms(target)} to the first frame in the program: ${first <= target ? "met" : "MISSED"}`);
+      }
+    }
+    if (stages) {
+      console.log("Markdown 1 MB rendered whole, step by step (one run):");
+      for (const [name, time] of stages) console.log(`  ${name.padEnd(32)} ${ms(time)}`);
+    }
   } finally {
     for (const child of children.reverse()) child.kill("SIGTERM");
     fs.rmSync(work, { recursive: true, force: true });

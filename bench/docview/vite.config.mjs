@@ -8,12 +8,14 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export default {
   root: path.join(here, "page"),
   plugins: [react(), tailwindcss()],
+  // As in the interface's own build.
+  resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: path.join(here, "../../ui/document/markdown/editMap.ts") }] },
   logLevel: "warn",
   build: {
     outDir: process.env.BENCH_OUT,
     emptyOutDir: true,
     target: "safari16",
     chunkSizeWarningLimit: 100000,
-    rollupOptions: { input: { ours: path.join(here, "page/ours.html"), bare: path.join(here, "page/bare.html") } },
+    rollupOptions: { input: { ours: path.join(here, "page/ours.html"), bare: path.join(here, "page/bare.html"), stages: path.join(here, "page/stages.html") } },
   },
 };

@@ -1,4 +1,4 @@
-// Both pages report the time from having the text to the first frame painted after rendering it.
+// Both pages report the time from having the text to the first frame laid out after rendering it.
 export interface BenchResult {
   ms: number;
   /** Until the elements exist, before layout and paint. */
@@ -19,6 +19,15 @@ export async function fetchFixture(kind: "markdown" | "code"): Promise<string> {
   return response.text();
 }
 
-export function afterPaint(): Promise<void> {
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+/**
+ * The next frame, with its layout done. Taken inside the frame callback rather than after it, so
+ * work the page queues for later (the rest of a long document) is not counted.
+ */
+export function nextFrame(): Promise<void> {
+  return new Promise((resolve) =>
+    requestAnimationFrame(() => {
+      document.body.getBoundingClientRect();
+      resolve();
+    }),
+  );
 }

@@ -3,7 +3,7 @@ import { createRoot } from "react-dom/client";
 import "../../../ui/styles.css";
 import { MarkdownViewer } from "../../../ui/document/markdown/MarkdownViewer";
 import { CodeViewer } from "../../../ui/viewers/CodeViewer";
-import { afterPaint, fetchFixture } from "./measure";
+import { nextFrame, fetchFixture } from "./measure";
 
 window.runBench = async (kind) => {
   const text = await fetchFixture(kind);
@@ -24,13 +24,13 @@ window.runBench = async (kind) => {
     );
   });
   const built = performance.now() - start;
-  await afterPaint();
+  await nextFrame();
   const ms = performance.now() - start;
   // Then until the whole document is on screen: every section heading, or the coloured code.
   const sections = (text.match(/^## /gm) ?? []).length;
   const done = () =>
     kind === "markdown" ? host.querySelectorAll(".markdown-preview h2").length >= sections : host.querySelector("code.hljs") !== null;
   while (!done()) await new Promise((resolve) => setTimeout(resolve, 20));
-  await afterPaint();
+  await nextFrame();
   return { ms, built, complete: performance.now() - start, nodes: host.getElementsByTagName("*").length };
 };

@@ -131,7 +131,7 @@ const RenderedMarkdown = memo(function RenderedMarkdown({ source, currentFilePat
 });
 
 // A document longer than this paints its first blocks at once and the rest right after.
-const FIRST_PAINT_LIMIT = 48 * 1024;
+const FIRST_PAINT_LIMIT = 16 * 1024;
 
 /** On mount, paints the leading blocks of a long text first; afterwards renders every text whole. */
 function ProgressiveMarkdown({ source, currentFilePath }: { source: string; currentFilePath?: string }) {

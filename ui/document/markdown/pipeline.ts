@@ -8,13 +8,13 @@ import { remarkDefinitionList, defListHastHandlers } from "remark-definition-lis
 import { rehypeGithubAlerts } from "rehype-github-alerts";
 import rehypeRaw from "rehype-raw";
 import rehypeSanitize from "rehype-sanitize";
-import rehypeKatex from "rehype-katex";
 import rehypeSlug from "rehype-slug";
 import rehypeHighlight from "rehype-highlight";
 import type { Options as RemarkRehypeOptions } from "remark-rehype";
 import { visit } from "unist-util-visit";
 import { remarkHeadingId } from "./remarkHeadingId";
 import { remarkAbbreviations } from "./remarkAbbreviations";
+import { rehypeKatexMemo } from "./rehypeKatexMemo";
 import { MARKDOWN_SANITIZE_SCHEMA } from "./sanitizeSchema";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
@@ -88,7 +88,7 @@ export const REHYPE_ID_PLUGINS: PluggableList = [
   rehypeRaw,
   [rehypeSanitize, MARKDOWN_SANITIZE_SCHEMA],
   // KaTeX before slugs: a heading's slug includes its rendered math.
-  rehypeKatex,
+  rehypeKatexMemo,
   rehypeSlug,
 ];
 

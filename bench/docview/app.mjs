@@ -1,0 +1,75 @@
+// Opens the fixtures in the real program as a user does (a stored folder, a double click on the
+// file's row in the tree) and times the content panel until the document is on screen.
+import path from "node:path";
+
+// In the page: double-clicks the row, reports the first frame laid out with the viewer's text in
+// it, and keeps watching until a frame is laid out with the whole document rendered.
+const OPEN_AND_TIME = `
+  const [file, kind, sections, done] = arguments;
+  const row = [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === file);
+  if (!row) return done({ error: 'no tree row for ' + file });
+  const shown = () => document.querySelector(kind === 'markdown' ? '.markdown-preview h1' : '.code-viewer-text code');
+  const whole = () => kind === 'markdown'
+    ? document.querySelectorAll('.markdown-preview h2').length >= sections
+    : document.querySelector('.code-viewer-text code.hljs') !== null;
+  window.__benchWhole = null;
+  const start = performance.now();
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
+    document.body.getBoundingClientRect();
+    resolve(performance.now() - start);
+  }));
+  const watchWhole = () => {
+    if (whole()) frame().then((ms) => { window.__benchWhole = ms; });
+    else setTimeout(watchWhole, 20);
+  };
+  let seen = false;
+  const observer = new MutationObserver(() => {
+    if (seen || !shown()) return;
+    seen = true;
+    observer.disconnect();
+    frame().then((ms) => { done({ ms }); watchWhole(); });
+  });
+  observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+  row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+`;
+
+export async function measureApp({ binary, fixtures, runs, verbose }) {
+  process.env.ZUNTA_BINARY = binary;
+  const { startApp, waitUntil, sleep } = await import("../../e2e/lib/index.mjs");
+  const { openStoredFolder } = await import("../../e2e/lib/workspace.mjs");
+  const app = await startApp({ analytics: false, files: Object.fromEntries(Object.entries(fixtures).map(([name, text]) => [`docs/${name}`, text])) });
+  const results = {};
+  try {
+    // A whole render of the largest document may keep the page busy for a long time.
+    app.driver.timeoutMs = 900000;
+    await app.driver.setTimeouts({ script: 900000 });
+    await app.driver.command("POST", app.driver.session("/window/rect"), { width: 1200, height: 900 }).catch(() => {});
+    await openStoredFolder(app, path.join(app.dirs.files, "docs"));
+    for (const [kind, name] of [["markdown", "doc.md"], ["code", "big.ts"]]) {
+      const file = app.files[`docs/${name}`];
+      const sections = (fixtures[name].match(/^## /gm) ?? []).length;
+      await waitUntil(() => app.execute("return [...document.querySelectorAll('[data-path]')].some((el) => el.dataset.path === arguments[0]);", file), {
+        timeout: 30000,
+        message: `the tree row of ${name}`,
+      });
+      const firsts = [];
+      const completes = [];
+      for (let run = 0; run < runs; run += 1) {
+        const first = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
+        if (first.error) throw new Error(first.error);
+        // Polled from outside: the page may stay busy longer than one command should wait.
+        const complete = await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 900000, interval: 200, message: `${name} rendered whole` });
+        if (verbose) console.error(`app ${kind} run ${run + 1}: first frame ${first.ms.toFixed(0)} ms, whole ${complete.toFixed(0)} ms`);
+        firsts.push(first.ms);
+        completes.push(complete);
+        await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
+        await waitUntil(() => app.execute("return document.querySelector('[role=tab]') === null;"), { timeout: 60000, message: "the tab to close" });
+        await sleep(500);
+      }
+      results[kind] = { firsts, completes };
+    }
+  } finally {
+    await app.stop();
+  }
+  return results;
+}

@@ -1,0 +1,53 @@
+// Where the Markdown viewer's time goes: each step of its pipeline timed on its own, in order,
+// then the React elements, their commit and the layout of the result.
+import { Fragment, jsx, jsxs } from "react/jsx-runtime";
+import { flushSync } from "react-dom";
+import { createRoot } from "react-dom/client";
+import { unified } from "unified";
+import type { Pluggable } from "unified";
+import type { Root as HastRoot } from "hast";
+import type { Root as MdastRoot } from "mdast";
+import remarkParse from "remark-parse";
+import remarkRehype from "remark-rehype";
+import { toJsxRuntime } from "hast-util-to-jsx-runtime";
+import "../../../ui/styles.css";
+import "../../../ui/document/markdown/markdown.css";
+import "katex/dist/katex.min.css";
+import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "../../../ui/document/markdown/pipeline";
+import { fetchFixture } from "./measure";
+
+declare global {
+  interface Window {
+    runStages: () => Promise<[string, number][]>;
+  }
+}
+
+function pluginName(plugin: Pluggable): string {
+  const attacher = Array.isArray(plugin) ? plugin[0] : plugin;
+  return typeof attacher === "function" ? attacher.name : "preset";
+}
+
+window.runStages = async () => {
+  const text = await fetchFixture("markdown");
+  const times: [string, number][] = [];
+  const step = <T,>(name: string, work: () => T): T => {
+    const start = performance.now();
+    const result = work();
+    times.push([name, performance.now() - start]);
+    return result;
+  };
+  const source = step("front matter and block markup", () => markdownSource(text));
+  const parser = unified().use(remarkParse).use(REMARK_PLUGINS);
+  const mdast = step("parse", () => parser.parse(source));
+  const transformed = step("remark plugins", () => parser.runSync(mdast, source)) as MdastRoot;
+  let tree = step("to HTML tree", () => unified().use(remarkRehype, REMARK_REHYPE_OPTIONS).runSync(transformed, source)) as HastRoot;
+  for (const plugin of REHYPE_PLUGINS) {
+    const processor = unified().use([plugin]);
+    tree = step(pluginName(plugin), () => processor.runSync(tree, source)) as HastRoot;
+  }
+  const elements = step("React elements", () => toJsxRuntime(tree, { Fragment, jsx, jsxs, passNode: true }));
+  const host = document.getElementById("root")!;
+  step("React commit", () => flushSync(() => createRoot(host).render(<div className="themed-content markdown-preview">{elements}</div>)));
+  step("layout", () => host.getBoundingClientRect());
+  return times;
+};
