@@ -33,7 +33,7 @@ const OPEN_AND_TIME = `
   row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
 `;
 
-export async function measureApp({ binary, fixtures, runs, verbose }) {
+export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
   process.env.ZUNTA_BINARY = binary;
   const { startApp, waitUntil, sleep } = await import("../../e2e/lib/index.mjs");
   const { openStoredFolder } = await import("../../e2e/lib/workspace.mjs");
@@ -45,7 +45,7 @@ export async function measureApp({ binary, fixtures, runs, verbose }) {
     await app.driver.setTimeouts({ script: 900000 });
     await app.driver.command("POST", app.driver.session("/window/rect"), { width: 1200, height: 900 }).catch(() => {});
     await openStoredFolder(app, path.join(app.dirs.files, "docs"));
-    for (const [kind, name] of [["markdown", "doc.md"], ["code", "big.ts"]]) {
+    for (const [kind, name] of [["markdown", "doc.md"], ["code", "big.ts"]].filter(([kind]) => kinds.includes(kind))) {
       const file = app.files[`docs/${name}`];
       const sections = (fixtures[name].match(/^## /gm) ?? []).length;
       await waitUntil(() => app.execute("return [...document.querySelectorAll('[data-path]')].some((el) => el.dataset.path === arguments[0]);", file), {

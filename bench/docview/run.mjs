@@ -71,10 +71,11 @@ async function main() {
       return { ms: median(times), complete: median(completes), nodes };
     };
 
+    const kinds = (process.env.BENCH_KINDS ?? "markdown,code").split(",");
     const rows = [
       ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
       ["Code viewer 5 MB TypeScript", "code", "big.ts", 2000],
-    ];
+    ].filter(([, kind]) => kinds.includes(kind));
     const load = () => os.loadavg().map((value) => value.toFixed(1)).join(" ");
     const loadBefore = load();
     const page = {};
@@ -86,7 +87,7 @@ async function main() {
       };
     }
     let stages = null;
-    if (process.env.BENCH_STAGES) {
+    if (process.env.BENCH_STAGES && kinds.includes("markdown")) {
       await webdriver(base, "POST", `${route}/url`, { url: `${site}/stages.html` });
       while ((await webdriver(base, "POST", `${route}/execute/sync`, { script: "return typeof window.runStages;", args: [] })) !== "function") await sleep(100);
       stages = await webdriver(base, "POST", `${route}/execute/async`, {
@@ -96,7 +97,7 @@ async function main() {
     }
     await webdriver(base, "DELETE", route).catch(() => {});
     server.close();
-    const app = fs.existsSync(BINARY) ? await measureApp({ binary: BINARY, fixtures, runs: RUNS, verbose: VERBOSE }) : null;
+    const app = fs.existsSync(BINARY) ? await measureApp({ binary: BINARY, fixtures, kinds, runs: RUNS, verbose: VERBOSE }) : null;
 
     const ms = (value) => `${value.toFixed(0)} ms`;
     console.log(`WebKitGTK, median of ${RUNS} runs (bare pages ${BASELINE_RUNS}); load average ${loadBefore} before, ${load()} after (${os.cpus().length} cores)`);
