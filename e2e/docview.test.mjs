@@ -140,6 +140,10 @@ test("raw HTML and diagram links run no script", async (t) => {
       () => app.execute("const img = document.querySelector('.markdown-preview img[alt=\"broken on purpose\"]'); return !!img && img.complete;"),
       { message: "the broken image to settle" },
     );
+    await waitUntil(() => app.execute("return !!document.querySelector('.markdown-preview .mermaid-error');"), {
+      timeout: 20000,
+      message: "the broken diagram's error view",
+    });
     await app.execute("document.getElementById('raw-js-link')?.click();");
     const found = await app.execute(
       `const root = document.querySelector('.markdown-preview');
@@ -154,6 +158,11 @@ test("raw HTML and diagram links run no script", async (t) => {
          diagramScripts: svg.querySelectorAll('script').length,
          diagramLinks: links(svg),
          leftovers: [...document.body.children].filter((el) => /mermaid/.test(el.id)).map((el) => el.id),
+         broken: [...root.querySelectorAll('.mermaid-error')].map((el) => ({
+           title: el.querySelector('.mermaid-error-title').textContent,
+           message: el.querySelector('.mermaid-error-message').textContent.length > 0,
+           source: el.querySelector('details pre').textContent,
+         })),
          ran: window.__ran ?? null,
        };`,
     );
@@ -165,6 +174,9 @@ test("raw HTML and diagram links run no script", async (t) => {
     assert.ok(found.diagramLinks.includes("https://example.com/diagram"), `diagram links: ${found.diagramLinks}`);
     assert.ok(!found.diagramLinks.some((href) => /javascript:/i.test(href ?? "")), `diagram links: ${found.diagramLinks}`);
     assert.deepEqual(found.leftovers, [], "the diagram library leaves nothing in the page body");
+    assert.deepEqual(found.broken, [
+      { title: "Failed to render Mermaid diagram", message: true, source: "flowchart LR\n  A[Unclosed --> ((" },
+    ]);
     await sleep(300);
     assert.equal(await app.execute("return window.__ran ?? null;"), null, "no document content ran script");
   });
@@ -324,7 +336,7 @@ test("links open linked files in tabs and web pages with the desktop's handler",
 });
 
 test("a source file shows highlighted with line numbers level with its lines", async (t) => {
-  await withApp(t, { files: docs() }, async (app) => {
+  await withApp(t, { files: docs(), env: { ZUNTA_TEST_ANALYTICS_INTERVAL_MS: "300" } }, async (app) => {
     await openFromTree(app, "sample.py");
     const source = fixture("sample.py");
     const view = await waitUntil(
@@ -375,6 +387,25 @@ test("a source file shows highlighted with line numbers level with its lines", a
     assert.deepEqual(view.numbers, Array.from({ length: source.split("\n").length }, (_, i) => String(i + 1)));
     assert.equal(view.selectable, "none");
     for (const [number, line] of view.bottoms) assert.ok(Math.abs(number - line) < 1, `number at ${number}, line at ${line}`);
+
+    // The long last line scrolls the text sideways; the numbers stay where they are.
+    const sideways = await app.execute(
+      `const text = document.querySelector('.code-viewer-text');
+       const gutter = document.querySelector('.code-viewer-gutter');
+       const before = { gutter: gutter.getBoundingClientRect().left, code: text.querySelector('code').getBoundingClientRect().left };
+       text.scrollLeft = 200;
+       return { wider: text.scrollWidth > text.clientWidth, scrolled: text.scrollLeft,
+                gutter: gutter.getBoundingClientRect().left - before.gutter,
+                code: text.querySelector('code').getBoundingClientRect().left - before.code };`,
+    );
+    assert.deepEqual(sideways, { wider: true, scrolled: 200, gutter: 0, code: -200 });
+
+    // Each file shown is counted once by its view type.
+    await doubleClickRow(app, app.files["docs/guide.md"]);
+    await waitForMarkdown(app, "Field Guide");
+    const viewed = () => app.sink.events.filter((e) => e.eventName === "file_viewed").map((e) => e.props?.file_type);
+    await waitUntil(() => viewed().length >= 2, { message: `two file_viewed events, got ${JSON.stringify(app.sink.names())}` });
+    assert.deepEqual(viewed(), ["code", "markdown"]);
   });
 });
 
