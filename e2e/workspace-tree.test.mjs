@@ -13,6 +13,7 @@ import {
   dialogAnswers,
   doubleClick,
   elementArg,
+  fillInput,
   findBy,
   menuLabels,
   openHomeScreen,
@@ -599,5 +600,36 @@ test("the home screen lists projects with their times, stars and removes them wi
     await click(app, back);
     await waitUntil(() => app.execute("return document.body.innerText.includes('from the session');"), { message: "the restored tab" });
     assert.deepEqual(await treePaths(app), [`${beta}/b.md`]);
+  });
+});
+
+test("names with spaces, signs and letters outside ASCII open, are created and renamed", async (t) => {
+  const names = ["100% done #1?.md", "café naïve.md", "a&b=c+d.md", "日本語.md", "quote's \"x\".md"];
+  const files = Object.fromEntries(names.map((name, i) => [`odd/${name}`, `# Title\n\nbody number ${i}\n`]));
+  await withApp(t, { files }, async (app) => {
+    const folder = `${app.dirs.files}/odd`;
+    await openStoredFolder(app, folder);
+    await rowOf(app, `${folder}/${names[0]}`);
+    await recordConsoleErrors(app);
+    for (const [i, name] of names.entries()) {
+      await doubleClick(app, await rowOf(app, `${folder}/${name}`));
+      await waitUntil(() => app.execute("return document.body.innerText.includes(arguments[0]);", `body number ${i}`), {
+        message: `the text of ${name}`,
+      });
+    }
+    await treeMenu(app, `${folder}/${names[1]}`, "New file");
+    let input = await inlineInput(app);
+    await fillInput(app, input, "Ünïcødé ñ.md");
+    await typeInto(app, input, KEY.enter);
+    await waitUntil(() => fs.existsSync(`${folder}/Ünïcødé ñ.md`), { message: "the new file on disk" });
+    await treeMenu(app, `${folder}/Ünïcødé ñ.md`, "Rename");
+    input = await inlineInput(app);
+    await fillInput(app, input, "ça & là.md");
+    await typeInto(app, input, KEY.enter);
+    await waitUntil(async () => (await treePaths(app)).includes(`${folder}/ça & là.md`), { message: "the renamed row" });
+    assert.ok(fs.existsSync(`${folder}/ça & là.md`));
+    assert.equal(fs.existsSync(`${folder}/Ünïcødé ñ.md`), false);
+    assert.ok(fs.existsSync(`${folder}/${names[3]}`));
+    assert.deepEqual(await consoleErrors(app), []);
   });
 });

@@ -92,14 +92,28 @@ export const doubleClick = (app, id) =>
   );
 export const rightClick = (app, id) => pointerActions(app, id, 2);
 export const typeInto = (app, id, text) => app.driver.sendKeys(id, text);
+// The driver's keys for letters outside ASCII stop arriving once a pointer
+// action has run, so such text is put into the field directly.
+export const fillInput = (app, id, text) =>
+  app.execute(
+    `const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+     setter.call(arguments[0], arguments[1]);
+     arguments[0].dispatchEvent(new Event("input", { bubbles: true }));`,
+    { [ELEMENT_KEY]: id },
+    text,
+  );
 
 // The tree's rows by path.
 export const treePaths = (app) => app.execute("return [...document.querySelectorAll('[data-path]')].map((el) => el.dataset.path);");
 export const rowOf = (app, filePath) =>
   findBy(app, "return [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === arguments[0]) ?? null;", filePath);
 
-// Opens the entry menu of a row and picks an entry by its label.
+// Opens the entry menu of a row and picks an entry by its label. An inline
+// input that is still closing would move the rows under the pointer.
 export async function treeMenu(app, filePath, label) {
+  await waitUntil(async () => (await app.execute("return document.querySelector('.inline-rename-input');")) === null, {
+    message: "no inline input",
+  });
   await rightClick(app, await rowOf(app, filePath));
   const item = await findBy(
     app,
