@@ -351,9 +351,10 @@ test("the filter bar narrows the tree by name", async (t) => {
     // Opening a folder under the filter shows only the matching branch.
     await typeInto(app, field, "hit*");
     await waitUntil(async () => JSON.stringify(await rel()) === JSON.stringify(["deep"]), { message: "only the deep branch" });
-    await click(app, await rowOf(app, `${folder}/deep`));
-    await click(app, await rowOf(app, `${folder}/deep/er`));
-    await click(app, await rowOf(app, `${folder}/deep/er/still`));
+    // Rows answer the keyboard as buttons do.
+    await typeInto(app, await rowOf(app, `${folder}/deep`), KEY.enter);
+    await typeInto(app, await rowOf(app, `${folder}/deep/er`), " ");
+    await typeInto(app, await rowOf(app, `${folder}/deep/er/still`), KEY.enter);
     await waitUntil(async () => (await rel()).includes("deep/er/still/hit.md"), { message: "the match three levels down" });
     assert.deepEqual(await rel(), ["deep", "deep/er", "deep/er/still", "deep/er/still/hit.md"]);
   });
