@@ -634,3 +634,35 @@ test("names with spaces, signs and letters outside ASCII open, are created and r
     assert.deepEqual(await consoleErrors(app), []);
   });
 });
+
+test("two windows watch their folders side by side", async (t) => {
+  const dialogs = dialogAnswers();
+  t.after(dialogs.remove);
+  const files = { "left/l.md": "# L\n", "right/r.md": "# R\n" };
+  await withApp(t, { files, env: dialogs.env }, async (app) => {
+    const [left, right] = [`${app.dirs.files}/left`, `${app.dirs.files}/right`];
+    await openStoredFolder(app, left);
+    await writeUntilShown(app, () => fs.writeFileSync(`${left}/one.md`, "# 1\n"), [`${left}/l.md`, `${left}/one.md`], "a file on the left");
+
+    const mainHandle = await app.driver.windowHandle();
+    await click(app, await findBy(app, "return document.querySelector('.titlebar-controls .titlebar-btn');"));
+    const handles = await waitUntil(async () => {
+      const all = await app.driver.windowHandles();
+      return all.length === 2 && all;
+    }, { message: "a second window" });
+    await app.driver.switchToWindow(handles.find((h) => h !== mainHandle));
+    await findBy(app, "return document.querySelector('[data-testid=folder-picker]');");
+    dialogs.queue(right);
+    await click(app, await selectFolderButton(app));
+    await waitUntil(treeShows(app, [`${right}/r.md`]), { message: "the second window's tree" });
+    await writeUntilShown(app, () => fs.writeFileSync(`${right}/two.md`, "# 2\n"), [`${right}/r.md`, `${right}/two.md`], "a file on the right");
+
+    // The second window's watcher took nothing from the first's.
+    await app.driver.switchToWindow(mainHandle);
+    fs.writeFileSync(`${left}/three.md`, "# 3\n");
+    await waitUntil(treeShows(app, [`${left}/l.md`, `${left}/one.md`, `${left}/three.md`]), {
+      timeout: 15000,
+      message: "the first window to see its folder change",
+    });
+  });
+});
