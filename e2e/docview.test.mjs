@@ -12,7 +12,7 @@ import { fileURLToPath } from "node:url";
 
 import { recordingDesktop } from "./lib/desktop.mjs";
 import { sleep, waitUntil, withApp } from "./lib/index.mjs";
-import { activeTab, doubleClickRow, openStoredFolder, rowExists, tabIds } from "./lib/workspace.mjs";
+import { activeTab, doubleClickRow, findBy, openStoredFolder, rowExists, tabIds } from "./lib/workspace.mjs";
 
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures/docview");
 const fixture = (name) => fs.readFileSync(path.join(fixtures, name), "utf8");
@@ -45,6 +45,24 @@ const clickLink = (app, text) =>
      link.click();`,
     text,
   );
+
+// Presses the mouse on an element, moves to a point of the window and lets go.
+const drag = (app, elementId, to) =>
+  app.driver.command("POST", app.driver.session("/actions"), {
+    actions: [
+      {
+        type: "pointer",
+        id: "mouse",
+        parameters: { pointerType: "mouse" },
+        actions: [
+          { type: "pointerMove", origin: { "element-6066-11e4-a52e-4f735466cecf": elementId }, x: 0, y: 0 },
+          { type: "pointerDown", button: 0 },
+          { type: "pointerMove", origin: "viewport", x: to.x, y: to.y, duration: 100 },
+          { type: "pointerUp", button: 0 },
+        ],
+      },
+    ],
+  });
 
 const waitForDiagram = (app) =>
   waitUntil(() => app.execute("return !!document.querySelector('.mermaid-container .mermaid-inline svg');"), {
@@ -182,7 +200,7 @@ test("raw HTML and diagram links run no script", async (t) => {
   });
 });
 
-test("the table of contents lists the headings and scrolls each one into view", async (t) => {
+test("the table of contents lists the headings, scrolls each one into view, resizes and hides", async (t) => {
   await withApp(t, { files: docs() }, async (app) => {
     await openFromTree(app, "guide.md");
     await waitForMarkdown(app, "Field Guide");
@@ -212,6 +230,32 @@ test("the table of contents lists the headings and scrolls each one into view", 
       await app.execute("document.querySelectorAll('.toc-sidebar button')[arguments[0]].click();", index);
       await scrolledTo(app, id);
     }
+
+    // Dragging the handle with the pointer sets the column's width, within its limits.
+    const right = await app.execute("return document.querySelector('.toc-sidebar').getBoundingClientRect().right;");
+    // The column sits right of the document, its handle between the two.
+    const handle = await findBy(app, "return document.querySelector('#zunta-print-content + .resize-handle + .toc-sidebar')?.previousElementSibling ?? null;");
+    const tocWidth = () => app.execute("return document.querySelector('.toc-sidebar')?.getBoundingClientRect().width ?? null;");
+    const storedWidth = () => app.execute("return JSON.parse(localStorage.getItem('zunta-settings')).state.tocWidth;");
+    for (const [distance, width] of [
+      [300, 300],
+      [600, 400],
+      [100, 180],
+    ]) {
+      await drag(app, handle, { x: Math.round(right - distance), y: 300 });
+      await waitUntil(async () => (await tocWidth()) === width, { message: `a column ${width} px wide` });
+      assert.equal(await storedWidth(), width);
+    }
+
+    // Hidden from the tab bar's toggle, the column and its handle go; the width stays.
+    const toggle = "document.querySelector('.tab-toggles .tab-toggle[aria-pressed]').click();";
+    await app.execute(toggle);
+    await waitUntil(() => app.execute("return !document.querySelector('.toc-sidebar') && document.querySelector('#zunta-print-content').nextElementSibling === null;"), {
+      message: "the column and its handle hidden",
+    });
+    assert.equal(await storedWidth(), 180);
+    await app.execute(toggle);
+    await waitUntil(async () => (await tocWidth()) === 180, { message: "the column back at its width" });
   });
 });
 
