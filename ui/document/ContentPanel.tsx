@@ -15,6 +15,7 @@ import { DelayedSpinner } from "./DelayedSpinner";
 import { DocumentIcon, WarningIcon } from "./icons";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS, PANEL_PARTS } from "./viewerRegistry";
 import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "./viewType";
+import type { EditorHandle } from "../editor/types";
 import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "./layoutSettings";
 
 const SPECIAL_TAB_TYPES = new Set(["search", "settings", "chat", "diff"]);
@@ -119,6 +120,9 @@ export function ContentPanel() {
   const previewCapable = hasPreviewMode(viewType);
   const Editor = LAZY_VIEWERS.MonacoEditor;
   const editing = editingRequested && !fixedView && Editor !== undefined;
+  const editorRef = useRef<EditorHandle | null>(null);
+  // An error while editing (a failed save) must not hide the editor and its unsaved text.
+  const errorOverEditor = workspace.error !== null && editing;
 
   // Usage events.
   const viewTypeRef = useRef(viewType);
@@ -205,7 +209,7 @@ export function ContentPanel() {
     );
   }
 
-  if (workspace.error) {
+  if (workspace.error && !errorOverEditor) {
     return (
       <div className="flex h-full min-w-0 flex-1 flex-col">
         <TabStrip tabsEnabled={settings.tabsEnabled} />
@@ -373,7 +377,7 @@ export function ContentPanel() {
   } else if (editing && Editor) {
     const editorPane = (
       <Suspense fallback={<DelayedSpinner />}>
-        <Editor content={displayed} onChange={storeEditedText} language={language} />
+        <Editor content={displayed} onChange={storeEditedText} editorRef={editorRef} language={language} />
       </Suspense>
     );
     const mode = workspace.editorViewMode;
@@ -453,8 +457,19 @@ export function ContentPanel() {
           </button>
         </div>
       )}
+      {errorOverEditor && (
+        <div
+          role="alert"
+          className="flex shrink-0 items-center gap-2 border-b px-4 py-2 text-sm"
+          style={{ color: "var(--theme-error)", borderColor: "var(--theme-border-primary)" }}
+        >
+          <WarningIcon size="1rem" />
+          <span className="min-w-0 flex-1 truncate">{workspace.error}</span>
+        </div>
+      )}
       {editing && Toolbar && (
         <Toolbar
+          editorRef={editorRef}
           viewMode={workspace.editorViewMode}
           onViewModeChange={workspace.setEditorViewMode}
           onSave={() => saveFile(activeTab.id)}

@@ -1,6 +1,7 @@
 import { lazy } from "react";
 import type { ComponentType, LazyExoticComponent, ReactNode } from "react";
 import type { FileViewType } from "./fileTypes";
+import { EditorToolbar } from "../editor/EditorToolbar";
 import { TabBar } from "../workspace/tabs/TabBar";
 import { SearchPanel } from "../workspace/search/SearchPanel";
 import { LogViewer } from "../viewers/log/LogViewer";
@@ -55,6 +56,7 @@ function fromModule<M>(load: () => Promise<M>, exportName: keyof M): LazyExoticC
  * part of the program yet simply has no entry; adding one here is all it takes to plug it in.
  */
 export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<AnyComponent>>> = {
+  MonacoEditor: fromModule(() => import("../editor/MonacoEditor"), "MonacoEditor"),
   CodeViewer: fromModule(() => import("../viewers/CodeViewer"), "CodeViewer"),
   ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
   NotebookViewer: fromModule(() => import("../viewers/NotebookViewer"), "NotebookViewer"),
@@ -102,4 +104,4 @@ export interface PanelParts {
   EpubTocPanel?: AnyComponent;
 }
 
-export const PANEL_PARTS: PanelParts = { TabBar, SearchPanel, EpubTocPanel };
+export const PANEL_PARTS: PanelParts = { TabBar, SearchPanel, EpubTocPanel, EditorToolbar };

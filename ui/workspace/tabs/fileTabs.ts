@@ -176,6 +176,9 @@ export async function closeTabsToRight(id: string): Promise<void> {
   if (await confirmDiscardChanges(getModifiedTabs(tabs.slice(index + 1)))) workspace().closeTabsToRight(id);
 }
 
+// The error text the last failed save showed, so that a later save that goes through can take it away.
+let saveFailure: string | null = null;
+
 /** Writes a tab's edited text; text typed during the write stays as unsaved edits. */
 export async function saveFile(id: string): Promise<void> {
   const tab = workspace().tabs.find((t) => t.id === id);
@@ -184,9 +187,12 @@ export async function saveFile(id: string): Promise<void> {
   try {
     await invoke("write_file_content", { path: tab.path, content: text });
   } catch (error) {
-    workspace().setError(failureText(error, SAVE_FAILED));
+    saveFailure = failureText(error, SAVE_FAILED);
+    workspace().setError(saveFailure);
     return;
   }
+  if (saveFailure !== null && workspace().error === saveFailure) workspace().setError(null);
+  saveFailure = null;
   workspace().markTabSaved(id, text);
   trackEvent("file_saved");
 }
