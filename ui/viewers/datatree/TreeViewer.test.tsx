@@ -10,8 +10,8 @@ import { buildDataTree } from "./dataTree";
 afterEach(cleanup);
 beforeEach(() => useSettingsStore.setState({ maskSecretsDefault: true }));
 
-const rowText = (path: string) => document.querySelector<HTMLElement>(`.data-tree-row[data-path="${path}"]`)?.textContent ?? null;
-const rowPaths = () => [...document.querySelectorAll<HTMLElement>(".data-tree-row")].map((row) => row.dataset.path);
+const rowText = (path: string) => document.querySelector<HTMLElement>(`.data-tree-row[data-tree-path="${path}"]`)?.textContent ?? null;
+const rowPaths = () => [...document.querySelectorAll<HTMLElement>(".data-tree-row")].map((row) => row.dataset.treePath);
 const click = (element: Element) => fireEvent.click(element);
 
 describe("tree view", () => {
@@ -22,9 +22,9 @@ describe("tree view", () => {
     expect(rowText("list.2")).toContain("[3 items]");
     expect(rowText("meta.inner")).toContain("{1 keys}");
     expect(rowText("empty")).toBe("empty:");
-    click(document.querySelector('[data-path="meta.inner"]')!);
+    click(document.querySelector('[data-tree-path="meta.inner"]')!);
     expect(rowPaths()).toContain("meta.inner.only");
-    click(document.querySelector('[data-path="list"]')!);
+    click(document.querySelector('[data-tree-path="list"]')!);
     expect(rowPaths()).not.toContain("list.0");
   });
 
@@ -49,7 +49,7 @@ describe("tree view", () => {
 
   it("keeps its view, expansion and mask flag when the text changes", () => {
     const { rerender } = render(<JsonViewer content='{"a":{"b":{"c":1}}}' fileName="a.json" />);
-    click(document.querySelector('[data-path="a.b"]')!);
+    click(document.querySelector('[data-tree-path="a.b"]')!);
     click(screen.getByTitle("Mask secrets"));
     rerender(<JsonViewer content='{"a":{"b":{"c":2}},"password":"hunter22"}' fileName="a.json" />);
     expect(rowText("a.b.c")).toBe("c:2");
@@ -93,7 +93,7 @@ describe("masking", () => {
     render(<JsonViewer content={JSON.stringify(doc)} fileName="a.json" />);
     click(screen.getByTitle("Expand all"));
     expect(rowText("password")).toBe("password:••••••••");
-    expect(document.querySelector('[data-path="password"] svg')).not.toBeNull();
+    expect(document.querySelector('[data-tree-path="password"] svg')).not.toBeNull();
     expect(rowText("enabled.password")).toBe("password:true");
     expect(rowText("port")).toBe("port:8080");
     expect(rowText("token")).toBe("token:••••••");
@@ -113,13 +113,13 @@ describe("masking", () => {
     const writeText = vi.fn(() => Promise.resolve());
     Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });
     render(<JsonViewer content={JSON.stringify({ password: "12345678", n: 1.5, e: [], o: { x: null } })} fileName="a.json" />);
-    const copy = (path: string) => click(document.querySelector(`[data-path="${path}"] button[title=Copy]`)!);
+    const copy = (path: string) => click(document.querySelector(`[data-tree-path="${path}"] button[title=Copy]`)!);
     copy("password");
     copy("n");
     copy("e");
     copy("o.x");
     expect(writeText.mock.calls.map((call) => (call as unknown[])[0])).toEqual(["12345678", "1.5", "[]", "null"]);
-    expect(document.querySelector('[data-path="o"] button[title=Copy]')).toBeNull();
+    expect(document.querySelector('[data-tree-path="o"] button[title=Copy]')).toBeNull();
   });
 });
 
@@ -217,7 +217,7 @@ describe("preview pane", () => {
   it("is usable with a caller's own data and format", () => {
     render(<TreeViewer data={[buildDataTree("html", { body: { p: "hi" } })]} fileName="a.nfo" format="NFO / XML" rawContent="" language="xml" previewOnly />);
     expect(rowPaths()).toEqual(["html", "html.body"]);
-    act(() => click(document.querySelector('[data-path="html.body"]')!));
+    act(() => click(document.querySelector('[data-tree-path="html.body"]')!));
     expect(rowText("html.body.p")).toBe('p:"hi"');
   });
 });

@@ -170,7 +170,7 @@ export function DataTreeRow({ node, path, depth, expandedPaths, onToggle, maskSe
     <div
       className={`data-tree-row group relative flex items-baseline hover:bg-theme-hover${withChildren ? " cursor-pointer" : ""}`}
       style={{ paddingLeft: `${20 + 18 * depth}px`, paddingRight: "2rem" }}
-      data-path={path}
+      data-tree-path={path}
       onClick={withChildren ? () => onToggle(path) : undefined}
     >
       <span className="shrink-0 select-none text-theme-muted" style={{ width: "1rem", fontSize: "0.875em" }}>

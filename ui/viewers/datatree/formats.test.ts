@@ -32,10 +32,17 @@ describe("parseDocument", () => {
     ["a YAML flow left open", YAML_FORMAT, "a: [1\n"],
     ["a TOML key without value", TOML_FORMAT, "a = \n"],
     ["a TOML key given twice", TOML_FORMAT, "a = 1\na = 2\n"],
+    ["a YAML alias of its own ancestor", YAML_FORMAT, "a: &x\n  b: *x\n"],
   ])("reports %s with the reader's message", (_name, format, text) => {
     const parsed = parseDocument(format, text);
     expect(parsed.data).toEqual([]);
     expect(parsed.parseError).toMatch(/\S/);
+  });
+
+  it("takes aliases of siblings as plain repeats", () => {
+    const parsed = parseDocument(YAML_FORMAT, "base: &b {x: 1}\ncopy: *b\n");
+    expect(parsed.parseError).toBeUndefined();
+    expect(parsed.data.map((node) => node.childCount)).toEqual([1, 1]);
   });
 
   it("names several YAML documents in the message", () => {

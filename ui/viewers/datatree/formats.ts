@@ -21,11 +21,26 @@ export const JSON_FORMAT: DocumentFormat = {
   nullIsEmpty: false,
 };
 
+/** Whether a container holds itself somewhere below it (a YAML alias of one of its ancestors). */
+export function refersToItself(value: unknown, ancestors = new Set<object>()): boolean {
+  if (value === null || typeof value !== "object") return false;
+  if (ancestors.has(value)) return true;
+  ancestors.add(value);
+  const found = Object.values(value).some((member) => refersToItself(member, ancestors));
+  ancestors.delete(value);
+  return found;
+}
+
 export const YAML_FORMAT: DocumentFormat = {
   tag: "YAML",
   language: "yaml",
-  // The single-document reader: a stream of several documents is an error.
-  parse: (text) => YAML.parse(text),
+  // The single-document reader: a stream of several documents is an error. A document that
+  // contains itself has no finite tree and is refused like one that does not parse.
+  parse: (text) => {
+    const document: unknown = YAML.parse(text);
+    if (refersToItself(document)) throw new Error("An alias refers to a node that contains it; the document cannot be shown as a tree");
+    return document;
+  },
   serialize: (document) => YAML.stringify(document),
   nullIsEmpty: true,
 };
