@@ -29,6 +29,22 @@ describe("ImageViewer", () => {
     expect(screen.queryByRole("img")).toBeNull();
   });
 
+  it("gives the next picture in the same viewer its own load, keeping zoom and background", () => {
+    const { rerender } = render(<ImageViewer src={PNG} fileName="a.png" />);
+    loadImage(screen.getByAltText("a.png") as HTMLImageElement, 800, 600);
+    fireEvent.click(screen.getByTitle("Zoom in"));
+    fireEvent.click(screen.getByTitle("Dark background"));
+    rerender(<ImageViewer src="data:image/png;base64,AAAA" fileName="b.png" />);
+    expect(screen.getByTestId("image-size").textContent).toBe("");
+    fireEvent.error(screen.getByAltText("b.png"));
+    expect(screen.getByText("Failed to load image")).toBeTruthy();
+    rerender(<ImageViewer src={PNG} fileName="c.png" />);
+    loadImage(screen.getByAltText("c.png") as HTMLImageElement, 16, 16);
+    expect(screen.getByTestId("image-size").textContent).toBe("16 x 16px");
+    expect(screen.getByTitle("Reset zoom").textContent).toBe("125%");
+    expect(screen.getByTitle("Dark background").getAttribute("aria-pressed")).toBe("true");
+  });
+
   it("zooms with the buttons and with Ctrl or Meta and the wheel, but scrolls with the plain wheel", () => {
     render(<ImageViewer src={PNG} fileName="photo.png" />);
     const reset = screen.getByTitle("Reset zoom");

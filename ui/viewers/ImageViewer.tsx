@@ -36,6 +36,13 @@ export function ImageViewer({ src, fileName }: ImageViewerProps) {
   const [background, setBackground] = useState<SvgBackground>("checkerboard");
   const [failed, setFailed] = useState(false);
   const [size, setSize] = useState<{ width: number; height: number } | null>(null);
+  // Another picture in the same viewer: its own load decides failure and size; zoom and background stay.
+  const [shownSrc, setShownSrc] = useState(src);
+  if (shownSrc !== src) {
+    setShownSrc(src);
+    setFailed(false);
+    setSize(null);
+  }
   const area = useRef<HTMLDivElement>(null);
   useCtrlWheelZoom(area, (step) => setZoom((current) => stepZoom(current, step, IMAGE_ZOOM)));
 
