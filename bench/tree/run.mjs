@@ -1,5 +1,5 @@
 // Drives WebKitGTK through WebKitWebDriver: a tree of 20,000 visible entries, the time of one
-// filter keystroke until the next painted frame.
+// filter keystroke and of opening a folder of 5,000 files, each until the next painted frame.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -7,7 +7,7 @@ import { fileURLToPath } from "node:url";
 import { MINIBROWSER, buildPages, children, ensureDisplay, freePort, median, serve, sleep, start, webdriver } from "../lib/webkit.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const RUNS = Number(process.env.BENCH_RUNS ?? 3);
+const RUNS = Number(process.env.BENCH_RUNS ?? 5);
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-bench-tree-"));
@@ -43,7 +43,7 @@ async function main() {
       if (state[1] || wait > 300) throw new Error(`the page did not load: ${state[1]}`);
       await sleep(100);
     }
-    console.log(`median of ${RUNS} runs, one filter keystroke on 20,000 visible entries until the next paint (WebKitGTK MiniBrowser)`);
+    console.log(`median of ${RUNS} runs until the next paint (WebKitGTK MiniBrowser); the machine's load shows in the spread`);
     for (const pattern of ["*", "*.md", "file-1*"]) {
       const times = [];
       let rows = 0;
@@ -57,8 +57,21 @@ async function main() {
         rows = result.rows;
       }
       const ms = median(times);
-      console.log(`filter "${pattern}": ${ms.toFixed(1)} ms, ${rows} rows shown; target 50 ms ${ms <= 50 ? "met" : "MISSED"}`);
+      console.log(`filter "${pattern}": ${ms.toFixed(1)} ms (fastest ${Math.min(...times).toFixed(1)}), ${rows} rows shown; target 50 ms ${ms <= 50 ? "met" : "MISSED"}`);
     }
+    const expands = [];
+    let expandedRows = 0;
+    for (let run = 0; run < RUNS; run += 1) {
+      const result = await webdriver(base, "POST", `${route}/execute/async`, {
+        script: "const done = arguments[arguments.length - 1]; window.runExpand().then(done, (e) => done({ error: String(e) }));",
+        args: [],
+      });
+      if (result.error) throw new Error(result.error);
+      expands.push(result.ms);
+      expandedRows = result.rows;
+    }
+    const expandMs = median(expands);
+    console.log(`open a folder of 5,000 files: ${expandMs.toFixed(1)} ms (fastest ${Math.min(...expands).toFixed(1)}), ${expandedRows} rows shown; target 50 ms ${expandMs <= 50 ? "met" : "MISSED"}`);
     await webdriver(base, "DELETE", route).catch(() => {});
     server.close();
   } finally {

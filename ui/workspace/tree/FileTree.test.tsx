@@ -5,7 +5,7 @@ import { installFakeChannel, removeFakeChannel, type FakeChannel } from "../../l
 import type { FileNode } from "../../lib/types";
 import { useProjectsStore } from "../../stores/projectsStore";
 import { WORKSPACE_INITIAL, useWorkspaceStore } from "../../stores/workspaceStore";
-import { FileTree, relativePath, renameSelectionEnd, renamedPath, parentOf } from "./FileTree";
+import { FileTree, ROW_REM, relativePath, renameSelectionEnd, renamedPath, parentOf } from "./FileTree";
 import { globToRegExp, matchesNameFilter } from "./nameFilter";
 
 const file = (path: string, extra: Partial<FileNode> = {}): FileNode => {
@@ -238,5 +238,118 @@ describe("the tree view", () => {
     });
     expect(called("delete_path")).toHaveLength(times);
     expect(useWorkspaceStore.getState().tabs).toHaveLength(1 - times);
+  });
+});
+
+describe("a tree longer than its viewport", () => {
+  let channel: FakeChannel;
+  // /r/big holds 500 files; /r/zz.md comes after them.
+  const big = folder("/r/big", Array.from({ length: 500 }, (_, i) => file(`/r/big/f${String(i).padStart(3, "0")}.txt`)));
+  const root = folder("/r", [big, file("/r/zz.md")]);
+
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame"] });
+    useWorkspaceStore.setState({ ...WORKSPACE_INITIAL, expandedFolders: new Set(["/r/big"]), selectedFolder: "/r", folderTree: root });
+    channel = installFakeChannel("main", {
+      read_file_content: (args) => `text of ${(args as { path: string }).path}`,
+      read_directory_tree: () => root,
+    });
+  });
+  afterEach(() => {
+    cleanup();
+    vi.useRealTimers();
+    removeFakeChannel();
+  });
+
+  const row = (path: string) => document.querySelector(`[data-path="${path}"]`) as HTMLElement | null;
+  const treeEl = () => screen.getByRole("tree");
+  const rowPx = () => ROW_REM * (parseFloat(getComputedStyle(document.documentElement).fontSize) || 16);
+  // jsdom has no layout: give the viewport a height and a scroll position by hand.
+  const scrollTo = (index: number, height = 10 * rowPx()) => {
+    const el = treeEl();
+    Object.defineProperty(el, "clientHeight", { configurable: true, value: height });
+    Object.defineProperty(el, "scrollTop", { configurable: true, value: index * rowPx() });
+    fireEvent.scroll(el);
+  };
+  const flush = async () => {
+    for (let i = 0; i < 10; i++) await act(async () => {});
+  };
+
+  it("draws only the rows near the viewport, and says how many it holds", () => {
+    render(<FileTree />);
+    expect(treeEl().dataset.rows).toBe("502");
+    const drawn = screen.getAllByRole("treeitem");
+    expect(drawn.length).toBeGreaterThan(10);
+    expect(drawn.length).toBeLessThan(100);
+    expect(row("/r/zz.md")).toBeNull();
+
+    scrollTo(490);
+    expect(row("/r/big")).toBeNull();
+    expect(row("/r/big/f495.txt")).not.toBeNull();
+    expect(row("/r/zz.md")).toMatchObject({ ariaLevel: "1", ariaPosInSet: "2", ariaSetSize: "2" });
+    expect(row("/r/big/f495.txt")).toMatchObject({ ariaLevel: "2", ariaPosInSet: "496", ariaSetSize: "500" });
+    // Rows sit at their place in the whole list.
+    const wrapper = row("/r/zz.md")!.parentElement!;
+    expect(wrapper.style.top).toBe(`${501 * ROW_REM}rem`);
+
+    scrollTo(0);
+    expect(row("/r/big")).toMatchObject({ ariaExpanded: "true" });
+    fireEvent.click(row("/r/big")!);
+    expect(treeEl().dataset.rows).toBe("2");
+    expect(row("/r/zz.md")).not.toBeNull();
+  });
+
+  it("an inline rename stays in the page while scrolled away, and still commits", async () => {
+    render(<FileTree />);
+    fireEvent.contextMenu(row("/r/big/f001.txt")!);
+    fireEvent.click(screen.getByText("Rename"));
+    scrollTo(450);
+    expect(row("/r/big/f010.txt")).toBeNull();
+    const input = screen.getByDisplayValue("f001.txt");
+    fireEvent.change(input, { target: { value: "first.txt" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    await flush();
+    expect(channel.calls.filter((c) => c.cmd === "rename_path").map((c) => c.args)).toEqual([
+      { oldPath: "/r/big/f001.txt", newPath: "/r/big/first.txt" },
+    ]);
+  });
+
+  it("an inline creation stays in the page while scrolled away, focused", async () => {
+    render(<FileTree />);
+    fireEvent.contextMenu(row("/r/big")!);
+    fireEvent.click(screen.getByText("New file"));
+    await act(async () => vi.advanceTimersByTime(20));
+    scrollTo(400);
+    const input = screen.getByPlaceholderText("file name...");
+    expect(document.activeElement).toBe(input);
+    expect(input.closest<HTMLElement>("[data-row-key]")!.style.top).toBe(`${1 * ROW_REM}rem`);
+  });
+
+  it("a pending preview survives its row scrolling away, and ends when the row goes", async () => {
+    render(<FileTree />);
+    fireEvent.click(row("/r/big/f002.txt")!);
+    scrollTo(450);
+    expect(row("/r/big/f002.txt")).toBeNull();
+    await act(async () => vi.advanceTimersByTime(250));
+    await flush();
+    expect(useWorkspaceStore.getState().previewTabId).toBe("/r/big/f002.txt");
+
+    scrollTo(0);
+    fireEvent.click(row("/r/big/f003.txt")!);
+    fireEvent.click(row("/r/big")!);
+    await act(async () => vi.advanceTimersByTime(500));
+    await flush();
+    expect(useWorkspaceStore.getState().previewTabId).toBe("/r/big/f002.txt");
+  });
+
+  it("the focused row stays in the page while scrolled away", () => {
+    render(<FileTree />);
+    const focused = row("/r/big/f004.txt")!;
+    act(() => focused.focus());
+    scrollTo(450);
+    expect(row("/r/big/f004.txt")).toBe(focused);
+    expect(document.activeElement).toBe(focused);
+    act(() => focused.blur());
+    expect(row("/r/big/f004.txt")).toBeNull();
   });
 });

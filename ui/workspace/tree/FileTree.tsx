@@ -2,7 +2,7 @@
 // folders and archives that expand, a name filter, inline create and rename,
 // and the entry menu.
 
-import { createContext, memo, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
+import { createContext, memo, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent as ReactKeyboardEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import i18n from "../../i18n";
@@ -18,7 +18,8 @@ import { ContextMenu, revealInFileManager, type ContextMenuItem } from "../Conte
 import { refreshTree } from "../folder/useFolderTree";
 import { directTabActions, useTabActions, type TabActions } from "../folder/tabOps";
 import { HiddenEntryIcon } from "./uiIcons";
-import { matchesNameFilter } from "./nameFilter";
+import { nameMatcher } from "./nameFilter";
+import { CREATE_ROW_KEY, drawnRows, flattenTree, windowRange, type TreeRow } from "./treeRows";
 
 export const CATEGORY_ICON_COLORS: Record<FileCategory, string> = {
   markdown: "var(--theme-icon-markdown)",
@@ -196,7 +197,7 @@ export function InlineCreateInput({ level, type, parentPath, onDone }: InlineCre
   const commit = useCommitOnce(create, onDone);
 
   return (
-    <div className="flex items-center py-0.5 pr-2" style={{ paddingLeft: level * 16 + 8 + 24 }}>
+    <div className="flex h-full items-center py-0.5 pr-2" style={{ paddingLeft: level * 16 + 8 + 24 }}>
       <input
         ref={inputRef}
         className="inline-rename-input w-full"
@@ -249,7 +250,7 @@ export function InlineRenameInput({ currentName, nodePath, paddingLeft, onDone, 
   const commit = useCommitOnce(rename, onDone);
 
   return (
-    <div className="flex items-center gap-2 py-0.5 pr-2" style={{ paddingLeft }}>
+    <div className="flex h-full items-center gap-2 py-0.5 pr-2" style={{ paddingLeft }}>
       {children}
       <input
         ref={inputRef}
@@ -303,55 +304,55 @@ export interface FileTreeNodeProps {
   node: FileNode;
   level: number;
   isInsideArchive?: boolean;
+  /** Position among the shown siblings (from 1) and their number: not every row is in the page. */
+  posInSet?: number;
+  setSize?: number;
 }
 
+// A file's single click waits for a possible double click before it opens the preview.
+export const PREVIEW_DELAY_MS = 250;
+
+interface RowClicks {
+  schedulePreview: (path: string) => void;
+  cancelPreview: (path: string) => void;
+}
+// Pending opens live with the tree, not the row: a row scrolled out of the drawn
+// window is unmounted, but its node has not gone away.
+const RowClicksContext = createContext<RowClicks>({
+  schedulePreview: (path) => void directTabActions.openPreviewFile(path),
+  cancelPreview: noop,
+});
+
 const ROW_BASE =
-  "flex w-full items-center gap-2 py-0.5 pr-2 text-left text-[0.875rem] outline-none hover:bg-gray-100 focus-visible:bg-gray-100 dark:hover:bg-gray-800 dark:focus-visible:bg-gray-800";
+  "flex h-full w-full items-center gap-2 py-0.5 pr-2 text-left text-[0.875rem] outline-none hover:bg-gray-100 focus-visible:bg-gray-100 dark:hover:bg-gray-800 dark:focus-visible:bg-gray-800";
 const ROW_ACTIVE = "bg-blue-100 text-blue-700 hover:bg-blue-100 dark:bg-blue-900 dark:text-blue-200 dark:hover:bg-blue-900";
 
-export const FileTreeNode = memo(function FileTreeNode({ node, level, isInsideArchive = false }: FileTreeNodeProps) {
-  const { inlineInput, setInlineInput, renameState, setRenameState, setContextMenu, filterText } = useContext(FileTreeContext);
-  const { openFile, openPreviewFile } = useContext(TreeTabsContext);
+/** One row of the tree; the tree places it and its children. */
+export const FileTreeNode = memo(function FileTreeNode({
+  node,
+  level,
+  isInsideArchive = false,
+  posInSet,
+  setSize,
+}: FileTreeNodeProps) {
+  const { renameState, setRenameState, setContextMenu } = useContext(FileTreeContext);
+  const { openFile } = useContext(TreeTabsContext);
+  const { schedulePreview, cancelPreview } = useContext(RowClicksContext);
   const expanded = useWorkspaceStore((s) => s.expandedFolders.has(node.path));
   const isActive = useWorkspaceStore((s) => s.activeTabId === node.path);
-  const visible = useMemo(() => matchesNameFilter(node, filterText), [node, filterText]);
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-
-  useEffect(
-    () => () => {
-      if (timer.current) clearTimeout(timer.current);
-    },
-    [],
-  );
-
-  if (!visible) return null;
 
   const isContainer = node.isDirectory || node.isArchive;
-  const childInsideArchive = isInsideArchive || node.isArchive;
   const paddingLeft = level * 16 + 8;
 
-  const cancelPending = () => {
-    if (timer.current) clearTimeout(timer.current);
-    timer.current = null;
-  };
-
   const onClick = () => {
-    if (node.isArchive) {
-      void toggleArchiveNode(node, expanded);
-    } else if (node.isDirectory) {
-      useWorkspaceStore.getState().toggleFolder(node.path);
-    } else {
-      cancelPending();
-      timer.current = setTimeout(() => {
-        timer.current = null;
-        void openPreviewFile(node.path);
-      }, 250);
-    }
+    if (node.isArchive) void toggleArchiveNode(node, expanded);
+    else if (node.isDirectory) useWorkspaceStore.getState().toggleFolder(node.path);
+    else schedulePreview(node.path);
   };
 
   const onDoubleClick = () => {
     if (isContainer) return;
-    cancelPending();
+    cancelPreview(node.path);
     void openFile(node.path);
   };
 
@@ -369,67 +370,49 @@ export const FileTreeNode = memo(function FileTreeNode({ node, level, isInsideAr
 
   const hiddenStyle: CSSProperties | undefined = node.isHidden ? { opacity: 0.5, fontStyle: "italic" } : undefined;
 
+  if (renameState?.path === node.path) {
+    return (
+      <InlineRenameInput
+        currentName={renameState.currentName}
+        nodePath={node.path}
+        paddingLeft={paddingLeft}
+        onDone={() => setRenameState(null)}
+      >
+        {rowInner}
+      </InlineRenameInput>
+    );
+  }
   return (
-    <>
-      {renameState?.path === node.path ? (
-        <InlineRenameInput
-          currentName={renameState.currentName}
-          nodePath={node.path}
-          paddingLeft={paddingLeft}
-          onDone={() => setRenameState(null)}
-        >
-          {rowInner}
-        </InlineRenameInput>
-      ) : (
-        <button
-          type="button"
-          className={`${ROW_BASE} ${isActive ? ROW_ACTIVE : ""}`}
-          style={{ paddingLeft, ...hiddenStyle }}
-          title={node.path}
-          data-path={node.path}
-          aria-expanded={isContainer ? expanded : undefined}
-          onClick={onClick}
-          onDoubleClick={onDoubleClick}
-          onKeyDown={onKeyDown}
-          onContextMenu={(event) => {
-            event.preventDefault();
-            event.stopPropagation();
-            setContextMenu({
-              x: event.clientX,
-              y: event.clientY,
-              node,
-              isInsideArchive: isInsideArchive || node.isArchive,
-            });
-          }}
-        >
-          {rowInner}
-          <span className="truncate">{node.name}</span>
-        </button>
-      )}
-      {inlineInput && inlineInput.parentPath === node.path && (
-        <InlineCreateInput
-          level={level + 1}
-          type={inlineInput.type}
-          parentPath={node.path}
-          onDone={() => setInlineInput(null)}
-        />
-      )}
-      {isContainer && expanded && node.children && (
-        <NodeChildren nodes={node.children} level={level + 1} isInsideArchive={childInsideArchive} />
-      )}
-    </>
+    <button
+      type="button"
+      role="treeitem"
+      className={`${ROW_BASE} ${isActive ? ROW_ACTIVE : ""}`}
+      style={{ paddingLeft, ...hiddenStyle }}
+      title={node.path}
+      data-path={node.path}
+      aria-level={level + 1}
+      aria-posinset={posInSet}
+      aria-setsize={setSize}
+      aria-expanded={isContainer ? expanded : undefined}
+      onClick={onClick}
+      onDoubleClick={onDoubleClick}
+      onKeyDown={onKeyDown}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        setContextMenu({
+          x: event.clientX,
+          y: event.clientY,
+          node,
+          isInsideArchive: isInsideArchive || node.isArchive,
+        });
+      }}
+    >
+      {rowInner}
+      <span className="truncate">{node.name}</span>
+    </button>
   );
 });
-
-function NodeChildren({ nodes, level, isInsideArchive }: { nodes: FileNode[]; level: number; isInsideArchive: boolean }) {
-  return (
-    <>
-      {nodes.map((child) => (
-        <FileTreeNode key={child.path} node={child} level={level} isInsideArchive={isInsideArchive} />
-      ))}
-    </>
-  );
-}
 
 // ---------------------------------------------------------------------------
 // The entry menu
@@ -584,6 +567,86 @@ export function buildMenuItems(menu: ContextMenuState, deps: MenuDeps): ContextM
 // ---------------------------------------------------------------------------
 // The tree
 
+/** Row height in rem, so that rows follow the interface font size. */
+export const ROW_REM = 1.625;
+
+function rootFontPx(): number {
+  const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
+  return Number.isFinite(size) && size > 0 ? size : 16;
+}
+
+interface Viewport {
+  /** Scroll offset rounded down to a whole row: finer moves draw the same rows. */
+  top: number;
+  height: number;
+  rowPx: number;
+}
+
+function useViewport(scroller: HTMLElement | null, sizer: HTMLElement | null): Viewport {
+  const [view, setView] = useState<Viewport>({ top: 0, height: 0, rowPx: 0 });
+  useLayoutEffect(() => {
+    if (!scroller) return;
+    const update = () => {
+      const rowPx = ROW_REM * rootFontPx();
+      const top = Math.floor(scroller.scrollTop / rowPx) * rowPx;
+      const height = scroller.clientHeight;
+      setView((old) => (old.top === top && old.height === height && old.rowPx === rowPx ? old : { top, height, rowPx }));
+    };
+    update();
+    scroller.addEventListener("scroll", update, { passive: true });
+    // The sizer's height changes with the row count and with the interface font size.
+    const observer = typeof ResizeObserver === "function" ? new ResizeObserver(update) : null;
+    observer?.observe(scroller);
+    if (sizer) observer?.observe(sizer);
+    return () => {
+      scroller.removeEventListener("scroll", update);
+      observer?.disconnect();
+    };
+  }, [scroller, sizer]);
+  return view;
+}
+
+function usePreviewTimers(rows: TreeRow[], tabs: TabActions): RowClicks {
+  const timers = useRef(new Map<string, ReturnType<typeof setTimeout>>());
+
+  const clicks = useMemo<RowClicks>(() => {
+    const cancelPreview = (path: string) => {
+      const timer = timers.current.get(path);
+      if (timer === undefined) return;
+      clearTimeout(timer);
+      timers.current.delete(path);
+    };
+    return {
+      cancelPreview,
+      schedulePreview: (path) => {
+        cancelPreview(path);
+        const timer = setTimeout(() => {
+          timers.current.delete(path);
+          void tabs.openPreviewFile(path);
+        }, PREVIEW_DELAY_MS);
+        timers.current.set(path, timer);
+      },
+    };
+  }, [tabs]);
+
+  // A pending open ends with its row: the node left the tree, was filtered out or folded away.
+  useEffect(() => {
+    const pending = timers.current;
+    if (pending.size === 0) return;
+    const shown = new Set<string>();
+    for (const row of rows) if (row.kind === "node") shown.add(row.node.path);
+    for (const path of [...pending.keys()]) if (!shown.has(path)) clicks.cancelPreview(path);
+  }, [rows, clicks]);
+  useEffect(
+    () => () => {
+      for (const timer of timers.current.values()) clearTimeout(timer);
+      timers.current.clear();
+    },
+    [],
+  );
+  return clicks;
+}
+
 export interface FileTreeProps {
   filterText?: string;
 }
@@ -591,6 +654,7 @@ export interface FileTreeProps {
 export function FileTree({ filterText = "" }: FileTreeProps) {
   const { t } = useTranslation();
   const tree = useWorkspaceStore((s) => s.folderTree);
+  const expandedFolders = useWorkspaceStore((s) => s.expandedFolders);
   const tabs = useTabActions();
   const [contextMenu, setContextMenu] = useState<ContextMenuState | null>(null);
   const [inlineInput, setInlineInput] = useState<InlineInputState | null>(null);
@@ -599,12 +663,34 @@ export function FileTree({ filterText = "" }: FileTreeProps) {
     selected: null,
     pendingId: null,
   });
+  const [focusedKey, setFocusedKey] = useState<string | null>(null);
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
+  const [sizer, setSizer] = useState<HTMLDivElement | null>(null);
 
   const context = useMemo<FileTreeContextValue>(
     () => ({ contextMenu, setContextMenu, inlineInput, setInlineInput, renameState, setRenameState, filterText }),
     [contextMenu, inlineInput, renameState, filterText],
   );
   const closeMenu = useCallback(() => setContextMenu(null), []);
+  const closeCreate = useCallback(() => setInlineInput(null), []);
+
+  const matches = useMemo(() => nameMatcher(filterText), [filterText]);
+  const rows = useMemo(
+    () => (tree ? flattenTree(tree, expandedFolders, matches, inlineInput) : []),
+    [tree, expandedFolders, matches, inlineInput],
+  );
+  const clicks = usePreviewTimers(rows, tabs);
+  const view = useViewport(scroller, sizer);
+
+  // Inline inputs and the focused row stay in the page while scrolled away.
+  const creating = inlineInput !== null;
+  const renaming = renameState?.path ?? null;
+  const pinned = useMemo(() => {
+    const keys = [creating ? CREATE_ROW_KEY : null, renaming, focusedKey].filter((key) => key !== null);
+    return keys.length === 0 ? [] : keys.map((key) => rows.findIndex((row) => row.key === key));
+  }, [rows, creating, renaming, focusedKey]);
+  const range = windowRange(view.top, view.height, view.rowPx, rows.length);
+  const drawn = drawnRows(range, pinned);
 
   if (!tree) {
     return <div className="p-4 text-sm text-theme-muted">{t("fileTree.noFolderSelected")}</div>;
@@ -613,11 +699,46 @@ export function FileTree({ filterText = "" }: FileTreeProps) {
   return (
     <FileTreeContext.Provider value={context}>
       <TreeTabsContext.Provider value={tabs}>
-      <div className="py-1" role="tree">
-        {inlineInput && inlineInput.parentPath === tree.path && (
-          <InlineCreateInput level={0} type={inlineInput.type} parentPath={tree.path} onDone={() => setInlineInput(null)} />
-        )}
-        {tree.children && <NodeChildren nodes={tree.children} level={0} isInsideArchive={false} />}
+      <RowClicksContext.Provider value={clicks}>
+      <div
+        ref={setScroller}
+        className="h-full overflow-auto py-1"
+        role="tree"
+        data-rows={rows.length}
+        onFocus={(event) => {
+          const key = (event.target as HTMLElement).closest<HTMLElement>("[data-row-key]")?.dataset.rowKey;
+          if (key !== undefined) setFocusedKey(key);
+        }}
+        onBlur={(event) => {
+          if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedKey(null);
+        }}
+      >
+        <div ref={setSizer} className="relative" style={{ height: `${rows.length * ROW_REM}rem` }}>
+          {drawn.map((index) => {
+            const row = rows[index];
+            return (
+              <div
+                key={row.key}
+                role="none"
+                className="absolute inset-x-0"
+                style={{ top: `${index * ROW_REM}rem`, height: `${ROW_REM}rem` }}
+                data-row-key={row.key}
+              >
+                {row.kind === "node" ? (
+                  <FileTreeNode
+                    node={row.node}
+                    level={row.level}
+                    isInsideArchive={row.isInsideArchive}
+                    posInSet={row.posInSet}
+                    setSize={row.setSize}
+                  />
+                ) : (
+                  <InlineCreateInput level={row.level} type={row.type} parentPath={row.parentPath} onDone={closeCreate} />
+                )}
+              </div>
+            );
+          })}
+        </div>
       </div>
       {contextMenu && (
         <ContextMenu
@@ -634,6 +755,7 @@ export function FileTree({ filterText = "" }: FileTreeProps) {
           })}
         />
       )}
+      </RowClicksContext.Provider>
       </TreeTabsContext.Provider>
     </FileTreeContext.Provider>
   );

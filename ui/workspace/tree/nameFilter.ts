@@ -17,15 +17,42 @@ export function globToRegExp(pattern: string): RegExp {
   return regex;
 }
 
+export type NameMatcher = (node: FileNode) => boolean;
+
+export const matchAll: NameMatcher = () => true;
+
+// Matchers of the last few patterns, so that typing back to an earlier pattern
+// reuses its answers. Answers are kept per node object: the store replaces a
+// node (and its ancestors) when it changes, which drops the stale answer.
+const MATCHERS_KEPT = 8;
+const matchers = new Map<string, NameMatcher>();
+
 /** True when the node's name matches, or a folder holds something below it that does. */
-export function matchesNameFilter(node: FileNode, pattern: string): boolean {
-  if (!pattern) return true;
-  return matches(node, globToRegExp(pattern));
+export function nameMatcher(pattern: string): NameMatcher {
+  if (!pattern) return matchAll;
+  const known = matchers.get(pattern);
+  if (known) {
+    matchers.delete(pattern);
+    matchers.set(pattern, known);
+    return known;
+  }
+  const regex = globToRegExp(pattern);
+  const answers = new WeakMap<FileNode, boolean>();
+  const matches: NameMatcher = (node) => {
+    const known = answers.get(node);
+    if (known !== undefined) return known;
+    // Archives count by their own name only, whatever was extracted below them.
+    const result =
+      regex.test(node.name) ||
+      (node.isDirectory && !node.isArchive && !!node.children && node.children.some(matches));
+    answers.set(node, result);
+    return result;
+  };
+  matchers.set(pattern, matches);
+  if (matchers.size > MATCHERS_KEPT) matchers.delete(matchers.keys().next().value!);
+  return matches;
 }
 
-function matches(node: FileNode, regex: RegExp): boolean {
-  if (regex.test(node.name)) return true;
-  // Archives count by their own name only, whatever was extracted below them.
-  if (!node.isDirectory || node.isArchive || !node.children) return false;
-  return node.children.some((child) => matches(child, regex));
+export function matchesNameFilter(node: FileNode, pattern: string): boolean {
+  return nameMatcher(pattern)(node);
 }
