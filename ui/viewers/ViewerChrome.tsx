@@ -22,12 +22,15 @@ export function ViewerBar({
   afterName,
   children,
   scrollable = false,
+  controlsGap = "0.5rem",
 }: {
   tag: string;
   fileName: string;
   separator?: string;
   afterName?: ReactNode;
   children?: ReactNode;
+  /** Space between the viewer's own items at the right end. */
+  controlsGap?: string;
   /** The bar's contents scroll sideways when they do not fit. */
   scrollable?: boolean;
 }) {
@@ -49,7 +52,9 @@ export function ViewerBar({
       <span className="shrink-0 text-xs text-theme-muted">{separator}</span>
       <span className="viewer-file-name min-w-0 truncate text-xs text-theme-secondary">{fileName}</span>
       {afterName}
-      <div className="ml-auto flex shrink-0 items-center gap-2">{children}</div>
+      <div className="ml-auto flex shrink-0 items-center" style={{ gap: controlsGap }}>
+        {children}
+      </div>
     </div>
   );
 }
@@ -215,6 +220,7 @@ export function SwitchedViewer<T extends string>({
   fileName,
   separator,
   afterName,
+  controlsGap,
   controls,
   options,
   view,
@@ -230,6 +236,7 @@ export function SwitchedViewer<T extends string>({
   fileName: string;
   separator?: string;
   afterName?: ReactNode;
+  controlsGap?: string;
   controls?: ReactNode;
   options: ReadonlyArray<SwitchOption<T>>;
   view: T;
@@ -243,7 +250,7 @@ export function SwitchedViewer<T extends string>({
   return (
     <div className={`${className} flex h-full flex-col bg-theme-primary`} style={{ fontSize: `${fontSize}px`, lineHeight }}>
       {!previewOnly && (
-        <ViewerBar tag={tag} fileName={fileName} separator={separator} afterName={afterName}>
+        <ViewerBar tag={tag} fileName={fileName} separator={separator} afterName={afterName} controlsGap={controlsGap}>
           {controls}
           {options.length > 0 && <ViewSwitch options={options} value={view} onChange={onView} />}
         </ViewerBar>

@@ -215,6 +215,7 @@ export function KeyValueViewer({
       fileName={fileName}
       separator={separator}
       afterName={afterName}
+      controlsGap="0.25rem"
       controls={
         view === "structured" ? (
           <>
