@@ -185,3 +185,27 @@ test("the editor's language workers run from the page's own assets", async (t) =
     assert.equal(await has(app, "[data-action=exit]"), true);
   });
 });
+
+test("zebra striping marks every second line as the text grows", async (t) => {
+  const files = { "z/one.md": "only line" };
+  await withApp(t, { files }, async (app) => {
+    const one = app.files["z/one.md"];
+    await app.execute(
+      `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light', editorZebraStriping: true }, version: 21 }));
+       localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));`,
+      path.join(app.dirs.files, "z"),
+    );
+    await app.execute("location.reload();");
+    await sleep(300);
+    await waitForPage(app);
+    await waitUntil(() => rowExists(app, one), { message: "the tree row of one.md" });
+    await doubleClickRow(app, one);
+    await waitUntil(async () => (await tabIds(app)).includes(one), { message: "the tab" });
+    await enterEditMode(app, "only line");
+    const stripes = () => app.execute("return document.querySelectorAll('.monaco-editor .zebra-line').length;");
+    assert.equal(await stripes(), 0, "a one-line text has no stripe");
+    await typeInEditor(app, `${CTRL}${END}${CTRL}\uE007second\uE007third\uE007fourth`);
+    await waitUntil(async () => (await editorText(app)).includes("fourth"), { message: "four lines" });
+    await waitUntil(async () => (await stripes()) === 2, { message: "lines 2 and 4 striped" });
+  });
+});
