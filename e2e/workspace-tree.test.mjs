@@ -29,7 +29,7 @@ import {
 const selectFolderButton = (app) =>
   findBy(app, "return [...document.querySelectorAll('button.btn-primary')].find((b) => b.textContent === 'Select Folder') ?? null;");
 
-test("the folder dialog: cancelled, a folder gone before its scan, a folder of simple types opened at once", async (t) => {
+test("the folder dialog: cancelled, a folder gone before its scan, folders of simple types and empty ones opened at once", async (t) => {
   const dialogs = dialogAnswers();
   t.after(dialogs.remove);
   const files = { "plain/a.md": "# A\n", "plain/pics/b.png": "not really a png", "plain/notes.txt": "text\n" };
@@ -67,6 +67,17 @@ test("the folder dialog: cancelled, a folder gone before its scan, a folder of s
     assert.equal(await app.execute("return document.querySelector('[role=dialog]');"), null);
     const asked = { command: "plugin:dialog|open", args: { options: { directory: true, multiple: false, title: "Selecciona una carpeta" } } };
     assert.deepEqual(dialogs.calls(), [asked, asked, asked]);
+
+    // A folder with nothing to count is simple too.
+    fs.mkdirSync(`${app.dirs.files}/blank`);
+    await click(app, await findBy(app, "return document.querySelector('[title=\"Home menu\"]');"));
+    dialogs.queue(`${app.dirs.files}/blank`);
+    await click(app, await selectFolderButton(app));
+    await waitUntil(() => app.execute("return document.querySelector('.sidebar h2')?.textContent === 'blank';"), {
+      message: "the empty folder open",
+    });
+    assert.deepEqual(await treePaths(app), []);
+    assert.equal(await app.execute("return document.querySelector('[role=dialog]');"), null);
   });
 });
 
@@ -86,33 +97,39 @@ test("a folder of other types asks for its file types, and its project keeps the
     "mixed/config.json": "{}\n",
     "mixed/tool.py": "print(1)\n",
     "mixed/docs/guide.md": "# Guide\n",
+    "mixed/Makefile": "all:\n",
   };
   await withApp(t, { files, env: dialogs.env }, async (app) => {
     const folder = `${app.dirs.files}/mixed`;
-    const [readme, config, tool] = ["readme.md", "config.json", "tool.py"].map((f) => `${folder}/${f}`);
+    const [readme, config, tool, makefile] = ["readme.md", "config.json", "tool.py", "Makefile"].map((f) => `${folder}/${f}`);
     await openHomeScreen(app);
     dialogs.queue(folder);
     await click(app, await selectFolderButton(app));
     await findBy(app, fileTypeDialog());
     // Only the simple types are ticked at first.
     assert.deepEqual(await ticked(app), ["md"]);
+    // A file without an extension is listed as plain text.
+    assert.equal(
+      await app.execute("return document.querySelector('[role=dialog] [data-category=text] [data-extension=\"\"]')?.textContent.split(/\\d/)[0] ?? null;"),
+      ".(no extension)",
+    );
     assert.deepEqual(await treePaths(app), [], "nothing opens before the choice");
 
     await click(app, await dialogButton(app, "Select all"));
     await click(app, await findBy(app, "return document.querySelector('[role=dialog] [data-extension=json] input');"));
-    assert.deepEqual((await ticked(app)).sort(), ["md", "py"]);
+    assert.deepEqual((await ticked(app)).sort(), ["", "md", "py"]);
     await click(app, await dialogButton(app, "Confirm"));
     await waitUntil(async () => (await treePaths(app)).includes(readme), { message: "the filtered tree" });
-    assert.deepEqual(await treePaths(app), [`${folder}/docs`, readme, tool]);
+    assert.deepEqual(await treePaths(app), [`${folder}/docs`, makefile, readme, tool]);
     const stored = await app.execute("return JSON.parse(localStorage.getItem('zunta-projects')).state.projects[0];");
     assert.equal(stored.path, folder);
-    assert.deepEqual(stored.fileTypeFilter.enabledExtensions.sort(), ["md", "py"]);
+    assert.deepEqual(stored.fileTypeFilter.enabledExtensions.sort(), ["", "md", "py"]);
 
     // Back home and in again from the recent list: no dialog, the same filter.
     await click(app, await findBy(app, "return document.querySelector('[title=\"Home menu\"]');"));
     await click(app, await findBy(app, "return document.querySelector('[data-project]');"));
     await waitUntil(async () => (await treePaths(app)).includes(readme), { message: "the tree reopened" });
-    assert.deepEqual(await treePaths(app), [`${folder}/docs`, readme, tool]);
+    assert.deepEqual(await treePaths(app), [`${folder}/docs`, makefile, readme, tool]);
     assert.equal(await app.execute("return document.querySelector('[role=dialog]');"), null);
     assert.ok(!(await treePaths(app)).includes(config));
 
@@ -122,7 +139,7 @@ test("a folder of other types asks for its file types, and its project keeps the
     dialogs.queue(folder);
     await click(app, await selectFolderButton(app));
     await findBy(app, fileTypeDialog());
-    assert.deepEqual((await ticked(app)).sort(), ["md", "py"]);
+    assert.deepEqual((await ticked(app)).sort(), ["", "md", "py"]);
     await click(app, await dialogButton(app, "Close"));
     await waitUntil(async () => !(await app.execute(fileTypeDialog())), { message: "the dialog to close" });
     assert.ok(await app.execute("return document.querySelector('[data-testid=folder-picker]') !== null;"));
