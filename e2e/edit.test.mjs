@@ -179,6 +179,11 @@ test("the editor's language workers run from the page's own assets", async (t) =
     await enterEditMode(app, '"a"');
     // Only the JSON worker finds the doubled comma.
     await waitUntil(() => has(app, ".monaco-editor .squiggly-error"), { timeout: 60000, message: "the JSON worker's error mark" });
+    // The editor's icon font is one of the page's assets too.
+    const iconFaces = await app.executeAsync(
+      "const done = arguments[arguments.length - 1]; document.fonts.load('16px codicon').then((faces) => done(faces.map((f) => f.status)), (e) => done(String(e)));",
+    );
+    assert.deepEqual(iconFaces, ["loaded"]);
     // Not Markdown: no formatting buttons, but the layout switch, Save and exit.
     assert.equal(await has(app, "[data-action=bold]"), false);
     assert.equal(await has(app, "[data-view-mode=split]"), true);
