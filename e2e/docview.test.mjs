@@ -4,6 +4,7 @@
 // file gets the code viewer; a document the viewer cannot render gets the
 // error card.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -21,6 +22,7 @@ const docs = () => ({
   "docs/other.md": fixture("other.md"),
   "docs/sample.py": fixture("sample.py"),
   "docs/notas de reunión.md": fixture("notas de reunión.md"),
+  "docs/pipeline.md": fixture("pipeline.md"),
 });
 
 // Opens the project folder `docs` and the file `rel` in it from the tree.
@@ -63,6 +65,9 @@ const drag = (app, elementId, to) =>
       },
     ],
   });
+
+const afterFrames = (app) =>
+  app.executeAsync("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));");
 
 const waitForDiagram = (app) =>
   waitUntil(() => app.execute("return !!document.querySelector('.mermaid-container .mermaid-inline svg');"), {
@@ -276,14 +281,14 @@ test("a diagram opens in the overlay, zooms, and closes back to where the reader
           `const box = document.querySelector('.themed-content');
            const overlay = box.querySelector(':scope > .mermaid-expanded-overlay');
            if (!overlay || !overlay.querySelector('.mermaid-expanded-content svg')) return null;
-           return { locked: box.classList.contains('no-scroll'), scrollTop: box.scrollTop,
-                    zoom: overlay.querySelector('.mermaid-zoom-reset').textContent };`,
+           return { locked: box.classList.contains('no-scroll'), scrollTop: box.scrollTop };`,
         ),
       { message: "the diagram overlay" },
     );
     assert.deepEqual([overlay.locked, overlay.scrollTop], [true, 0]);
-    // A small drawing opens at its own size: fitting never enlarges.
-    assert.equal(overlay.zoom, "100%");
+    // A small drawing opens at its own size (fitting never enlarges), worked out two frames after opening.
+    await afterFrames(app);
+    assert.equal(await app.execute("return document.querySelector('.mermaid-zoom-reset').textContent;"), "100%");
     await app.execute("document.querySelector('.mermaid-expanded-actions button[title^=\"Zoom in\"]').click();");
     await waitUntil(() => app.execute("return document.querySelector('.mermaid-zoom-reset')?.textContent === '125%';"), {
       message: "the zoom to grow by a step",
@@ -297,6 +302,28 @@ test("a diagram opens in the overlay, zooms, and closes back to where the reader
       "const box = document.querySelector('.themed-content'); return { locked: box.classList.contains('no-scroll'), scrollTop: box.scrollTop };",
     );
     assert.deepEqual(after, { locked: false, scrollTop: before });
+
+    // A drawing wider than the overlay keeps its own size there and opens zoomed out to fit.
+    await doubleClickRow(app, app.files["docs/pipeline.md"]);
+    await waitForMarkdown(app, "wider than the window");
+    await waitForDiagram(app);
+    await app.execute("document.querySelector('.mermaid-container').click();");
+    const wide = await waitUntil(
+      () =>
+        app.execute(
+          `const area = document.querySelector('.mermaid-expanded-content');
+           const svg = area?.querySelector('svg');
+           const zoom = document.querySelector('.mermaid-zoom-reset')?.textContent;
+           if (!svg || zoom === '100%') return null;
+           const [, , width, height] = svg.getAttribute('viewBox').split(/[\\s,]+/).map(Number);
+           return { width, height, laidOut: parseFloat(getComputedStyle(svg).width), area: [area.clientWidth, area.clientHeight], zoom };`,
+        ),
+      { message: "the wide drawing fitted into the overlay" },
+    );
+    assert.ok(wide.width > 2 * wide.area[0], `a drawing ${wide.width} wide in an overlay ${wide.area[0]} wide`);
+    assert.equal(wide.laidOut, wide.width);
+    const fit = Math.max(0.25, Math.min((wide.area[0] - 32) / wide.width, (wide.area[1] - 32) / wide.height, 1));
+    assert.equal(wide.zoom, `${Math.round(fit * 100)}%`);
   });
 });
 
@@ -476,9 +503,19 @@ test("a document the viewer cannot render shows the error card and its plain tex
     assert.deepEqual(await tabIds(app), [file]);
     assert.equal(await rowExists(app, app.files["docs/guide.md"]), true);
 
-    await app.execute(
-      "[...document.querySelectorAll('#zunta-print-content button')].find((b) => b.textContent === 'View as plain text').click();",
-    );
+    // The report goes to the desktop's clipboard, and the button says so for a while.
+    const button = (label) =>
+      findBy(app, "return [...document.querySelectorAll('#zunta-print-content button')].find((b) => b.textContent === arguments[0]) ?? null;", label);
+    await app.driver.click(await button("Copy error details"));
+    await button("Copied!");
+    const clipboard = spawnSync("xclip", ["-o", "-selection", "clipboard"], { env: { ...process.env, DISPLAY: app.env.DISPLAY } });
+    assert.match(clipboard.stdout.toString(), /^File: deep\.md\nError: Maximum call stack size exceeded/);
+    await button("Copy error details");
+    // Trying again with the same text fails the same way.
+    await app.driver.click(await button("Retry"));
+    await button("View as plain text");
+
+    await app.driver.click(await button("View as plain text"));
     const raw = await waitUntil(
       () =>
         app.execute(

@@ -56,6 +56,9 @@ describe("MermaidDiagram", () => {
     const overlay = host.querySelector(".mermaid-expanded-overlay")!;
     expect(overlay).not.toBeNull();
     expect(host.classList.contains("no-scroll")).toBe(true);
+    // The overlay's copy is laid out at the size of its padded viewBox; the inline one is not.
+    expect(overlay.querySelector<SVGSVGElement>(".mermaid-expanded-content svg")!.style.width).toBe("120px");
+    expect(host.querySelector<SVGSVGElement>(".mermaid-container svg")!.style.width).toBe("");
     const reset = overlay.querySelector<HTMLButtonElement>(".mermaid-zoom-reset")!;
     expect(reset.textContent).toBe("100%");
     for (let i = 0; i < 30; i += 1) fireEvent.keyDown(window, { key: "+" });

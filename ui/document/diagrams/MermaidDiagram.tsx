@@ -4,7 +4,7 @@ import { createPortal } from "react-dom";
 import { useTranslation } from "react-i18next";
 import { useActiveTheme, useDarkMode } from "../../themes/useTheme";
 import { openExternal } from "../../lib/shell";
-import { padViewBox, sanitizeSvg } from "./svg";
+import { padViewBox, sanitizeSvg, showAtNaturalSize } from "./svg";
 import "./mermaid.css";
 import { clampZoom, cleanupRender, fitZoom, nextRenderId, renderMermaid, ZOOM_MAX, ZOOM_MIN, ZOOM_STEP } from "./mermaidRender";
 
@@ -134,6 +134,12 @@ export function MermaidDiagram({ code }: MermaidDiagramProps) {
     setZoom(1);
     setPan({ x: 0, y: 0 });
   }, [container]);
+
+  // The overlay's copy of the drawing keeps its own size; the zoom scales it.
+  useLayoutEffect(() => {
+    const drawing = expanded ? drawingRef.current?.querySelector("svg") : null;
+    if (drawing) showAtNaturalSize(drawing);
+  }, [expanded, svg]);
 
   // Fit once the overlay has been laid out.
   useEffect(() => {

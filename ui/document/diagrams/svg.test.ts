@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { padViewBox, sanitizeSvg } from "./svg";
+import { padViewBox, sanitizeSvg, showAtNaturalSize } from "./svg";
 import { fitZoom } from "./mermaidRender";
 
 describe("padViewBox", () => {
@@ -15,6 +15,22 @@ describe("padViewBox", () => {
 
   it("takes another padding", () => {
     expect(padViewBox('<svg viewBox="0 0 10 10">', 1)).toBe('<svg viewBox="-1 -1 12 12">');
+  });
+});
+
+describe("showAtNaturalSize", () => {
+  it.each([
+    ['width="100%" style="max-width: 7036px;" viewBox="-10 -10 7056 90"', { maxWidth: "none", width: "7056px", height: "90px" }],
+    ['viewBox="0,0,20.5,10"', { maxWidth: "none", width: "20.5px", height: "10px" }],
+    ['width="100%" style="max-width: 50px;"', { maxWidth: "50px", width: "", height: "" }],
+    ['viewBox="0 0 0 10"', { maxWidth: "", width: "", height: "" }],
+    ['viewBox="0 0 10"', { maxWidth: "", width: "", height: "" }],
+  ])("%s", (attributes, expected) => {
+    const host = document.createElement("div");
+    host.innerHTML = `<svg xmlns="http://www.w3.org/2000/svg" ${attributes}></svg>`;
+    const svg = host.querySelector("svg")!;
+    showAtNaturalSize(svg);
+    expect({ maxWidth: svg.style.maxWidth, width: svg.style.width, height: svg.style.height }).toEqual(expected);
   });
 });
 

@@ -4,15 +4,35 @@ function shortest(value: number): string {
   return String(Number(value.toFixed(6)));
 }
 
+/** The four numbers of a viewBox value, or null when it holds another count or a non-number. */
+function readViewBox(value: string): [number, number, number, number] | null {
+  const numbers = value.trim().split(/[\s,]+/).map(Number);
+  if (numbers.length !== 4 || numbers.some((n) => Number.isNaN(n))) return null;
+  return numbers as [number, number, number, number];
+}
+
 /** Widens the first viewBox of an SVG text by `padding` user units on every side. */
 export function padViewBox(svg: string, padding = 10): string {
   const match = /viewBox="([^"]*)"/.exec(svg);
   if (!match) return svg;
-  const numbers = match[1].trim().split(/[\s,]+/).map(Number);
-  if (numbers.length !== 4 || numbers.some((n) => Number.isNaN(n))) return svg;
-  const [x, y, width, height] = numbers;
+  const box = readViewBox(match[1]);
+  if (!box) return svg;
+  const [x, y, width, height] = box;
   const padded = [x - padding, y - padding, width + 2 * padding, height + 2 * padding].map(shortest).join(" ");
   return svg.slice(0, match.index) + `viewBox="${padded}"` + svg.slice(match.index + match[0].length);
+}
+
+/**
+ * Lays a drawing out at the size of its viewBox. The library draws at 100% of the width around it,
+ * which inside the overlay's shrink-to-fit layer collapses to a default 300 px; the overlay scales
+ * the drawing from its own size instead.
+ */
+export function showAtNaturalSize(svg: SVGSVGElement): void {
+  const box = readViewBox(svg.getAttribute("viewBox") ?? "");
+  if (!box || box[2] <= 0 || box[3] <= 0) return;
+  svg.style.maxWidth = "none";
+  svg.style.width = `${box[2]}px`;
+  svg.style.height = `${box[3]}px`;
 }
 
 const SAFE_LINK = /^(https?:|mailto:|#)/i;
