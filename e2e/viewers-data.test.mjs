@@ -1,6 +1,7 @@
-// The data viewers in the real program: a CSV file as a table and a JSON file
-// as a tree with its secret masked, both opened from the project's tree.
+// The data viewers in the real program: a CSV file as a table, a JSON file
+// as a tree with its secret masked, and a JSON value edited in the preview pane.
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import test from "node:test";
 
 import { waitUntil, withApp } from "./lib/index.mjs";
@@ -67,5 +68,37 @@ test("a CSV file opens as a table and a JSON file as a tree with its secret mask
     await waitUntil(async () => (await app.execute("return document.querySelectorAll('.json-graph-box').length;")) === 3, {
       message: "the graph's boxes",
     });
+  });
+});
+
+test("a JSON value edited in the preview pane of the split layout reaches the editor and the file", async (t) => {
+  const CTRL = "\uE009";
+  const ENTER = "\uE007";
+  await withApp(t, { files }, async (app) => {
+    const json = app.files["data/config.json"];
+    await openStoredFolder(app, `${app.dirs.files}/data`);
+    await waitUntil(() => rowExists(app, json), { message: "the tree row of config.json" });
+    await doubleClickRow(app, json);
+    await waitUntil(async () => (await treeRows(app)).length > 0, { message: "the tree of config.json" });
+
+    await app.driver.sendKeys(await app.driver.findElement("body"), `${CTRL}e${CTRL}`);
+    await click(app, await findBy(app, "return document.querySelector('[data-view-mode=split]');"));
+    // The tree's controls move to the edit toolbar.
+    await waitUntil(() => app.execute("return document.querySelector('.editor-toolbar')?.innerText.includes('Mask secrets') ?? false;"), {
+      message: "the tree's controls in the edit toolbar",
+    });
+    const port = await findBy(app, "return document.querySelector('input[aria-label=\"server.port\"]');");
+    await click(app, port);
+    await app.driver.sendKeys(port, `${CTRL}a${CTRL}9090${ENTER}`);
+    await waitUntil(() => app.execute("return document.querySelector('[data-action=save]')?.disabled === false;"), {
+      message: "the tab to carry the edit",
+    });
+    await click(app, await findBy(app, "return document.querySelector('[data-action=save]');"));
+    await waitUntil(() => fs.readFileSync(json, "utf8").includes('"port": 9090'), { message: "the file written" });
+    // Rewritten from the parsed data: two-space indentation, no final line break.
+    assert.equal(
+      fs.readFileSync(json, "utf8"),
+      JSON.stringify({ server: { host: "localhost", port: 9090 }, password: "s3cret-pass", tags: ["a", "b"] }, null, 2),
+    );
   });
 });
