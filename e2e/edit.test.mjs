@@ -45,6 +45,11 @@ async function typeInEditor(app, keys) {
   await waitUntil(() => app.execute("return document.activeElement?.closest('.monaco-editor') != null;"), {
     message: "the editor to take the focus",
   });
+  await pressInEditor(app, keys);
+}
+
+// Keys pressed while the editor has the focus, as a user saving or leaving would.
+async function pressInEditor(app, keys) {
   const active = await app.driver.command("GET", app.driver.session("/element/active"));
   await app.driver.sendKeys(Object.values(active)[0], keys);
 }
@@ -103,11 +108,12 @@ test("main road: open a folder through the dialog, edit a file, save it, and fin
     await waitUntil(() => saveEnabled(app), { message: "Save enabled by the edit" });
     assert.equal(fs.readFileSync(readme, "utf8"), files["proj/readme.md"], "nothing written before saving");
 
-    await pressOnPage(app, `${CTRL}s${CTRL}`);
+    await pressInEditor(app, `${CTRL}s${CTRL}`);
     await waitUntil(() => fs.readFileSync(readme, "utf8").includes("typed in the editor"), { message: "the file written by Ctrl+S" });
     assert.equal(fs.readFileSync(readme, "utf8"), "# Readme\n\nfirst words\ntyped in the editor");
     await waitUntil(async () => !(await saveEnabled(app)), { message: "the tab saved" });
 
+    // Sent past the editor: there a first Escape may only close its word suggestions.
     await pressOnPage(app, ESCAPE);
     await waitUntil(async () => !(await has(app, ".monaco-editor")), { message: "edit mode left" });
     assert.equal(await has(app, ".editor-toolbar"), false);
@@ -142,8 +148,7 @@ test("the toolbar formats and saves; going home with unsaved edits asks, and no 
     await typeInEditor(app, `${CTRL}${END}${CTRL}`);
     await app.execute("document.querySelector('[data-action=bold]').click();");
     await waitUntil(async () => (await editorText(app)).includes("**text**"), { message: "the bold placeholder" });
-    const active = await app.driver.command("GET", app.driver.session("/element/active"));
-    await app.driver.sendKeys(Object.values(active)[0], "strong");
+    await pressInEditor(app, "strong");
     await waitUntil(async () => (await editorText(app)).includes("**strong**"), { message: "the placeholder replaced" });
     // A heading marker goes to the start of the cursor's line.
     await app.execute("document.querySelector('[data-action=h2]').click();");
@@ -209,8 +214,9 @@ test("zebra striping marks every second line as the text grows", async (t) => {
     await enterEditMode(app, "only line");
     const stripes = () => app.execute("return document.querySelectorAll('.monaco-editor .zebra-line').length;");
     assert.equal(await stripes(), 0, "a one-line text has no stripe");
-    await typeInEditor(app, `${CTRL}${END}${CTRL}\uE007second\uE007third\uE007fourth`);
-    await waitUntil(async () => (await editorText(app)).includes("fourth"), { message: "four lines" });
+    // Line feeds only: a word typed first could open suggestions that take the next Enter.
+    await typeInEditor(app, `${CTRL}${END}${CTRL}\uE007\uE007\uE007`);
+    await waitUntil(async () => (await editorText(app)).split("\n").length === 4, { message: "four lines" });
     await waitUntil(async () => (await stripes()) === 2, { message: "lines 2 and 4 striped" });
   });
 });
