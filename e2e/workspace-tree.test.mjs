@@ -563,6 +563,8 @@ test("the home screen lists projects with their times, stars and removes them wi
       beta,
     );
     await findBy(app, "return document.querySelector('[data-project]');");
+    // The times show from 40rem up; the window takes its working size after the first paint.
+    await waitUntil(() => app.execute("return innerWidth >= 640;"), { message: "the window at its working size" });
     const sections = () =>
       app.execute(
         `return [...document.querySelectorAll('[data-project]')].reduce((out, card) => {
