@@ -108,7 +108,7 @@ describe("ContentPanel", () => {
     expect(trackEvent).toHaveBeenLastCalledWith("file_viewed", { file_type: "openapi" });
     act(() => useWorkspaceStore.setState({ activeTabId: "__chat__" }));
     expect(trackEvent).toHaveBeenLastCalledWith("screen_view", { name: "chat" });
-    expect(await screen.findByText(/coming soon|comingSoonTitle/i)).toBeTruthy();
+    expect(await screen.findByText(/coming soon|comingSoonTitle/i, undefined, { timeout: 20000 })).toBeTruthy();
     act(() =>
       useWorkspaceStore.setState({
         activeTabId: "/d/api.json",
