@@ -685,3 +685,36 @@ test("two windows watch their folders side by side", async (t) => {
     });
   });
 });
+
+test("a change on disk leaves a tab with unsaved edits as it is, and the tree still follows", async (t) => {
+  const files = { "kept/page.md": "# Page\n\nold line\n" };
+  await withApp(t, { files }, async (app) => {
+    const folder = `${app.dirs.files}/kept`;
+    const page = app.files["kept/page.md"];
+    await openStoredFolder(app, folder);
+    await doubleClick(app, await rowOf(app, page));
+    await waitUntil(() => app.execute("return document.body.innerText.includes('old line');"), { message: "the document" });
+    await click(app, await findBy(app, "return document.querySelector('.tab-edit-toggle:not([disabled])');"));
+    // The editor draws its spaces as non-breaking ones.
+    const lines = "return [...document.querySelectorAll('.monaco-editor .view-line')].map((l) => l.textContent.replace(/\\u00a0/g, ' ')).join('\\n');";
+    await waitUntil(async () => (await app.execute(lines)).includes("old line"), { timeout: 60000, message: "the editor" });
+    await click(app, await findBy(app, "return document.querySelector('.monaco-editor .view-lines');"));
+    await waitUntil(() => app.execute("return document.activeElement?.closest('.monaco-editor') != null;"), {
+      message: "the editor to take the focus",
+    });
+    await typeInto(app, await findBy(app, "return document.activeElement;"), "typed ");
+    await waitUntil(async () => (await app.execute(lines)).includes("typed"), { message: "the edit" });
+
+    await writeUntilShown(
+      app,
+      () => {
+        fs.writeFileSync(page, "# Page\n\nchanged on disk\n");
+        fs.writeFileSync(`${folder}/added.md`, "# Added\n");
+      },
+      [`${folder}/added.md`, page],
+      "the new file",
+    );
+    const text = await app.execute(lines);
+    assert.ok(text.includes("typed") && !text.includes("changed on disk"), text);
+  });
+});
