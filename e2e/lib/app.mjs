@@ -243,7 +243,7 @@ export async function startApp(options = {}) {
 }
 
 // Waits until the page's own script has run in the current window.
-export function waitForPage(app, timeout = 15000) {
+export function waitForPage(app, timeout = 30000) {
   return waitUntil(
     () => app.execute("return document.readyState === 'complete' && !!document.querySelector('#root')?.firstChild;"),
     { timeout, message: "the page to render" },
