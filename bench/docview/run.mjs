@@ -63,7 +63,7 @@ async function main() {
           args: [kind],
         });
         if (result.error) throw new Error(`${page} ${kind}: ${result.error}`);
-        if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms)`);
+        if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)`);
         times.push(result.ms);
         completes.push(result.complete ?? result.ms);
         nodes = result.nodes;
@@ -72,6 +72,7 @@ async function main() {
     };
 
     const kinds = (process.env.BENCH_KINDS ?? "markdown,code").split(",");
+    const parts = (process.env.BENCH_PARTS ?? "bare,viewer,program").split(",");
     const rows = [
       ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
       ["Code viewer 5 MB TypeScript", "code", "big.ts", 2000],
@@ -80,10 +81,11 @@ async function main() {
     const loadBefore = load();
     const page = {};
     for (const [, kind] of rows) {
+      const bare = parts.includes("bare");
       page[kind] = {
-        marked: await measure("bare", kind, "", BASELINE_RUNS),
-        markdownIt: await measure("bare", kind, "?engine=markdown-it", BASELINE_RUNS),
-        ours: await measure("ours", kind),
+        marked: bare ? await measure("bare", kind, "", BASELINE_RUNS) : null,
+        markdownIt: bare ? await measure("bare", kind, "?engine=markdown-it", BASELINE_RUNS) : null,
+        ours: parts.includes("viewer") ? await measure("ours", kind) : null,
       };
     }
     let stages = null;
@@ -97,18 +99,21 @@ async function main() {
     }
     await webdriver(base, "DELETE", route).catch(() => {});
     server.close();
-    const app = fs.existsSync(BINARY) ? await measureApp({ binary: BINARY, fixtures, kinds, runs: RUNS, verbose: VERBOSE }) : null;
+    const app = parts.includes("program") && fs.existsSync(BINARY) ? await measureApp({ binary: BINARY, fixtures, kinds, runs: RUNS, verbose: VERBOSE }) : null;
 
     const ms = (value) => `${value.toFixed(0)} ms`;
     console.log(`WebKitGTK, median of ${RUNS} runs (bare pages ${BASELINE_RUNS}); load average ${loadBefore} before, ${load()} after (${os.cpus().length} cores)`);
-    if (!app) console.log(`(no program at ${BINARY}: build it to time the real content panel)`);
+    if (!app && parts.includes("program")) console.log(`(no program at ${BINARY}: build it to time the real content panel)`);
     for (const [label, kind, name, target] of rows) {
       const { marked, markdownIt, ours } = page[kind];
-      const ratio = (value) => `${ms(value)} (${(value / marked.ms).toFixed(2)}x marked, ${(value / markdownIt.ms).toFixed(2)}x markdown-it)`;
+      const ratio = (value) =>
+        marked ? `${ms(value)} (${(value / marked.ms).toFixed(2)}x marked, ${(value / markdownIt.ms).toFixed(2)}x markdown-it)` : ms(value);
       console.log(`${label}, ${(fixtures[name].length / 1048576).toFixed(2)} MiB`);
-      console.log(`  bare marked page         first frame ${ms(marked.ms)} (${marked.nodes} elements)`);
-      console.log(`  bare markdown-it page    first frame ${ms(markdownIt.ms)} (${markdownIt.nodes} elements)`);
-      console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements)`);
+      if (marked) {
+        console.log(`  bare marked page         first frame ${ms(marked.ms)} (${marked.nodes} elements)`);
+        console.log(`  bare markdown-it page    first frame ${ms(markdownIt.ms)} (${markdownIt.nodes} elements)`);
+      }
+      if (ours) console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements)`);
       if (app) {
         const first = median(app[kind].firsts);
         console.log(`  program, opened in tree  first frame ${ratio(first)}, whole ${ratio(median(app[kind].completes))}`);
@@ -116,8 +121,8 @@ async function main() {
       }
     }
     if (stages) {
-      console.log("Markdown 1 MB rendered whole, step by step (one run):");
-      for (const [name, time] of stages) console.log(`  ${name.padEnd(32)} ${ms(time)}`);
+      console.log("Markdown 1 MB step by step (one run, leading blocks in a fresh page, then the whole):");
+      for (const [name, time] of stages) console.log(`  ${name.padEnd(46)} ${ms(time)}`);
     }
   } finally {
     for (const child of children.reverse()) child.kill("SIGTERM");

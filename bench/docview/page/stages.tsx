@@ -1,5 +1,6 @@
 // Where the Markdown viewer's time goes: each step of its pipeline timed on its own, in order,
-// then the React elements, their commit and the layout of the result.
+// then the React elements, their commit and the layout of the result; first for a document's
+// leading blocks in a fresh page (as the viewer paints them first), then for the whole of it.
 import { Fragment, jsx, jsxs } from "react/jsx-runtime";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
@@ -13,6 +14,7 @@ import { toJsxRuntime } from "hast-util-to-jsx-runtime";
 import "../../../ui/styles.css";
 import "../../../ui/document/markdown/markdown.css";
 import "katex/dist/katex.min.css";
+import { leadingBlocks } from "../../../ui/document/markdown/leadingBlocks";
 import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "../../../ui/document/markdown/pipeline";
 import { fetchFixture } from "./measure";
 
@@ -27,13 +29,11 @@ function pluginName(plugin: Pluggable): string {
   return typeof attacher === "function" ? attacher.name : "preset";
 }
 
-window.runStages = async () => {
-  const text = await fetchFixture("markdown");
-  const times: [string, number][] = [];
+function timeSteps(text: string, label: string, times: [string, number][]) {
   const step = <T,>(name: string, work: () => T): T => {
     const start = performance.now();
     const result = work();
-    times.push([name, performance.now() - start]);
+    times.push([`${label}${name}`, performance.now() - start]);
     return result;
   };
   const source = step("front matter and block markup", () => markdownSource(text));
@@ -46,8 +46,16 @@ window.runStages = async () => {
     tree = step(pluginName(plugin), () => processor.runSync(tree, source)) as HastRoot;
   }
   const elements = step("React elements", () => toJsxRuntime(tree, { Fragment, jsx, jsxs, passNode: true }));
-  const host = document.getElementById("root")!;
+  const host = document.createElement("div");
+  document.getElementById("root")!.replaceChildren(host);
   step("React commit", () => flushSync(() => createRoot(host).render(<div className="themed-content markdown-preview">{elements}</div>)));
   step("layout", () => host.getBoundingClientRect());
+}
+
+window.runStages = async () => {
+  const text = await fetchFixture("markdown");
+  const times: [string, number][] = [];
+  timeSteps(leadingBlocks(text, 16 * 1024), "leading 16 KB: ", times);
+  timeSteps(text, "whole: ", times);
   return times;
 };
