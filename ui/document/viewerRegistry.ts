@@ -62,6 +62,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   NotebookViewer: fromModule(() => import("../viewers/NotebookViewer"), "NotebookViewer"),
   PdfViewer: fromModule(() => import("../viewers/PdfViewer"), "PdfViewer"),
   EpubViewer: fromModule(() => import("../viewers/EpubViewer"), "EpubViewer"),
+  OrgViewer: fromModule(() => import("../viewers/formats/org/OrgViewer"), "OrgViewer"),
 };
 
 /** The on-demand viewer of each view type that has one. */
