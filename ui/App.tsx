@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useCallback, useEffect, useState } from "react";
 import i18n from "./i18n";
 import { invoke } from "./lib/ipc";
 import { onWindowMoved, onWindowResized, showWindow } from "./lib/shell";
@@ -12,6 +12,9 @@ import { TitleBar } from "./TitleBar";
 import { WelcomeScreen } from "./WelcomeScreen";
 import { MainLayout } from "./MainLayout";
 import { HomeScreen, restoreSession } from "./workspaceSlots";
+import type { ReleasesJson } from "./lib/types";
+import { UpdateNotice } from "./update/UpdateToast";
+import { setUpdateNotifier, useAutoUpdateCheck } from "./update/updateCheck";
 import { DEFAULT_WINDOW_HEIGHT, DEFAULT_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, MIN_WINDOW_WIDTH } from "./windowSizes";
 
 const SAVE_DELAY_MS = 600;
@@ -108,6 +111,14 @@ export function App() {
   const language = useSettingsStore((s) => s.language);
   const selectedFolder = useWorkspaceStore((s) => s.selectedFolder);
   const folderTree = useWorkspaceStore((s) => s.folderTree);
+  const dismissedVersion = useSettingsStore((s) => s.dismissedVersion);
+  const [release, setRelease] = useState<ReleasesJson | null>(null);
+  setUpdateNotifier(setRelease);
+  useAutoUpdateCheck(setRelease);
+  const dismissUpdate = useCallback(() => {
+    if (release) useSettingsStore.getState().setDismissedVersion(release.version);
+    setRelease(null);
+  }, [release]);
 
   // A language that reached the settings without setLanguage (an import, a reset).
   useEffect(() => {
@@ -170,6 +181,7 @@ export function App() {
           <TitleBar />
           <ThemeStyleLoader />
           {hasWorkspace ? <MainLayout /> : <HomeScreen />}
+          <UpdateNotice release={release} dismissedVersion={dismissedVersion} onDismiss={dismissUpdate} />
         </>
       )}
     </div>

@@ -63,6 +63,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   PdfViewer: fromModule(() => import("../viewers/PdfViewer"), "PdfViewer"),
   EpubViewer: fromModule(() => import("../viewers/EpubViewer"), "EpubViewer"),
   OrgViewer: fromModule(() => import("../viewers/formats/org/OrgViewer"), "OrgViewer"),
+  SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
 };
 
 /** The on-demand viewer of each view type that has one. */

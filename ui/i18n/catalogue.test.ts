@@ -140,7 +140,7 @@ const languages = [...SUPPORTED_LANGUAGES];
 
 describe("catalogue structure", () => {
   it("has the reference tables with unique keys across namespaces", () => {
-    expect(en.size).toBe(545);
+    expect(en.size).toBe(549);
     const seen = new Map<string, string>();
     for (const ns of NAMESPACES) {
       for (const key of flatten(resources.en[ns] ?? {}).keys()) {
@@ -149,7 +149,7 @@ describe("catalogue structure", () => {
       }
     }
     const counts = Object.fromEntries(NAMESPACES.map((ns) => [ns, flatten(resources.en[ns] ?? {}).size]));
-    expect(counts).toEqual({ common: 30, home: 34, shell: 74, editor: 21, settings: 153, viewers: 208, utils: 25 });
+    expect(counts).toEqual({ common: 34, home: 34, shell: 74, editor: 21, settings: 153, viewers: 208, utils: 25 });
   });
 
   it("has the tables of all sixteen languages, in resource order", () => {
@@ -157,10 +157,10 @@ describe("catalogue structure", () => {
   });
 
   const keyCounts: [string, number][] = [
-    ["es", 545],
-    ["en", 545],
-    ...["pt", "ko", "id", "vi", "tr", "it", "bn", "th"].map((lng): [string, number] => [lng, 499]),
-    ...["zh", "fr", "hi", "de", "ja", "ru"].map((lng): [string, number] => [lng, 459]),
+    ["es", 549],
+    ["en", 549],
+    ...["pt", "ko", "id", "vi", "tr", "it", "bn", "th"].map((lng): [string, number] => [lng, 503]),
+    ...["zh", "fr", "hi", "de", "ja", "ru"].map((lng): [string, number] => [lng, 463]),
   ];
   it.each(keyCounts)("%s holds %d keys apart from extra plural forms", (lng, count) => {
     const keys = [...flatLanguage(lng).keys()].filter((k) => !/_(few|many)$/.test(k));

@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "আর্কাইভটি খোলা যায়নি",
   },
+  settingsFile: {
+    importUnreadable: "ফাইলটি পড়া যায়নি। কোনো সেটিং পরিবর্তন হয়নি।",
+    importNotSettings: "এটি কোনো সেটিংস ফাইল নয় (একটি JSON অবজেক্ট প্রত্যাশিত)। কোনো সেটিং পরিবর্তন হয়নি।",
+    importInvalidFields: "এই এন্ট্রিগুলো অজানা বা অবৈধ: {{fields}}। কোনো সেটিং পরিবর্তন হয়নি।",
+    exportFailed: "সেটিংস ফাইলে লেখা যায়নি।",
+  },
   update: {
     available: "Zunta {{version}} পাওয়া যাচ্ছে",
     download: "ডাউনলোড",

@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Das Archiv konnte nicht entpackt werden",
   },
+  settingsFile: {
+    importUnreadable: "Die Datei konnte nicht gelesen werden. Keine Einstellung wurde geändert.",
+    importNotSettings: "Diese Datei ist keine Einstellungsdatei (ein JSON-Objekt wird erwartet). Keine Einstellung wurde geändert.",
+    importInvalidFields: "Diese Einträge sind unbekannt oder ungültig: {{fields}}. Keine Einstellung wurde geändert.",
+    exportFailed: "Die Einstellungen konnten nicht in die Datei geschrieben werden.",
+  },
   update: {
     available: "Zunta {{version}} ist verfügbar",
     download: "Herunterladen",

@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Could not extract the archive",
   },
+  settingsFile: {
+    importUnreadable: "The file could not be read. No setting was changed.",
+    importNotSettings: "This file is not a settings file (a JSON object is expected). No setting was changed.",
+    importInvalidFields: "These entries are unknown or invalid: {{fields}}. No setting was changed.",
+    exportFailed: "The settings could not be written to the file.",
+  },
   update: {
     available: "Zunta {{version}} is available",
     download: "Download",

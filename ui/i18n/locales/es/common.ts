@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "No se pudo extraer el archivo comprimido",
   },
+  settingsFile: {
+    importUnreadable: "No se pudo leer el archivo. No se cambió ninguna configuración.",
+    importNotSettings: "Este archivo no es un archivo de configuración (se espera un objeto JSON). No se cambió ninguna configuración.",
+    importInvalidFields: "Estas entradas son desconocidas o no válidas: {{fields}}. No se cambió ninguna configuración.",
+    exportFailed: "No se pudo escribir la configuración en el archivo.",
+  },
   update: {
     available: "Zunta {{version}} está disponible",
     download: "Descargar",

@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Impossible d'extraire l'archive",
   },
+  settingsFile: {
+    importUnreadable: "Le fichier n'a pas pu être lu. Aucun réglage n'a été modifié.",
+    importNotSettings: "Ce fichier n'est pas un fichier de réglages (un objet JSON est attendu). Aucun réglage n'a été modifié.",
+    importInvalidFields: "Ces entrées sont inconnues ou invalides : {{fields}}. Aucun réglage n'a été modifié.",
+    exportFailed: "Les réglages n'ont pas pu être écrits dans le fichier.",
+  },
   update: {
     available: "Zunta {{version}} est disponible",
     download: "Télécharger",

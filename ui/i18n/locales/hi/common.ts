@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "आर्काइव को निकाला नहीं जा सका",
   },
+  settingsFile: {
+    importUnreadable: "फ़ाइल पढ़ी नहीं जा सकी। कोई सेटिंग नहीं बदली गई।",
+    importNotSettings: "यह सेटिंग्स फ़ाइल नहीं है (JSON ऑब्जेक्ट अपेक्षित है)। कोई सेटिंग नहीं बदली गई।",
+    importInvalidFields: "ये प्रविष्टियाँ अज्ञात या अमान्य हैं: {{fields}}। कोई सेटिंग नहीं बदली गई।",
+    exportFailed: "सेटिंग्स फ़ाइल में नहीं लिखी जा सकीं।",
+  },
   update: {
     available: "Zunta {{version}} उपलब्ध है",
     download: "डाउनलोड करें",

@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Arsip tidak dapat diekstrak",
   },
+  settingsFile: {
+    importUnreadable: "Berkas tidak dapat dibaca. Tidak ada pengaturan yang diubah.",
+    importNotSettings: "Berkas ini bukan berkas pengaturan (diharapkan objek JSON). Tidak ada pengaturan yang diubah.",
+    importInvalidFields: "Entri berikut tidak dikenal atau tidak valid: {{fields}}. Tidak ada pengaturan yang diubah.",
+    exportFailed: "Pengaturan tidak dapat ditulis ke berkas.",
+  },
   update: {
     available: "Zunta {{version}} sudah tersedia",
     download: "Unduh",

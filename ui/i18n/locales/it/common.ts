@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Impossibile estrarre l'archivio",
   },
+  settingsFile: {
+    importUnreadable: "Impossibile leggere il file. Nessuna impostazione è stata modificata.",
+    importNotSettings: "Questo file non è un file di impostazioni (è previsto un oggetto JSON). Nessuna impostazione è stata modificata.",
+    importInvalidFields: "Queste voci sono sconosciute o non valide: {{fields}}. Nessuna impostazione è stata modificata.",
+    exportFailed: "Impossibile scrivere le impostazioni nel file.",
+  },
   update: {
     available: "Zunta {{version}} è disponibile",
     download: "Scarica",

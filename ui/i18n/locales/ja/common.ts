@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "アーカイブを展開できませんでした",
   },
+  settingsFile: {
+    importUnreadable: "ファイルを読み込めませんでした。設定は変更されていません。",
+    importNotSettings: "このファイルは設定ファイルではありません（JSON オブジェクトが必要です）。設定は変更されていません。",
+    importInvalidFields: "次の項目は不明または無効です: {{fields}}。設定は変更されていません。",
+    exportFailed: "設定をファイルに書き込めませんでした。",
+  },
   update: {
     available: "Zunta {{version}} が利用可能です",
     download: "ダウンロード",

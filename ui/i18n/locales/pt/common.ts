@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Não foi possível extrair o arquivo compactado",
   },
+  settingsFile: {
+    importUnreadable: "Não foi possível ler o arquivo. Nenhuma configuração foi alterada.",
+    importNotSettings: "Este arquivo não é um arquivo de configurações (espera-se um objeto JSON). Nenhuma configuração foi alterada.",
+    importInvalidFields: "Estas entradas são desconhecidas ou inválidas: {{fields}}. Nenhuma configuração foi alterada.",
+    exportFailed: "Não foi possível gravar as configurações no arquivo.",
+  },
   update: {
     available: "Zunta {{version}} está disponível",
     download: "Baixar",

@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Не удалось распаковать архив",
   },
+  settingsFile: {
+    importUnreadable: "Не удалось прочитать файл. Настройки не изменены.",
+    importNotSettings: "Этот файл не является файлом настроек (ожидается объект JSON). Настройки не изменены.",
+    importInvalidFields: "Эти записи неизвестны или недопустимы: {{fields}}. Настройки не изменены.",
+    exportFailed: "Не удалось записать настройки в файл.",
+  },
   update: {
     available: "Доступна версия Zunta {{version}}",
     download: "Скачать",

@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Arşiv açılamadı",
   },
+  settingsFile: {
+    importUnreadable: "Dosya okunamadı. Hiçbir ayar değiştirilmedi.",
+    importNotSettings: "Bu dosya bir ayar dosyası değil (bir JSON nesnesi bekleniyor). Hiçbir ayar değiştirilmedi.",
+    importInvalidFields: "Bu girdiler bilinmiyor veya geçersiz: {{fields}}. Hiçbir ayar değiştirilmedi.",
+    exportFailed: "Ayarlar dosyaya yazılamadı.",
+  },
   update: {
     available: "Zunta {{version}} kullanıma hazır",
     download: "İndir",

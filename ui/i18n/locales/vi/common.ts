@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "Không thể giải nén tệp lưu trữ",
   },
+  settingsFile: {
+    importUnreadable: "Không thể đọc tệp. Không có cài đặt nào bị thay đổi.",
+    importNotSettings: "Tệp này không phải tệp cài đặt (cần một đối tượng JSON). Không có cài đặt nào bị thay đổi.",
+    importInvalidFields: "Các mục sau không xác định hoặc không hợp lệ: {{fields}}. Không có cài đặt nào bị thay đổi.",
+    exportFailed: "Không thể ghi cài đặt vào tệp.",
+  },
   update: {
     available: "Đã có Zunta {{version}}",
     download: "Tải xuống",

@@ -30,6 +30,12 @@ const common = {
   archive: {
     extractError: "无法解压该压缩包",
   },
+  settingsFile: {
+    importUnreadable: "无法读取该文件。没有更改任何设置。",
+    importNotSettings: "此文件不是设置文件（应为 JSON 对象）。没有更改任何设置。",
+    importInvalidFields: "以下条目未知或无效：{{fields}}。没有更改任何设置。",
+    exportFailed: "无法将设置写入文件。",
+  },
   update: {
     available: "Zunta {{version}} 已发布",
     download: "下载",
