@@ -62,6 +62,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   NotebookViewer: fromModule(() => import("../viewers/NotebookViewer"), "NotebookViewer"),
   PdfViewer: fromModule(() => import("../viewers/PdfViewer"), "PdfViewer"),
   EpubViewer: fromModule(() => import("../viewers/EpubViewer"), "EpubViewer"),
+  AsciiDocViewer: fromModule(() => import("../viewers/formats/asciidoc/AsciiDocViewer"), "AsciiDocViewer"),
   OrgViewer: fromModule(() => import("../viewers/formats/org/OrgViewer"), "OrgViewer"),
   SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
 };

@@ -132,6 +132,7 @@ export function CommitField({
   style,
   sizeToText,
   ariaLabel,
+  placeholder,
 }: {
   value: string;
   onCommit: (text: string) => void;
@@ -142,6 +143,7 @@ export function CommitField({
   /** Width in characters from the current text, measured on every keystroke. */
   sizeToText?: (text: string) => number;
   ariaLabel?: string;
+  placeholder?: string;
 }) {
   const [text, setText] = useState(value);
   const [shown, setShown] = useState(value);
@@ -152,6 +154,7 @@ export function CommitField({
   }
   const common = {
     "aria-label": ariaLabel,
+    placeholder,
     className: `${FIELD_FOCUS_CLASS} rounded border border-transparent bg-transparent px-1 outline-none hover:border-theme-primary ${className}`,
     value: text,
     onFocus: () => {
