@@ -63,6 +63,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   PdfViewer: fromModule(() => import("../viewers/PdfViewer"), "PdfViewer"),
   EpubViewer: fromModule(() => import("../viewers/EpubViewer"), "EpubViewer"),
   AsciiDocViewer: fromModule(() => import("../viewers/formats/asciidoc/AsciiDocViewer"), "AsciiDocViewer"),
+  RstViewer: fromModule(() => import("../viewers/formats/rst/RstViewer"), "RstViewer"),
   OrgViewer: fromModule(() => import("../viewers/formats/org/OrgViewer"), "OrgViewer"),
   SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
 };

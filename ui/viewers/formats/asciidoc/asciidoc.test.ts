@@ -9,17 +9,17 @@ const dom = (source: string) => {
 
 describe("convertAsciiDocToHtml", () => {
   it.each([
-    ["header lines are hidden", "= Title\nJane Doe\nv1.0, 2024-01-01\n\nBody", "<h1 class=\"adoc-h1\">Title</h1>", ["Jane", "v1.0"]],
-    ["attribute entries are hidden", ":toc: left\n:my-attr: x\nText", '<p class="adoc-p">Text</p>', [":toc:"]],
-    ["five equals signs are text", "===== Not heading", '<p class="adoc-p">===== Not heading</p>', []],
-    ["less-than stays text", "a <b>bold</b> & x", '<p class="adoc-p">a &#x3C;b>bold&#x3C;/b> &#x26; x</p>', []],
-    ["snake case is not italic", "snake_case_name and _it_", '<p class="adoc-p">snake_case_name and <em>it</em></p>', []],
+    ["header lines are hidden", "= Title\nJane Doe\nv1.0, 2024-01-01\n\nBody", "<h1 class=\"fmt-h1\">Title</h1>", ["Jane", "v1.0"]],
+    ["attribute entries are hidden", ":toc: left\n:my-attr: x\nText", '<p class="fmt-p">Text</p>', [":toc:"]],
+    ["five equals signs are text", "===== Not heading", '<p class="fmt-p">===== Not heading</p>', []],
+    ["less-than stays text", "a <b>bold</b> & x", '<p class="fmt-p">a &#x3C;b>bold&#x3C;/b> &#x26; x</p>', []],
+    ["snake case is not italic", "snake_case_name and _it_", '<p class="fmt-p">snake_case_name and <em>it</em></p>', []],
     ["list star never opens bold", "* item with *bold* word", '<ul><li>item with <strong>bold</strong> word</li></ul>', []],
     ["numbered items form one list", ". one\n. two", '<ol><li>one</li><li>two</li></ol>', []],
     ["code and links", "Use `x<y` via link:https://example.org/a?b=1[the site]", '<code>x&#x3C;y</code> via <a href="https://example.org/a?b=1">the site</a>', []],
     ["script links are text", 'link:javascript:alert(1)[click] link:a"b[q]', 'click <a href="a&#x22;b">q</a>', ["javascript"]],
-    ["admonition", "TIP: Save often", '<div class="adoc-admonition adoc-tip"><strong class="adoc-kind">TIP:</strong> Save often</div>', []],
-    ["quote keeps body, drops attribution", "[quote, Someone]\n____\nWise words\n____", '<blockquote class="adoc-quote">Wise words</blockquote>', ["Someone"]],
+    ["admonition", "TIP: Save often", '<div class="fmt-admonition fmt-tip"><strong class="fmt-kind">TIP:</strong> Save often</div>', []],
+    ["quote keeps body, drops attribution", "[quote, Someone]\n____\nWise words\n____", '<blockquote class="fmt-quote">Wise words</blockquote>', ["Someone"]],
     ["quote without its attribute line is text", "____\nplain\n____", "____\nplain\n____", []],
   ])("%s", (_name, source, html, absent) => {
     const out = convertAsciiDocToHtml(source);
@@ -32,13 +32,13 @@ describe("convertAsciiDocToHtml", () => {
     ["----\n<tag> *star* _under_\n----", null, "<tag> *star* _under_"],
   ])("keeps block text as typed: %j", (source, language, body) => {
     const root = dom(source);
-    expect(root.querySelector(".adoc-source-language")?.textContent ?? null).toBe(language);
+    expect(root.querySelector(".fmt-source-language")?.textContent ?? null).toBe(language);
     expect(root.querySelector("pre")?.textContent).toBe(body);
     expect(root.querySelector("strong, em")).toBeNull();
   });
 
   it("a source line with more attributes is not a source block", () => {
-    expect(dom("[source,python,linenums]\n----\nx\n----").querySelector(".adoc-source")).toBeNull();
+    expect(dom("[source,python,linenums]\n----\nx\n----").querySelector(".fmt-source")).toBeNull();
   });
 
   it("lays out table cells by the first line's column count", () => {

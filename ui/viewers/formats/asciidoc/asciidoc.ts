@@ -1,6 +1,6 @@
 import { sanitizeOutputHtml } from "../../NotebookModel";
 
-const escapeHtml = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+import { escapeHtml, isScriptTarget } from "../html";
 
 const NUL = "\u0000";
 const PLACEHOLDER = new RegExp(`${NUL}CODE_BLOCK_(\\d+)${NUL}`, "g");
@@ -16,10 +16,10 @@ export function convertAsciiDocToHtml(source: string): string {
 
   text = text.replace(/^\[source(?:,[ \t]*(\w+))?\]\n----\n((?:[^\n]*\n)*?)----$/gm, (_m, language: string | undefined, body: string) =>
     hold(
-      `<div class="adoc-source">${language ? `<div class="adoc-source-language">${escapeHtml(language)}</div>` : ""}<pre class="adoc-pre">${escapeHtml(body.trimEnd())}</pre></div>`,
+      `<div class="fmt-source">${language ? `<div class="fmt-source-language">${escapeHtml(language)}</div>` : ""}<pre class="fmt-pre">${escapeHtml(body.trimEnd())}</pre></div>`,
     ),
   );
-  text = text.replace(/^----\n((?:[^\n]*\n)*?)----$/gm, (_m, body: string) => hold(`<pre class="adoc-pre adoc-listing">${escapeHtml(body.trimEnd())}</pre>`));
+  text = text.replace(/^----\n((?:[^\n]*\n)*?)----$/gm, (_m, body: string) => hold(`<pre class="fmt-pre fmt-listing">${escapeHtml(body.trimEnd())}</pre>`));
 
   text = escapeHtml(text);
   text = text.replace(/^:[A-Za-z_-]+:.*$/gm, "");
@@ -39,18 +39,18 @@ export function convertAsciiDocToHtml(source: string): string {
       const tag = start === 0 ? "th" : "td";
       rows.push(`<tr>${row.map((cell) => `<${tag}>${cell}</${tag}>`).join("")}</tr>`);
     }
-    return `<div class="adoc-table"><table>${rows.join("")}</table></div>`;
+    return `<div class="fmt-table"><table>${rows.join("")}</table></div>`;
   });
 
-  text = text.replace(/^\[quote(?:,[^\]\n]*)?\]\n____\n([\s\S]*?)\n____$/gm, (_m, body: string) => `<blockquote class="adoc-quote">${body.trim()}</blockquote>`);
+  text = text.replace(/^\[quote(?:,[^\]\n]*)?\]\n____\n([\s\S]*?)\n____$/gm, (_m, body: string) => `<blockquote class="fmt-quote">${body.trim()}</blockquote>`);
 
   for (const [marks, level] of [["====", 4], ["===", 3], ["==", 2], ["=", 1]] as const) {
-    text = text.replace(new RegExp(`^${marks} (.+)$`, "gm"), (_m, title: string) => `<h${level} class="adoc-h${level}">${title}</h${level}>`);
+    text = text.replace(new RegExp(`^${marks} (.+)$`, "gm"), (_m, title: string) => `<h${level} class="fmt-h${level}">${title}</h${level}>`);
   }
   for (const kind of ADMONITIONS) {
     text = text.replace(
       new RegExp(`^${kind}:[ \\t]+(.+)$`, "gm"),
-      (_m, body: string) => `<div class="adoc-admonition adoc-${kind.toLowerCase()}"><strong class="adoc-kind">${kind}:</strong> ${body}</div>`,
+      (_m, body: string) => `<div class="fmt-admonition fmt-${kind.toLowerCase()}"><strong class="fmt-kind">${kind}:</strong> ${body}</div>`,
     );
   }
   // Consecutive items form one list, so numbered items count up.
@@ -61,15 +61,15 @@ export function convertAsciiDocToHtml(source: string): string {
   text = text.replace(/(?<![A-Za-z0-9_])_([^_\n]+)_(?![A-Za-z0-9_])/g, "<em>$1</em>");
   text = text.replace(/`([^`\n]+)`/g, "<code>$1</code>");
   text = text.replace(/link:([^[\n]+)\[([^\]\n]*)\]/g, (_m, target: string, label: string) =>
-    /^\s*javascript:/i.test(target) ? label : `<a href="${target.replace(/"/g, "&quot;")}">${label}</a>`,
+    isScriptTarget(target) ? label : `<a href="${target.replace(/"/g, "&quot;")}">${label}</a>`,
   );
 
   text = text
     .split(/\n{2,}/)
     .filter((paragraph) => paragraph.trim() !== "")
-    .map((paragraph) => (ONLY_PLACEHOLDER.test(paragraph.trim()) ? paragraph.trim() : `<p class="adoc-p">${paragraph}</p>`))
+    .map((paragraph) => (ONLY_PLACEHOLDER.test(paragraph.trim()) ? paragraph.trim() : `<p class="fmt-p">${paragraph}</p>`))
     .join("");
   text = text.replace(PLACEHOLDER, (_m, n: string) => blocks[Number(n)]);
   // Block elements close an open paragraph; the empty ones left behind are dropped.
-  return sanitizeOutputHtml(text).replace(/<p(?: class="adoc-p")?>\s*<\/p>/g, "");
+  return sanitizeOutputHtml(text).replace(/<p(?: class="fmt-p")?>\s*<\/p>/g, "");
 }

@@ -1,4 +1,5 @@
 import { sanitizeOutputHtml } from "../../NotebookModel";
+import { escapeAttribute, escapeHtml, isScriptTarget } from "../html";
 
 export const ORG_TODO_STATES = ["TODO", "DONE", "IN-PROGRESS", "WAITING", "CANCELLED"] as const;
 export type OrgTodoState = (typeof ORG_TODO_STATES)[number];
@@ -228,8 +229,6 @@ export function replaceListItem(content: string, index: number, value: string): 
     .join("\n");
 }
 
-const escapeHtml = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-const escapeAttribute = (text: string) => escapeHtml(text).replace(/"/g, "&quot;");
 
 /**
  * A piece of Org text as HTML with inline markup. Each rule sees only the document's text: the
@@ -240,7 +239,7 @@ export function renderOrgInline(text: string): string {
   const hold = (html: string) => `\uE000${made.push(html) - 1}\uE001`;
   let work = text.replace(/[\uE000\uE001]/g, "\uFFFD");
   const link = (target: string, label: string) =>
-    /^\s*javascript:/i.test(target) ? hold(escapeHtml(label)) : hold(`<a href="${escapeAttribute(target)}">${escapeHtml(label)}</a>`);
+    isScriptTarget(target) ? hold(escapeHtml(label)) : hold(`<a href="${escapeAttribute(target)}">${escapeHtml(label)}</a>`);
   work = work.replace(/\[\[([^\]]+)\]\[([^\]]+)\]\]/g, (_m, target: string, label: string) => link(target, label));
   work = work.replace(/\[\[([^\]]+)\]\]/g, (_m, target: string) => link(target, target));
   const emphasis = (mark: string, tag: string) => {

@@ -1,0 +1,9 @@
+import type { ViewerProps } from "../../../document/viewerRegistry";
+import { ConvertedViewer } from "../ConvertedViewer";
+import { convertRstToHtml } from "./rst";
+
+export function RstViewer(props: ViewerProps) {
+  return <ConvertedViewer {...props} className="rst-viewer" tag="RST" catalogue="rst" placeholder="RST source..." convert={convertRstToHtml} />;
+}
+
+export default RstViewer;
