@@ -13,6 +13,8 @@ import { TableOfContents } from "./toc/TableOfContents";
 import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { DelayedSpinner } from "./DelayedSpinner";
 import { DocumentIcon, WarningIcon } from "./icons";
+import { ContextMenu } from "../workspace/ContextMenu";
+import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS, PANEL_PARTS } from "./viewerRegistry";
 import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "./viewType";
 import type { EditorHandle } from "../editor/types";
@@ -190,6 +192,10 @@ export function ContentPanel() {
     },
     [splitResizing],
   );
+
+  // The viewer menu: where it was asked for, and this menu's own compare selection.
+  const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
+  const [compareMemory, setCompareMemory] = useState<ViewerMenuMemory>({ selection: null, pendingId: null });
 
   const storeEditedText = useCallback(
     (text: string) => {
@@ -425,6 +431,8 @@ export function ContentPanel() {
   }
 
   const Toolbar = PANEL_PARTS.EditorToolbar;
+  const menuOffered = !editing && viewType !== "epub";
+  const printColumnShown = !fixedView && !editing;
   return (
     <div className="flex h-full min-w-0 flex-1 flex-col">
       {header}
@@ -493,9 +501,35 @@ export function ContentPanel() {
         onMouseMove={onMainMouseMove}
         onMouseUp={() => setTocResizing(false)}
         onMouseLeave={() => setTocResizing(false)}
+        onContextMenu={
+          menuOffered
+            ? (event) => {
+                event.preventDefault();
+                setMenuAt({ x: event.clientX, y: event.clientY });
+              }
+            : undefined
+        }
       >
         {main}
       </div>
+      {menuAt && menuOffered && (
+        <ContextMenu
+          x={menuAt.x}
+          y={menuAt.y}
+          items={buildViewerMenuItems({
+            tab: activeTab,
+            viewType,
+            fixedView,
+            editing: editingRequested,
+            printable: printColumnShown,
+            memory: compareMemory,
+            setMemory: setCompareMemory,
+            saveFile,
+            t,
+          })}
+          onClose={() => setMenuAt(null)}
+        />
+      )}
     </div>
   );
 }

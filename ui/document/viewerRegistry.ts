@@ -66,6 +66,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   RstViewer: fromModule(() => import("../viewers/formats/rst/RstViewer"), "RstViewer"),
   OrgViewer: fromModule(() => import("../viewers/formats/org/OrgViewer"), "OrgViewer"),
   SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
+  DiffViewer: fromModule(() => import("../viewers/DiffViewer"), "DiffViewer"),
 };
 
 /** The on-demand viewer of each view type that has one. */

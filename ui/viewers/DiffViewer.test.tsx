@@ -1,0 +1,133 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+
+// The diff editor needs a browser engine; this stand-in records what the viewer
+// asks of the editor package.
+const ns = vi.hoisted(() => {
+  const calls: string[] = [];
+  return {
+    calls,
+    editor: {
+      defineTheme: (id: string, data: { base: string }) => calls.push(`define ${id} ${data.base}`),
+      setTheme: (id: string) => calls.push(`set ${id}`),
+    },
+  };
+});
+const diff = vi.hoisted(() => ({ mounts: 0, unmounts: 0, last: null as null | Record<string, unknown> }));
+vi.mock("monaco-editor", () => ns);
+vi.mock("../editor/MonacoEditor", () => ({}));
+vi.mock("@monaco-editor/react", async () => {
+  const { useEffect, useRef } = await import("react");
+  function DiffEditor(props: Record<string, unknown>) {
+    diff.last = props;
+    const created = useRef(false);
+    if (!created.current) {
+      created.current = true;
+      (props.beforeMount as (m: unknown) => void)(ns);
+      ns.calls.push(`create ${String(props.theme)}`);
+    }
+    useEffect(() => {
+      diff.mounts += 1;
+      (props.onMount as (e: unknown, m: unknown) => void)({}, ns);
+      return () => {
+        diff.unmounts += 1;
+      };
+      // eslint-disable-next-line react-hooks/exhaustive-deps
+    }, []);
+    return null;
+  }
+  return { DiffEditor };
+});
+
+import "../i18n";
+import { useSettingsStore } from "../stores/settingsStore";
+import { DiffViewer } from "./DiffViewer";
+import { diffLanguage, type DiffPayload } from "./DiffViewerModel";
+
+const complete = (over: Partial<DiffPayload> = {}) =>
+  JSON.stringify({
+    originalPath: "/r/old.ts",
+    originalName: "old.ts",
+    originalContent: "let a = 1;",
+    modifiedPath: "/r/new.ts",
+    modifiedName: "new.ts",
+    modifiedContent: "let a = 2;",
+    ...over,
+  });
+
+beforeEach(() => {
+  ns.calls.length = 0;
+  Object.assign(diff, { mounts: 0, unmounts: 0, last: null });
+  useSettingsStore.setState({ themeMode: "light", fontSize: 15, lineHeight: 1.6, fontFamilyMono: "Test Mono" });
+});
+afterEach(cleanup);
+
+describe("DiffViewer", () => {
+  it.each(["{not json", "", "null", "42"])("shows only the notice for content %j", (content) => {
+    const { container } = render(<DiffViewer content={content} />);
+    expect(container.textContent).toBe("Invalid diff data");
+    expect(diff.last).toBeNull();
+  });
+
+  it.each<[string, Partial<DiffPayload>, boolean]>([
+    ["second path null, even with text", { modifiedPath: null, modifiedName: null, modifiedContent: "ignored" }, true],
+    ["second path empty", { modifiedPath: "" }, false],
+    ["second path set", {}, false],
+  ])("with the %s it is pending: %s", (_name, over, pending) => {
+    render(<DiffViewer content={complete(over)} />);
+    expect(screen.queryByText(/Compare with/) !== null).toBe(pending);
+    expect(diff.last === null).toBe(pending);
+  });
+
+  it("passes both texts, the language and the settings, read-only and without a minimap; null text compares against empty", () => {
+    render(<DiffViewer content={complete({ modifiedContent: null })} />);
+    expect(diff.last).toMatchObject({ original: "let a = 1;", modified: "", language: "typescript", theme: "zunta-app", keepCurrentOriginalModel: true, keepCurrentModifiedModel: true });
+    expect(diff.last!.options).toEqual({
+      readOnly: true,
+      renderSideBySide: true,
+      fontSize: 15,
+      lineHeight: 1.6,
+      fontFamily: "Test Mono",
+      scrollBeyondLastLine: false,
+      minimap: { enabled: false },
+      folding: true,
+      wordWrap: "off",
+      contextmenu: false,
+    });
+    expect(screen.getByText("old.ts")).toBeTruthy();
+    expect(screen.getByText("new.ts")).toBeTruthy();
+  });
+
+  it("switches between side by side and inline without a new editor", () => {
+    render(<DiffViewer content={complete()} />);
+    const inline = screen.getByRole("button", { name: "Inline" });
+    fireEvent.click(inline);
+    expect((diff.last!.options as { renderSideBySide: boolean }).renderSideBySide).toBe(false);
+    expect(inline.getAttribute("aria-pressed")).toBe("true");
+    fireEvent.click(screen.getByRole("button", { name: "Side by side" }));
+    expect((diff.last!.options as { renderSideBySide: boolean }).renderSideBySide).toBe(true);
+    expect(diff.mounts).toBe(1);
+  });
+
+  it("defines the theme before creation and re-colours the open editor on a mode change", () => {
+    const view = render(<DiffViewer content={complete()} />);
+    expect(ns.calls).toEqual(["define zunta-app vs", "create zunta-app"]);
+    ns.calls.length = 0;
+    act(() => useSettingsStore.setState({ themeMode: "dark" }));
+    expect(ns.calls).toEqual(["define zunta-app vs-dark", "set zunta-app"]);
+    expect(diff.mounts).toBe(1);
+    view.unmount();
+    expect(diff.unmounts).toBe(1);
+  });
+});
+
+describe("diffLanguage", () => {
+  it.each<[string | null, string, string]>([
+    ["b.py", "a.ts", "python"],
+    [null, "a.ts", "typescript"],
+    ["Dockerfile", "x", "dockerfile"],
+    ["notes", "a.ts", "plaintext"],
+  ])("second name %j, first %j gives %s", (modifiedName, originalName, language) => {
+    expect(diffLanguage({ originalName, modifiedName } as DiffPayload)).toBe(language);
+  });
+});
