@@ -128,6 +128,8 @@ export async function startApp(options = {}) {
       ZUNTA_E2E_BINARY: binary,
       ZUNTA_TEST_ANALYTICS_KEY: sink ? testAnalyticsKey : "",
       ...(sink ? { ZUNTA_TEST_ANALYTICS_ENDPOINT: sink.url } : {}),
+      // The page checks for updates by itself; keep that on loopback (nothing listens on port 9).
+      ZUNTA_TEST_RELEASE_SERVER: "https://127.0.0.1:9",
       ...(options.env ?? {}),
     },
     display,
