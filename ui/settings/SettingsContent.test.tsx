@@ -205,7 +205,7 @@ describe("details of the controls", () => {
 describe("header menu and footer", () => {
   it("menu: closes on an outside press; import of a bad file shows an error and changes nothing", async () => {
     channel.handle("plugin:dialog|open", () => "/tmp/bad.json");
-    channel.handle("plugin:fs|read_text_file", () => '{"fontSize": 20, "editorTheme": "x"}');
+    channel.handle("plugin:fs|read_text_file", () => '{"fontSize": 20, "editorWordWrap": "x"}');
     render(<SettingsContent />);
     fireEvent.click(screen.getByTestId("settings-menu-button"));
     expect(screen.getByRole("menu")).toBeTruthy();
@@ -217,7 +217,7 @@ describe("header menu and footer", () => {
     expect(screen.queryByRole("menu")).toBeNull();
     await settle();
     expect(screen.getByRole("alert").textContent).toBe(
-      "These entries are unknown or invalid: editorTheme. No setting was changed.",
+      "These entries are unknown or invalid: editorWordWrap. No setting was changed.",
     );
     expect(get("fontSize")).toBe(16);
   });

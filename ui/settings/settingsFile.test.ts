@@ -39,6 +39,8 @@ describe("settings file check", () => {
     ["choice values", { themeMode: "light", autoSave: "afterDelay", editorRenderWhitespace: "trailing" }, null],
     ["a supported language and known bundles", { language: "de", selectedThemeLight: "github-light", selectedThemeDark: "monokai" }, null],
     ["an empty object", {}, {}],
+    ["unknown members, ignored", { fontSize: 20, previewThemeDark: "x" }, { fontSize: 20 }],
+    ["an action name, ignored", { resetSettings: true }, {}],
   ])("accepts %s", (_name, file, expected) => {
     const result = checkSettingsFile(JSON.stringify(file));
     expect(result).toEqual({ ok: true, values: expected ?? file });
@@ -50,8 +52,6 @@ describe("settings file check", () => {
     ["a number", "42", null],
     ["null", "null", null],
     ["a text", '"fontSize"', null],
-    ["an unknown member beside a known one", '{"fontSize": 20, "previewThemeDark": "x"}', ["previewThemeDark"]],
-    ["an action name", '{"resetSettings": true}', ["resetSettings"]],
     ["a number as text", '{"lineHeight": "1.5"}', ["lineHeight"]],
     ["a choice outside its list", '{"documentMaxWidth": "huge", "fontSize": 18}', ["documentMaxWidth"]],
     ["a boolean as number", '{"tabsEnabled": 1}', ["tabsEnabled"]],
@@ -59,7 +59,7 @@ describe("settings file check", () => {
     ["a dark bundle as the light selection", '{"selectedThemeLight": "monokai"}', ["selectedThemeLight"]],
     ["a customisation without bundle", '{"customizations": {"codeTheme": "x"}}', ["customizations"]],
     ["bounds without a size", '{"windowBounds": {"x": 1}}', ["windowBounds"]],
-    ["several bad members", '{"fontSize": "big", "nope": 1, "autoSave": "always"}', ["fontSize", "nope", "autoSave"]],
+    ["several bad members beside an unknown one", '{"fontSize": "big", "nope": 1, "autoSave": "always"}', ["fontSize", "autoSave"]],
   ])("rejects %s", (_name, text, fields) => {
     const result = checkSettingsFile(text);
     expect(result.ok).toBe(false);
@@ -116,7 +116,7 @@ describe("export and import", () => {
 
   it.each([
     ["bad JSON", "{not json", "settingsFile.importNotSettings", undefined],
-    ["an unknown member", '{"fontSize": 20, "oldField": 1}', "settingsFile.importInvalidFields", "oldField"],
+    ["a boolean as number", '{"fontSize": 20, "tabsEnabled": 1}', "settingsFile.importInvalidFields", "tabsEnabled"],
     ["a wrong type", '{"fontSize": 20, "lineHeight": "1.5"}', "settingsFile.importInvalidFields", "lineHeight"],
   ])("an import of %s fails with its message and changes nothing", async (_name, text, messageKey, fields) => {
     files.set("/tmp/bad.json", text);

@@ -50,8 +50,9 @@ export type SettingsFileCheck =
   | { ok: false; reason: "invalidFields"; fields: string[] };
 
 /**
- * Checks a settings file as a whole. Members beyond the fields are accepted
- * only when the store already holds a member of that name (an export of it).
+ * Checks a settings file as a whole: a field with a value its setter would not
+ * give rejects the file. Other members are ignored, so files written by other
+ * versions still import; a member the store holds beyond its fields comes back.
  */
 export function checkSettingsFile(text: string): SettingsFileCheck {
   let parsed: unknown;
@@ -65,11 +66,12 @@ export function checkSettingsFile(text: string): SettingsFileCheck {
   const bad: string[] = [];
   const values: Record<string, unknown> = {};
   for (const [name, value] of Object.entries(parsed as Record<string, unknown>)) {
-    const known = isSettingsField(name)
-      ? isValidSetting(name, value)
-      : !SETTINGS_ACTION_NAMES.has(name) && Object.prototype.hasOwnProperty.call(held, name);
-    if (known) values[name] = value;
-    else bad.push(name);
+    if (isSettingsField(name)) {
+      if (isValidSetting(name, value)) values[name] = value;
+      else bad.push(name);
+    } else if (!SETTINGS_ACTION_NAMES.has(name) && Object.prototype.hasOwnProperty.call(held, name)) {
+      values[name] = value;
+    }
   }
   if (bad.length > 0) return { ok: false, reason: "invalidFields", fields: bad };
   return { ok: true, values };
