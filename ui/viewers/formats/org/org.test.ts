@@ -6,7 +6,7 @@ const pick = (block: OrgBlock) => Object.fromEntries(Object.entries(block).filte
 
 describe("parseOrgBlocks", () => {
   it.each([
-    ["** TODO [#A] Write the spec :work:", [{ type: "todo", level: 2, todoState: "TODO", priority: "A", content: "Write the spec :work:" }]],
+    ["** TODO [#A] Write the plan :work:", [{ type: "todo", level: 2, todoState: "TODO", priority: "A", content: "Write the plan :work:" }]],
     ["* [#B] Plain", [{ type: "heading", level: 1, priority: "B", content: "Plain" }]],
     ["*** DONE", [{ type: "todo", level: 3, todoState: "DONE", content: "" }]],
     ["* TODOS are many", [{ type: "heading", level: 1, content: "TODOS are many" }]],
