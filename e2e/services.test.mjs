@@ -2,14 +2,13 @@
 // watch, archive extraction and its clean-up on a close request, and the
 // update check against a loopback HTTPS server with a test CA.
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import readline from "node:readline";
 import test from "node:test";
 
-import { repoRoot, sleep, waitUntil, withApp } from "./lib/index.mjs";
+import { sleep, waitUntil, withApp } from "./lib/index.mjs";
+import { startReleaseServer } from "./lib/release.mjs";
 
 const manifest = {
   version: "9.9.9",
@@ -101,43 +100,8 @@ test("an archive opens as a folder and a close request removes its extraction fo
   });
 });
 
-// A loopback HTTPS server with a certificate authority made for this run.
-async function startReleaseServer() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-e2e-release-"));
-  const ca = spawnSync("bash", [path.join(repoRoot, "tests/support/make_test_ca.sh"), dir]);
-  assert.equal(ca.status, 0, String(ca.stderr));
-  fs.writeFileSync(path.join(dir, "manifest.json"), JSON.stringify(manifest));
-  fs.writeFileSync(path.join(dir, "mode"), "ok");
-  const child = spawn(
-    "python3",
-    [
-      path.join(repoRoot, "tests/support/release_server.py"),
-      path.join(dir, "server.pem"),
-      path.join(dir, "server.key"),
-      path.join(dir, "manifest.json"),
-    ],
-    { stdio: ["ignore", "pipe", "inherit"] },
-  );
-  const port = await new Promise((resolve, reject) => {
-    const lines = readline.createInterface({ input: child.stdout });
-    lines.once("line", (l) => resolve(Number(l)));
-    child.once("exit", (code) => reject(new Error(`release server ended with ${code}`)));
-  });
-  return {
-    env: { ZUNTA_TEST_RELEASE_SERVER: `https://127.0.0.1:${port}/live`, ZUNTA_TEST_CA_FILE: path.join(dir, "ca.pem") },
-    mode: (m) => fs.writeFileSync(path.join(dir, "mode"), m),
-    async stop() {
-      if (child.exitCode === null) {
-        child.kill("SIGTERM");
-        await new Promise((r) => (child.exitCode !== null ? r() : child.once("exit", r)));
-      }
-      fs.rmSync(dir, { recursive: true, force: true });
-    },
-  };
-}
-
 test("the update check reads the manifest, gives null for 404, and a slow server blocks nothing", async (t) => {
-  const server = await startReleaseServer();
+  const server = await startReleaseServer(manifest, "ok");
   t.after(() => server.stop());
   await withApp(t, { env: server.env, files: { "note.txt": "still answering" } }, async (app) => {
     assert.deepEqual(await app.invoke("check_for_updates"), { status: 200, value: manifest });

@@ -2,14 +2,12 @@
 // applied at once and kept across a restart, export and import through the
 // native dialogs, and the manual update check against a loopback server.
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import readline from "node:readline";
 import test from "node:test";
 
-import { repoRoot, sleep, startApp, waitForPage, waitUntil } from "./lib/index.mjs";
+import { sleep, startApp, waitForPage, waitUntil } from "./lib/index.mjs";
+import { startReleaseServer } from "./lib/release.mjs";
 import { click, dialogAnswers, findBy } from "./lib/workspace.mjs";
 
 const CTRL = "\uE009";
@@ -22,34 +20,6 @@ const manifest = {
   linux: { appimage: "", deb: "https://d/z.deb", rpm: "" },
 };
 
-async function startReleaseServer() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-e2e-release-"));
-  const ca = spawnSync("bash", [path.join(repoRoot, "tests/support/make_test_ca.sh"), dir]);
-  assert.equal(ca.status, 0, String(ca.stderr));
-  fs.writeFileSync(path.join(dir, "manifest.json"), JSON.stringify(manifest));
-  fs.writeFileSync(path.join(dir, "mode"), "missing");
-  const child = spawn(
-    "python3",
-    [path.join(repoRoot, "tests/support/release_server.py"), path.join(dir, "server.pem"), path.join(dir, "server.key"), path.join(dir, "manifest.json")],
-    { stdio: ["ignore", "pipe", "inherit"] },
-  );
-  const port = await new Promise((resolve, reject) => {
-    readline.createInterface({ input: child.stdout }).once("line", (l) => resolve(Number(l)));
-    child.once("exit", (code) => reject(new Error(`release server ended with ${code}`)));
-  });
-  return {
-    env: { ZUNTA_TEST_RELEASE_SERVER: `https://127.0.0.1:${port}/live`, ZUNTA_TEST_CA_FILE: path.join(dir, "ca.pem") },
-    mode: (m) => fs.writeFileSync(path.join(dir, "mode"), m),
-    async stop() {
-      if (child.exitCode === null) {
-        child.kill("SIGTERM");
-        await new Promise((r) => (child.exitCode !== null ? r() : child.once("exit", r)));
-      }
-      fs.rmSync(dir, { recursive: true, force: true });
-    },
-  };
-}
-
 const stored = (app) => app.execute("return JSON.parse(localStorage.getItem('zunta-settings')).state;");
 const isDark = (app) => app.execute("return document.documentElement.classList.contains('dark');");
 const byText = (selector, text) =>
@@ -61,7 +31,7 @@ async function menuEntry(app, label) {
 }
 
 test("settings: Ctrl+, opens the screen, changes apply and persist, export and import, manual update check", async () => {
-  const server = await startReleaseServer();
+  const server = await startReleaseServer(manifest, "missing");
   const dialogs = dialogAnswers();
   let app = await startApp({ analytics: false, env: { ...dialogs.env, ...server.env }, files: { "proj/readme.md": "# hi" } });
   const dirs = app.dirs;
