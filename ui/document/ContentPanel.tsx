@@ -65,6 +65,9 @@ function TabStrip({ tabsEnabled }: { tabsEnabled: boolean }) {
   return tabsEnabled && TabBar ? <TabBar /> : null;
 }
 
+const NO_EPUB_TOC: EpubTocItem[] = [];
+const NO_EPUB_CHAPTER = { currentChapter: "", atStart: true, atEnd: false };
+
 export function ContentPanel() {
   const { t } = useTranslation();
   const workspace = useWorkspaceStore(
@@ -158,14 +161,15 @@ export function ContentPanel() {
 
   // EPUB state, emptied whenever another tab becomes active.
   const epubHandle = useRef<EpubHandle | null>(null);
-  const [epubToc, setEpubToc] = useState<EpubTocItem[]>([]);
+  const [epubToc, setEpubToc] = useState<EpubTocItem[]>(NO_EPUB_TOC);
   const [epubTitle, setEpubTitle] = useState("");
-  const [epubChapter, setEpubChapter] = useState({ currentChapter: "", atStart: true, atEnd: false });
+  const [epubChapter, setEpubChapter] = useState(NO_EPUB_CHAPTER);
   const [toolbarControls, setToolbarControls] = useState<ReactNode | null>(null);
   useEffect(() => {
-    setEpubToc([]);
+    // The same values as before leave the panel unrendered, so opening a large document costs no extra pass.
+    setEpubToc(NO_EPUB_TOC);
     setEpubTitle("");
-    setEpubChapter({ currentChapter: "", atStart: true, atEnd: false });
+    setEpubChapter(NO_EPUB_CHAPTER);
   }, [activeTabId]);
   // Before the viewers' own effects, so a viewer mounted by the same change can hand its controls.
   useLayoutEffect(() => setToolbarControls(null), [activeTabId, workspace.editorViewMode]);

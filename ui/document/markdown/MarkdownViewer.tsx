@@ -130,8 +130,9 @@ const RenderedMarkdown = memo(function RenderedMarkdown({ source, currentFilePat
   );
 });
 
-// A document longer than this paints its first blocks at once and the rest right after.
-const FIRST_PAINT_LIMIT = 16 * 1024;
+// A document longer than this paints its first blocks at once and the rest right after; 8 KB
+// fills a tall window with dense prose and keeps that first frame short.
+const FIRST_PAINT_LIMIT = 8 * 1024;
 
 /** On mount, paints the leading blocks of a long text first; afterwards renders every text whole. */
 function ProgressiveMarkdown({ source, currentFilePath }: { source: string; currentFilePath?: string }) {

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { TableOfContents } from "./TableOfContents";
 import { useSettingsStore } from "../../stores/settingsStore";
 
@@ -32,5 +32,30 @@ describe("TableOfContents", () => {
     expect(rows).toEqual(["0px", "16px", "0px"]);
     fireEvent.click(screen.getAllByTitle("Intro")[1]);
     expect(scroll).toHaveBeenCalledWith({ behavior: "smooth", block: "start" });
+  });
+
+  it("draws only the entries in view of a long list, at their places, and follows scrolling", () => {
+    useSettingsStore.setState({ tocVisible: true, tocMaxLevel: 3 });
+    const content = Array.from({ length: 2000 }, (_, index) => `## Part ${index}`).join("\n\n");
+    render(<TableOfContents content={content} />);
+    const nav = document.querySelector<HTMLElement>(".toc-nav")!;
+    const titles = () => [...nav.querySelectorAll("button")].map((button) => button.title);
+    expect(nav.querySelector("ul")!.style.height).toBe("4000rem");
+    expect(titles().length).toBeLessThan(100);
+    expect(titles()[0]).toBe("Part 0");
+
+    // Entries are 2 rem (32 px) high: scrolled to entry 1000 in a 320 px high column.
+    Object.defineProperty(nav, "clientHeight", { configurable: true, value: 320 });
+    act(() => {
+      nav.scrollTop = 32000;
+      nav.dispatchEvent(new Event("scroll"));
+    });
+    const shown = titles();
+    expect(shown).toContain("Part 1000");
+    expect(shown).toContain("Part 1010");
+    expect(shown).not.toContain("Part 0");
+    expect(shown.length).toBeLessThan(40);
+    const row = screen.getByTitle("Part 1000").closest("li")!;
+    expect(row.style.top).toBe("2000rem");
   });
 });

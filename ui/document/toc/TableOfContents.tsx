@@ -1,6 +1,7 @@
-import { useMemo } from "react";
+import { useMemo, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { useRowViewport, windowRange } from "../../lib/rowWindow";
 import { extractTocEntries, matchTargets, renderedHeadings } from "./headings";
 import "./toc.css";
 
@@ -18,14 +19,22 @@ const BULLETS: Record<number, { size: string; radius: string; opacity: number }>
   6: { size: "0.25rem", radius: "0", opacity: 0.4 },
 };
 
+// Every entry is one line of this height, so a long list only draws the entries in view.
+const ENTRY_REM = 2;
+
 export function TableOfContents({ content, width = 256 }: TableOfContentsProps) {
   const { tocVisible, tocMaxLevel } = useSettingsStore(
     useShallow((state) => ({ tocVisible: state.tocVisible, tocMaxLevel: state.tocMaxLevel })),
   );
   const entries = useMemo(() => extractTocEntries(content, tocMaxLevel), [content, tocMaxLevel]);
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
+  const [sizer, setSizer] = useState<HTMLElement | null>(null);
+  const view = useRowViewport(scroller, sizer, ENTRY_REM);
+  const minLevel = useMemo(() => entries.reduce((lowest, entry) => Math.min(lowest, entry.level), 6), [entries]);
 
   if (!tocVisible || entries.length === 0) return null;
-  const minLevel = Math.min(...entries.map((entry) => entry.level));
+  const range = windowRange(view.top, view.height, view.rowPx, entries.length);
+  const drawn = entries.slice(range.start, range.end);
 
   const scrollTo = (index: number) => {
     // Ids are resolved on demand: usually the viewer has already recorded them for this text.
@@ -39,12 +48,16 @@ export function TableOfContents({ content, width = 256 }: TableOfContentsProps) 
       <div className="toc-header">
         <h3>Contenido</h3>
       </div>
-      <nav className="toc-nav">
-        <ul>
-          {entries.map((entry, index) => {
+      <nav ref={setScroller} className="toc-nav">
+        <ul ref={setSizer} style={{ height: `${entries.length * ENTRY_REM}rem` }}>
+          {drawn.map((entry, offset) => {
+            const index = range.start + offset;
             const bullet = BULLETS[entry.level] ?? BULLETS[6];
             return (
-              <li key={index} style={{ paddingLeft: `${(entry.level - minLevel) * 16}px` }}>
+              <li
+                key={index}
+                style={{ top: `${index * ENTRY_REM}rem`, height: `${ENTRY_REM}rem`, paddingLeft: `${(entry.level - minLevel) * 16}px` }}
+              >
                 <button type="button" className="toc-entry" title={entry.text} onClick={() => scrollTo(index)}>
                   <span
                     className="toc-bullet"

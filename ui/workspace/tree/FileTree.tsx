@@ -2,7 +2,7 @@
 // folders and archives that expand, a name filter, inline create and rename,
 // and the entry menu.
 
-import { createContext, memo, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { createContext, memo, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent as ReactKeyboardEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import i18n from "../../i18n";
@@ -19,7 +19,8 @@ import { refreshTree } from "../folder/useFolderTree";
 import { directTabActions, useTabActions, type TabActions } from "../folder/tabOps";
 import { HiddenEntryIcon } from "./uiIcons";
 import { nameMatcher } from "./nameFilter";
-import { CREATE_ROW_KEY, drawnRows, flattenTree, windowRange, type TreeRow } from "./treeRows";
+import { drawnRows, useRowViewport, windowRange } from "../../lib/rowWindow";
+import { CREATE_ROW_KEY, flattenTree, type TreeRow } from "./treeRows";
 
 export const CATEGORY_ICON_COLORS: Record<FileCategory, string> = {
   markdown: "var(--theme-icon-markdown)",
@@ -570,42 +571,6 @@ export function buildMenuItems(menu: ContextMenuState, deps: MenuDeps): ContextM
 /** Row height in rem, so that rows follow the interface font size. */
 export const ROW_REM = 1.625;
 
-function rootFontPx(): number {
-  const size = parseFloat(getComputedStyle(document.documentElement).fontSize);
-  return Number.isFinite(size) && size > 0 ? size : 16;
-}
-
-interface Viewport {
-  /** Scroll offset rounded down to a whole row: finer moves draw the same rows. */
-  top: number;
-  height: number;
-  rowPx: number;
-}
-
-function useViewport(scroller: HTMLElement | null, sizer: HTMLElement | null): Viewport {
-  const [view, setView] = useState<Viewport>({ top: 0, height: 0, rowPx: 0 });
-  useLayoutEffect(() => {
-    if (!scroller) return;
-    const update = () => {
-      const rowPx = ROW_REM * rootFontPx();
-      const top = Math.floor(scroller.scrollTop / rowPx) * rowPx;
-      const height = scroller.clientHeight;
-      setView((old) => (old.top === top && old.height === height && old.rowPx === rowPx ? old : { top, height, rowPx }));
-    };
-    update();
-    scroller.addEventListener("scroll", update, { passive: true });
-    // The sizer's height changes with the row count and with the interface font size.
-    const observer = typeof ResizeObserver === "function" ? new ResizeObserver(update) : null;
-    observer?.observe(scroller);
-    if (sizer) observer?.observe(sizer);
-    return () => {
-      scroller.removeEventListener("scroll", update);
-      observer?.disconnect();
-    };
-  }, [scroller, sizer]);
-  return view;
-}
-
 function usePreviewTimers(rows: TreeRow[], tabs: TabActions): RowClicks {
   const timers = useRef(new Map<string, ReturnType<typeof setTimeout>>());
 
@@ -680,7 +645,7 @@ export function FileTree({ filterText = "" }: FileTreeProps) {
     [tree, expandedFolders, matches, inlineInput],
   );
   const clicks = usePreviewTimers(rows, tabs);
-  const view = useViewport(scroller, sizer);
+  const view = useRowViewport(scroller, sizer, ROW_REM);
 
   // Inline inputs and the focused row stay in the page while scrolled away.
   const creating = inlineInput !== null;

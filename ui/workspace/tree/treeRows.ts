@@ -82,36 +82,3 @@ export function flattenTree(
   }
   return rows;
 }
-
-/** Rows drawn when the viewport has no height yet (no layout, or not on screen). */
-export const FALLBACK_ROWS = 60;
-/** Rows drawn beyond each edge of the viewport, so that scrolling and Tab find them ready. */
-export const OVERSCAN_ROWS = 8;
-
-/**
- * The half-open range [start, end) of rows to draw for a viewport scrolled to
- * `scrollTop` and `viewportHeight` high, rows being `rowHeight` high.
- */
-export function windowRange(
-  scrollTop: number,
-  viewportHeight: number,
-  rowHeight: number,
-  count: number,
-  overscan: number = OVERSCAN_ROWS,
-): { start: number; end: number } {
-  if (count <= 0) return { start: 0, end: 0 };
-  if (!(rowHeight > 0)) return { start: 0, end: Math.min(count, FALLBACK_ROWS) };
-  const inView = viewportHeight > 0 ? Math.ceil(viewportHeight / rowHeight) + 1 : FALLBACK_ROWS;
-  // Past the end when the list shrank below a scroll position the browser has not clamped yet.
-  const first = Math.min(Math.floor(Math.max(0, scrollTop) / rowHeight), Math.max(0, count - inView));
-  return { start: Math.max(0, first - overscan), end: Math.min(count, first + inView + overscan) };
-}
-
-/** Indices of the rows to draw: the window, plus rows that must stay in the page wherever they are. */
-export function drawnRows(range: { start: number; end: number }, pinned: number[]): number[] {
-  const drawn: number[] = [];
-  for (let index = range.start; index < range.end; index++) drawn.push(index);
-  const extra = pinned.filter((index) => index >= 0 && (index < range.start || index >= range.end));
-  if (extra.length === 0) return drawn;
-  return [...new Set([...drawn, ...extra])].sort((a, b) => a - b);
-}
