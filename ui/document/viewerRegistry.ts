@@ -65,6 +65,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   AsciiDocViewer: fromModule(() => import("../viewers/formats/asciidoc/AsciiDocViewer"), "AsciiDocViewer"),
   RstViewer: fromModule(() => import("../viewers/formats/rst/RstViewer"), "RstViewer"),
   OrgViewer: fromModule(() => import("../viewers/formats/org/OrgViewer"), "OrgViewer"),
+  OpenApiViewer: fromModule(() => import("../viewers/formats/openapi/OpenApiViewer"), "OpenApiViewer"),
   SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
   DiffViewer: fromModule(() => import("../viewers/DiffViewer"), "DiffViewer"),
 };
