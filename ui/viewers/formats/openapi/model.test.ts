@@ -34,7 +34,7 @@ paths:
         - { name: limit, in: query, description: operation level, schema: { type: integer } }
       responses:
         default: { description: Error }
-        "404": { description: Missing }
+        404: { description: Missing }
         "200":
           description: OK
           content:
