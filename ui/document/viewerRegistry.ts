@@ -66,6 +66,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   RstViewer: fromModule(() => import("../viewers/formats/rst/RstViewer"), "RstViewer"),
   OrgViewer: fromModule(() => import("../viewers/formats/org/OrgViewer"), "OrgViewer"),
   OpenApiViewer: fromModule(() => import("../viewers/formats/openapi/OpenApiViewer"), "OpenApiViewer"),
+  TexViewer: fromModule(() => import("../viewers/formats/tex/TexViewer"), "TexViewer"),
   SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
   DiffViewer: fromModule(() => import("../viewers/DiffViewer"), "DiffViewer"),
 };

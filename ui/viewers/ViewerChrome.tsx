@@ -133,6 +133,7 @@ export function CommitField({
   sizeToText,
   ariaLabel,
   placeholder,
+  title,
 }: {
   value: string;
   onCommit: (text: string) => void;
@@ -144,6 +145,7 @@ export function CommitField({
   sizeToText?: (text: string) => number;
   ariaLabel?: string;
   placeholder?: string;
+  title?: string;
 }) {
   const [text, setText] = useState(value);
   const [shown, setShown] = useState(value);
@@ -155,6 +157,7 @@ export function CommitField({
   const common = {
     "aria-label": ariaLabel,
     placeholder,
+    title,
     className: `${FIELD_FOCUS_CLASS} rounded border border-transparent bg-transparent px-1 outline-none hover:border-theme-primary ${className}`,
     value: text,
     onFocus: () => {
