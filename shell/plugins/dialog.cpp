@@ -3,11 +3,8 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "plugins.hpp"
+#include "scripted.hpp"
 #include "support.hpp"
 
 namespace zunta::shell {
@@ -25,25 +22,8 @@ bool is_dir(const std::string& p) {
 }
 
 #ifdef ZUNTA_TEST_HOOKS
-// Test builds only: ZUNTA_TEST_DIALOG_RESPONSES names a JSON file holding a
-// list of answers. Each dialog takes the first one instead of showing itself,
-// and notes its command and arguments in "<file>.log", one JSON line each.
 std::optional<Json> queued_answer(const Invocation& inv) {
-    const char* file = std::getenv("ZUNTA_TEST_DIALOG_RESPONSES");
-    if (!file || !*file) return std::nullopt;
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    Json queue = Json::parse(text.str(), nullptr, false);
-    if (!queue.is_array() || queue.empty()) return std::nullopt;
-    Json answer = queue.front();
-    queue.erase(queue.begin());
-    std::ofstream(file, std::ios::trunc) << queue.dump();
-    std::ofstream(std::string(file) + ".log", std::ios::app)
-        << Json{{"command", inv.command}, {"args", inv.payload.is_bytes ? Json(nullptr) : inv.payload.json}}.dump()
-        << "\n";
-    return answer;
+    return take_scripted_answer(inv.command, inv.payload.is_bytes ? Json(nullptr) : inv.payload.json);
 }
 #endif
 

@@ -75,7 +75,10 @@ void add_ready_probe(WebKitUserContentManager* content) {
 WindowImpl::WindowImpl(AppCore* core, WindowConfig config) : core_(core), config_(std::move(config)) {}
 
 WindowImpl::~WindowImpl() {
-    if (view_) g_object_unref(view_);
+    if (!view_) return;
+    // The content manager may outlive this record; its messages must not reach it.
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+    g_object_unref(view_);
 }
 
 Status WindowImpl::create() {
@@ -106,6 +109,7 @@ Status WindowImpl::create() {
     };
     add_script(bootstrap_script(config_.label));
     for (const auto& source : core_->page_scripts()) add_script(source);
+    install_print(content);
 #ifdef ZUNTA_TEST_HOOKS
     add_ready_probe(content);
 #endif
@@ -130,6 +134,7 @@ Status WindowImpl::create() {
     g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));

@@ -69,6 +69,12 @@ private:
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
 
+    // Printing (print.cpp): window.print() of the page, and the engine's own
+    // print requests, open the print dialog on this window.
+    void install_print(WebKitUserContentManager* content);
+    void print(WebKitPrintOperation* operation);
+    static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self);
+
     void apply_geometry_hints();
     int scale() const;
 
@@ -78,6 +84,7 @@ private:
     WebKitWebView* view_ = nullptr;
     std::optional<PhysicalPosition> last_position_;
     std::optional<PhysicalSize> last_size_;
+    bool printing_ = false;
 };
 
 }  // namespace zunta::shell
