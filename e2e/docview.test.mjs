@@ -37,8 +37,9 @@ async function openFromTree(app, rel) {
 
 const waitForMarkdown = (app, text) =>
   waitUntil(
-    () => app.execute("return document.querySelector('.themed-content .markdown-preview')?.innerText.includes(arguments[0]) ?? false;", text),
-    { timeout: 15000, message: `the rendered document showing "${text}"` },
+    // A long document shows its leading blocks first, marked busy until the whole text is in.
+    () => app.execute("return document.querySelector('.themed-content .markdown-preview:not([aria-busy])')?.innerText.includes(arguments[0]) ?? false;", text),
+    { timeout: 30000, message: `the whole document rendered, showing "${text}"` },
   );
 
 const clickLink = (app, text) =>
@@ -477,6 +478,72 @@ test("a source file shows highlighted with line numbers level with its lines", a
     const viewed = () => app.sink.events.filter((e) => e.eventName === "file_viewed").map((e) => e.props?.file_type);
     await waitUntil(() => viewed().length >= 2, { message: `two file_viewed events, got ${JSON.stringify(app.sink.names())}` });
     assert.deepEqual(viewed(), ["code", "markdown"]);
+  });
+});
+
+test("a long source file shows in blocks of lines, coloured off the page's thread, its numbers level with its lines", async (t) => {
+  // Over 200,000 characters, with a block comment running over the first block's end.
+  const lines = Array.from({ length: 1300 }, (_, n) => `const value${n} = "${"x".repeat(150)}"; // line ${n + 1}`);
+  lines.splice(497, 6, "/* a comment", "   running over", "   the end of", "   the first", "   block */", "const after = 1;");
+  const source = lines.join("\n") + "\n";
+  await withApp(t, { files: { "docs/long.ts": source } }, async (app) => {
+    await openFromTree(app, "long.ts");
+    await waitUntil(() => app.execute("return !!document.querySelector('.code-viewer-text code.hljs');"), {
+      timeout: 120000,
+      message: "the coloured text",
+    });
+    // The bottom of line n (1-based) in the number column and in the text, scrolled into view first.
+    const levels = (numbers) =>
+      app.executeAsync(
+        `const viewer = document.querySelector('.code-viewer');
+         const gutter = viewer.querySelector('.code-viewer-gutter');
+         const code = viewer.querySelector('.code-viewer-text code');
+         const bottomOf = (node, index) => {
+           const range = document.createRange(); range.setStart(node, index); range.setEnd(node, index + 1);
+           const rects = range.getClientRects();
+           return rects[rects.length - 1].bottom;
+         };
+         const lineIn = (root, line, newlines) => {
+           const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+           let seen = 0;
+           for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+             for (let i = 0; i < node.data.length; i += 1) {
+               if (seen === line && node.data[i] !== '\\n') return bottomOf(node, i);
+               if (node.data[i] === '\\n') seen += 1;
+             }
+             if (!newlines) seen += 1;
+           }
+           return null;
+         };
+         const frame = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+         const done = arguments[arguments.length - 1];
+         (async () => {
+         const out = [];
+         for (const n of arguments[0]) {
+           viewer.scrollTop = Math.max(0, (n - 5) * parseFloat(getComputedStyle(viewer).lineHeight));
+           // Blocks out of view are laid out once a frame has found them near it.
+           await frame();
+           // Numbers are one text per block, without a line feed between blocks.
+           const block = gutter.children[Math.floor((n - 1) / 500)];
+           const lines = block.textContent.split('\\n');
+           const at = lines.slice(0, lines.indexOf(String(n))).join('\\n').length + (lines.indexOf(String(n)) > 0 ? 1 : 0);
+           out.push([n, bottomOf(block.firstChild, at), lineIn(code, n - 1, true)]);
+         }
+         return out;
+         })().then(done, (error) => done([[0, String(error), null]]));`,
+        numbers,
+      );
+    const shape = await app.execute(
+      `const code = document.querySelector('.code-viewer-text code');
+       return { text: code.textContent, blocks: code.children.length, numberBlocks: document.querySelector('.code-viewer-gutter').children.length,
+                continued: code.children[1].querySelector('.hljs-comment')?.textContent ?? null };`,
+    );
+    assert.equal(shape.text, source, "the text shows character for character");
+    assert.deepEqual([shape.blocks, shape.numberBlocks], [3, 3]);
+    assert.equal(shape.continued, "   the first\n   block */", "the comment goes on coloured in the next block");
+    for (const [n, number, line] of await levels([1, 499, 500, 501, 502, 1000, 1001, 1300])) {
+      assert.ok(number !== null && line !== null && Math.abs(number - line) < 1, `line ${n}: number at ${number}, text at ${line}`);
+    }
   });
 });
 

@@ -86,3 +86,20 @@ describe("layout", () => {
     await waitFor(() => expect(container.querySelector("code.hljs.language-javascript")).not.toBeNull(), { timeout: 20000 });
   }, 30000);
 });
+
+describe("long texts", () => {
+  it("go in blocks of lines whose numbers stay with their lines, plain and coloured", () => {
+    const content = Array.from({ length: 1200 }, (_, n) => `let v${n} = ${n};`).join("\n") + "\n";
+    for (const language of ["plaintext", "javascript"]) {
+      const { gutter, code } = view(content, language);
+      const textBlocks = [...code.querySelectorAll<HTMLElement>(":scope > .code-viewer-block")];
+      const numberBlocks = [...gutter.querySelectorAll<HTMLElement>(".code-viewer-block")];
+      expect(textBlocks.map((block) => block.textContent!.split("\n").length - 1)).toEqual([500, 500, 200]);
+      expect(numberBlocks.map((block) => block.textContent!.split("\n")[0])).toEqual(["1", "501", "1001"]);
+      expect(numberBlocks[2].textContent!.split("\n").at(-1)).toBe("1201");
+      expect(code.textContent).toBe(content);
+      expect(textBlocks[1].style.containIntrinsicHeight).toBe(numberBlocks[1].style.containIntrinsicHeight);
+      cleanup();
+    }
+  });
+});

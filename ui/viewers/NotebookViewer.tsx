@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
 import { MarkdownViewer } from "../document/markdown/MarkdownViewer";
-import { highlightCode } from "./CodeViewer";
+import { highlightCode } from "./code/highlight";
 import { ViewerBar } from "./ViewerChrome";
 import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook, sanitizeOutputHtml } from "./NotebookModel";
 import type { NotebookCell, NotebookOutput } from "./NotebookModel";

@@ -119,3 +119,17 @@ describe("MarkdownViewer", () => {
     await waitFor(() => expect([...root.querySelectorAll("h1")].map((h) => h.id)).toEqual(["start", "end"]), { timeout: 20000 });
   }, 30000);
 });
+
+describe("a long document", () => {
+  it("paints its leading blocks marked busy, then the whole text", async () => {
+    const sections = Array.from({ length: 60 }, (_, n) => `## Part ${n}\n\n${"Words to fill the part. ".repeat(12)}\n`);
+    const { container } = render(<MarkdownViewer content={`# Long\n\n${sections.join("\n")}`} />);
+    const preview = container.querySelector<HTMLElement>(".markdown-preview")!;
+    expect(preview.getAttribute("aria-busy")).toBe("true");
+    const first = preview.querySelectorAll("h2").length;
+    expect(first).toBeGreaterThan(0);
+    expect(first).toBeLessThan(60);
+    await waitFor(() => expect(container.querySelector(".markdown-preview")!.querySelectorAll("h2").length).toBe(60));
+    expect(container.querySelector(".markdown-preview")!.hasAttribute("aria-busy")).toBe(false);
+  });
+});

@@ -1,4 +1,4 @@
-import { Children, isValidElement, memo, useMemo, useState } from "react";
+import { Children, isValidElement, memo, useLayoutEffect, useMemo, useState } from "react";
 import type { ComponentPropsWithoutRef, MouseEvent, ReactElement, ReactNode } from "react";
 import Markdown from "react-markdown";
 import type { Components, ExtraProps } from "react-markdown";
@@ -134,11 +134,18 @@ const RenderedMarkdown = memo(function RenderedMarkdown({ source, currentFilePat
 // fills a tall window with dense prose and keeps that first frame short.
 const FIRST_PAINT_LIMIT = 8 * 1024;
 
+interface ProgressiveMarkdownProps {
+  source: string;
+  currentFilePath?: string;
+  onBusy: (busy: boolean) => void;
+}
+
 /** On mount, paints the leading blocks of a long text first; afterwards renders every text whole. */
-function ProgressiveMarkdown({ source, currentFilePath }: { source: string; currentFilePath?: string }) {
+function ProgressiveMarkdown({ source, currentFilePath, onBusy }: ProgressiveMarkdownProps) {
   const initial = useMemo(() => leadingBlocks(source, FIRST_PAINT_LIMIT), [source]);
   const [startedLong] = useState(() => initial !== source);
   const painted = usePaintedSince("first", startedLong);
+  useLayoutEffect(() => onBusy(!painted), [painted, onBusy]);
   return <RenderedMarkdown source={painted ? source : initial} currentFilePath={currentFilePath} />;
 }
 
@@ -154,10 +161,16 @@ export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps
     const parsed = /^---\r?\n/.test(content) ? parseFrontMatter(content) : { frontmatter: null, body: content };
     return { frontmatter: parsed.frontmatter, source: convertBlockMarkup(parsed.body) };
   }, [content]);
+  // Busy while only the leading blocks of a long text are shown.
+  const [busy, setBusy] = useState(false);
   return (
-    <div className="markdown-preview" style={{ fontSize: `${fontSize}px`, lineHeight, fontFamily: fontFamilyDocument }}>
+    <div
+      className="markdown-preview"
+      style={{ fontSize: `${fontSize}px`, lineHeight, fontFamily: fontFamilyDocument }}
+      aria-busy={busy ? true : undefined}
+    >
       {frontmatter !== null && <FrontMatterPanel data={frontmatter} />}
-      <ProgressiveMarkdown key={currentFilePath ?? ""} source={source} currentFilePath={currentFilePath} />
+      <ProgressiveMarkdown key={currentFilePath ?? ""} source={source} currentFilePath={currentFilePath} onBusy={setBusy} />
     </div>
   );
 }

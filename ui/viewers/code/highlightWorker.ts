@@ -1,0 +1,5 @@
+import HighlightWorker from "./highlight.worker?worker";
+
+export function startHighlightWorker(): Worker {
+  return new HighlightWorker();
+}
