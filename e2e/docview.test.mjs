@@ -488,7 +488,7 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
   const source = lines.join("\n") + "\n";
   await withApp(t, { files: { "docs/long.ts": source } }, async (app) => {
     await openFromTree(app, "long.ts");
-    await waitUntil(() => app.execute("return !!document.querySelector('.code-viewer-text code.hljs');"), {
+    await waitUntil(() => app.execute("return !!document.querySelector('.code-viewer-text code.hljs .hljs-keyword');"), {
       timeout: 120000,
       message: "the coloured text",
     });
@@ -533,17 +533,25 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
          })().then(done, (error) => done([[0, String(error), null]]));`,
         numbers,
       );
-    const shape = await app.execute(
-      `const code = document.querySelector('.code-viewer-text code');
-       return { text: code.textContent, blocks: code.children.length, numberBlocks: document.querySelector('.code-viewer-gutter').children.length,
-                continued: code.children[1].querySelector('.hljs-comment')?.textContent ?? null };`,
-    );
-    assert.equal(shape.text, source, "the text shows character for character");
-    assert.deepEqual([shape.blocks, shape.numberBlocks], [3, 3]);
-    assert.equal(shape.continued, "   the first\n   block */", "the comment goes on coloured in the next block");
+    const shape = () =>
+      app.execute(
+        `const code = document.querySelector('.code-viewer-text code');
+         return { text: code.textContent, blocks: code.children.length, numberBlocks: document.querySelector('.code-viewer-gutter').children.length,
+                  coloured: [...code.children].map((block) => block.querySelector('.hljs-keyword') !== null),
+                  continued: code.children[1].querySelector('.hljs-comment')?.textContent ?? null };`,
+      );
+    const before = await shape();
+    assert.equal(before.text, source, "the text shows character for character");
+    assert.deepEqual([before.blocks, before.numberBlocks], [3, 3]);
+    // Blocks take their colours as they come near the view.
+    assert.deepEqual(before.coloured, [true, false, false]);
     for (const [n, number, line] of await levels([1, 499, 500, 501, 502, 1000, 1001, 1300])) {
       assert.ok(number !== null && line !== null && Math.abs(number - line) < 1, `line ${n}: number at ${number}, text at ${line}`);
     }
+    const after = await shape();
+    assert.equal(after.text, source);
+    assert.deepEqual(after.coloured, [true, true, true]);
+    assert.equal(after.continued, "   the first\n   block */", "the comment goes on coloured in the next block");
   });
 });
 

@@ -84,6 +84,37 @@ function useColouredChunks(content: string, language: string | undefined): strin
   return known ? done.chunks : null;
 }
 
+/**
+ * The blocks that have come near the view since `markup` arrived, or null for all of them. A block
+ * takes its colours only then: the markup of a whole large file is far more page than its text,
+ * and blocks never scrolled to never need it.
+ */
+function useSeenBlocks(viewer: HTMLElement | null, markup: string[] | null): Set<number> | null {
+  const [seen, setSeen] = useState<{ markup: string[]; blocks: Set<number> } | null>(null);
+  const watch = markup !== null && viewer !== null && typeof IntersectionObserver === "function";
+  useEffect(() => {
+    if (!watch || !viewer || !markup) return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        const near = entries.filter((entry) => entry.isIntersecting).map((entry) => Number((entry.target as HTMLElement).dataset.block));
+        if (near.length === 0) return;
+        for (const entry of entries) if (entry.isIntersecting) observer.unobserve(entry.target);
+        setSeen((old) => {
+          const blocks = new Set(old?.markup === markup ? old.blocks : []);
+          for (const index of near) blocks.add(index);
+          return { markup, blocks };
+        });
+      },
+      { root: viewer, rootMargin: "100% 0px" },
+    );
+    const observeAll = () => viewer.querySelectorAll("[data-block]").forEach((block) => observer.observe(block));
+    observeAll();
+    return () => observer.disconnect();
+  }, [watch, viewer, markup]);
+  if (!watch) return null;
+  return seen?.markup === markup ? seen.blocks : new Set();
+}
+
 export function CodeViewer({ content, language, fileName, hideHeader = false }: CodeViewerProps) {
   const { fontSize, lineHeight, fontFamilyMono } = useSettingsStore(
     useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight, fontFamilyMono: state.fontFamilyMono })),
@@ -121,9 +152,11 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
     return { containIntrinsicHeight: `auto ${lines * (linePx ?? fontSize * lineHeight)}px` };
   };
   const coloured = markup !== null && markup.length === plain.length;
+  const [viewer, setViewer] = useState<HTMLDivElement | null>(null);
+  const seen = useSeenBlocks(viewer, blocks && coloured ? markup : null);
 
   return (
-    <div className="code-viewer bg-theme-primary" style={{ fontSize: `${fontSize}px`, lineHeight }}>
+    <div ref={setViewer} className="code-viewer bg-theme-primary" style={{ fontSize: `${fontSize}px`, lineHeight }}>
       {!hideHeader && (
         <div className="code-viewer-header">
           <span className="code-viewer-language" style={mono}>
@@ -147,9 +180,15 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
           {coloured ? (
             blocks ? (
               <code className={`hljs language-${language}`}>
-                {markup.map((html, index) => (
-                  <span key={index} className="code-viewer-block" style={blockStyle(index)} dangerouslySetInnerHTML={{ __html: html }} />
-                ))}
+                {markup.map((html, index) =>
+                  seen === null || seen.has(index) ? (
+                    <span key={`c${index}`} className="code-viewer-block" style={blockStyle(index)} dangerouslySetInnerHTML={{ __html: html }} />
+                  ) : (
+                    <span key={`p${index}`} className="code-viewer-block" data-block={index} style={blockStyle(index)}>
+                      {plain[index]}
+                    </span>
+                  ),
+                )}
               </code>
             ) : (
               <code className={`hljs language-${language}`} dangerouslySetInnerHTML={{ __html: markup[0] }} />

@@ -122,7 +122,7 @@ describe("MarkdownViewer", () => {
 
 describe("a long document", () => {
   it("paints its leading blocks marked busy, then the whole text", async () => {
-    const sections = Array.from({ length: 60 }, (_, n) => `## Part ${n}\n\n${"Words to fill the part. ".repeat(12)}\n`);
+    const sections = Array.from({ length: 60 }, (_, n) => `## Section ${n}\n\n${"Words to fill the section. ".repeat(12)}\n`);
     const { container } = render(<MarkdownViewer content={`# Long\n\n${sections.join("\n")}`} />);
     const preview = container.querySelector<HTMLElement>(".markdown-preview")!;
     expect(preview.getAttribute("aria-busy")).toBe("true");

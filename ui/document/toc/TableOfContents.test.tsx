@@ -36,13 +36,13 @@ describe("TableOfContents", () => {
 
   it("draws only the entries in view of a long list, at their places, and follows scrolling", () => {
     useSettingsStore.setState({ tocVisible: true, tocMaxLevel: 3 });
-    const content = Array.from({ length: 2000 }, (_, index) => `## Part ${index}`).join("\n\n");
+    const content = Array.from({ length: 2000 }, (_, index) => `## Chapter ${index}`).join("\n\n");
     render(<TableOfContents content={content} />);
     const nav = document.querySelector<HTMLElement>(".toc-nav")!;
     const titles = () => [...nav.querySelectorAll("button")].map((button) => button.title);
     expect(nav.querySelector("ul")!.style.height).toBe("4000rem");
     expect(titles().length).toBeLessThan(100);
-    expect(titles()[0]).toBe("Part 0");
+    expect(titles()[0]).toBe("Chapter 0");
 
     // Entries are 2 rem (32 px) high: scrolled to entry 1000 in a 320 px high column.
     Object.defineProperty(nav, "clientHeight", { configurable: true, value: 320 });
@@ -51,11 +51,11 @@ describe("TableOfContents", () => {
       nav.dispatchEvent(new Event("scroll"));
     });
     const shown = titles();
-    expect(shown).toContain("Part 1000");
-    expect(shown).toContain("Part 1010");
-    expect(shown).not.toContain("Part 0");
+    expect(shown).toContain("Chapter 1000");
+    expect(shown).toContain("Chapter 1010");
+    expect(shown).not.toContain("Chapter 0");
     expect(shown.length).toBeLessThan(40);
-    const row = screen.getByTitle("Part 1000").closest("li")!;
+    const row = screen.getByTitle("Chapter 1000").closest("li")!;
     expect(row.style.top).toBe("2000rem");
   });
 });
