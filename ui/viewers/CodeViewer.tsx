@@ -96,9 +96,13 @@ function useSeenBlocks(viewer: HTMLElement | null, markup: string[] | null): Set
     if (!watch || !viewer || !markup) return;
     const observer = new IntersectionObserver(
       (entries) => {
-        const near = entries.filter((entry) => entry.isIntersecting).map((entry) => Number((entry.target as HTMLElement).dataset.block));
+        const near: number[] = [];
+        for (const entry of entries) {
+          if (!entry.isIntersecting) continue;
+          near.push(Number((entry.target as HTMLElement).dataset.block));
+          observer.unobserve(entry.target);
+        }
         if (near.length === 0) return;
-        for (const entry of entries) if (entry.isIntersecting) observer.unobserve(entry.target);
         setSeen((old) => {
           const blocks = new Set(old?.markup === markup ? old.blocks : []);
           for (const index of near) blocks.add(index);
@@ -107,8 +111,7 @@ function useSeenBlocks(viewer: HTMLElement | null, markup: string[] | null): Set
       },
       { root: viewer, rootMargin: "100% 0px" },
     );
-    const observeAll = () => viewer.querySelectorAll("[data-block]").forEach((block) => observer.observe(block));
-    observeAll();
+    viewer.querySelectorAll("[data-block]").forEach((block) => observer.observe(block));
     return () => observer.disconnect();
   }, [watch, viewer, markup]);
   if (!watch) return null;
