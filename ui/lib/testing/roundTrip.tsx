@@ -46,8 +46,14 @@ export interface RoundTripFormat {
   targets?: (root: HTMLElement) => HTMLElement[];
   /** How a target opens its editor; a double click when not given. */
   open?: (target: HTMLElement) => void | Promise<void>;
+  /** The fields to visit, when they are not text fields (switches, for example). */
+  fields?: (root: HTMLElement) => HTMLElement[];
+  /** How each field is left in turn; by blur and by Enter when not given. */
+  leaves?: LeaveBy[];
   cases: RoundTripCase[];
 }
+
+export type LeaveBy = "blur" | "enter" | "escape";
 
 const FIELD_SELECTOR = 'input:not([type="checkbox"]):not([type="radio"]), textarea, select, [contenteditable="true"], [contenteditable=""]';
 
@@ -109,13 +115,14 @@ export function mountEditing(format: Pick<RoundTripFormat, "render">, text: stri
 }
 
 /** Focuses a field and leaves it, the way a user tabs through. */
-export async function visitField(field: HTMLElement, leave: "blur" | "enter" = "blur"): Promise<void> {
+export async function visitField(field: HTMLElement, leave: LeaveBy = "blur"): Promise<void> {
   await act(async () => {
     field.focus();
     fireEvent.focus(field);
   });
   await act(async () => {
     if (leave === "enter" && field.tagName !== "TEXTAREA") fireEvent.keyDown(field, { key: "Enter", code: "Enter" });
+    if (leave === "escape") fireEvent.keyDown(field, { key: "Escape", code: "Escape" });
     if (field.isConnected) {
       fireEvent.blur(field);
       field.blur();
@@ -123,11 +130,11 @@ export async function visitField(field: HTMLElement, leave: "blur" | "enter" = "
   });
 }
 
-/** Opens every target in turn and visits every field, leaving each by blur and by Enter. */
+/** Opens every target in turn and visits every field, leaving each by blur and by Enter (or as the format says). */
 export async function visitEveryField(format: RoundTripFormat, root: HTMLElement): Promise<number> {
   let visited = 0;
-  for (const leave of ["blur", "enter"] as const) {
-    for (const field of editableFields(root)) {
+  for (const leave of format.leaves ?? (["blur", "enter"] as const)) {
+    for (const field of (format.fields ?? editableFields)(root)) {
       if (!field.isConnected) continue;
       await visitField(field, leave);
       visited++;

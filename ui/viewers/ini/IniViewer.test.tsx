@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 import "../../i18n";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { IniViewer } from "./IniViewer";
-import { parseIni, serializeIni } from "./ini";
+import { parseIni } from "./ini";
 
 afterEach(cleanup);
 beforeEach(() => useSettingsStore.setState({ maskSecretsDefault: true }));
@@ -24,10 +24,6 @@ describe("parseIni", () => {
     ["an empty file has no sections", "", []],
   ])("%s", (_, text, expected) => {
     expect(entries(text)).toEqual(expected);
-  });
-
-  it("writes key=value lines, headers and one empty line between sections", () => {
-    expect(serializeIni(parseIni("top = 1\n\n; note\n[a]\nx = \"2\"\n[b]\n"))).toBe("top=1\n\n[a]\nx=2\n\n[b]");
   });
 });
 
@@ -68,7 +64,7 @@ describe("IniViewer", () => {
     expect(container.querySelector<HTMLElement>("col")?.style.width).toBe(width);
   });
 
-  it("rewrites the file from the sections when a changed value is left, and not for a visit", () => {
+  it("writes a changed value in place when its field is left, and nothing for a visit", () => {
     const onChange = vi.fn();
     const text = "; comment\n[db]\nhost = localhost ; primary\nport = 5432";
     const { getAllByLabelText } = render(<IniViewer content={text} fileName="db.ini" previewOnly onChange={onChange} />);
@@ -82,7 +78,7 @@ describe("IniViewer", () => {
     expect(port.style.width).toBe("6ch");
     fireEvent.keyDown(port, { key: "Enter" });
     fireEvent.blur(port);
-    expect(onChange).toHaveBeenCalledWith("[db]\nhost=localhost\nport=6543");
+    expect(onChange).toHaveBeenCalledWith("; comment\n[db]\nhost = localhost ; primary\nport = 6543");
   });
 
   it("lets fields follow an edit made in the editor, so leaving one does not undo it", () => {

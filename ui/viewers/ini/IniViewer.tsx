@@ -4,7 +4,7 @@ import type { ViewerProps } from "../../document/viewerRegistry";
 import { isEnvFile } from "../../document/fileTypes";
 import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../keyvalue/KeyValueViewer";
 import type { KeyValueGroup, KeyValueLook } from "../keyvalue/KeyValueViewer";
-import { parseIni, serializeIni } from "./ini";
+import { parseIni, writeIniField } from "./ini";
 
 const LOOK: Omit<KeyValueLook, "keyWidth"> = {
   equalsWidth: "2ch",
@@ -45,9 +45,8 @@ export function IniViewer({ content = "", fileName, previewOnly = false, onChang
       groups={groups}
       look={look}
       rewrite={(groupIndex, entryIndex, field, text) => {
-        const copy = parseIni(content);
-        copy[groupIndex].entries[entryIndex][field] = text;
-        return serializeIni(copy);
+        const entry = parseIni(content)[groupIndex]?.entries[entryIndex];
+        return entry ? writeIniField(content, entry, field, text, env) : content;
       }}
     />
   );

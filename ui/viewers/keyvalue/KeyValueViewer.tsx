@@ -138,7 +138,7 @@ export function KeyValueViewer({
   afterName?: ReactNode;
   groups: readonly KeyValueGroup[];
   look: KeyValueLook;
-  /** The whole new text with one field of one entry replaced, from the document as it is now. */
+  /** The whole new text with one field of one entry replaced in place, from the document as it is now. */
   rewrite: (groupIndex: number, entryIndex: number, field: "key" | "value", text: string) => string;
 }) {
   const { t } = useTranslation();
@@ -174,7 +174,8 @@ export function KeyValueViewer({
           const entry = groups[groupIndex]?.entries[entryIndex];
           // A field left unchanged rewrites nothing, so comments and layout survive a mere visit.
           if (!entry || entry[field] === text) return;
-          onChange(rewrite(groupIndex, entryIndex, field, text));
+          const next = rewrite(groupIndex, entryIndex, field, text);
+          if (next !== content) onChange(next);
         };
 
   const body = (
