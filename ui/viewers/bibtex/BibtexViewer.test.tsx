@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render } from "@testing-library/react";
 import "../../i18n";
 import { BibtexViewer } from "./BibtexViewer";
-import { parseBibtex, serializeBibtex } from "./bibtex";
+import { parseBibtex } from "./bibtex";
 
 afterEach(cleanup);
 
@@ -46,11 +46,6 @@ describe("parseBibtex", () => {
   ])("%s", (_, text, expected) => {
     expect(read(text)).toEqual(expected);
   });
-
-  it("writes every value in braces, drops what it did not read and has no final line feed", () => {
-    const text = '% comment\n@STRING{s = "x"}\n@Article{a1,\n title="Quoted",\n year = 2020 }\n\ntext between\n@misc{empty,}';
-    expect(serializeBibtex(parseBibtex(text))).toBe("@article{a1,\n  title = {Quoted},\n  year = {2020}\n}\n\n@misc{empty,\n\n}");
-  });
 });
 
 describe("BibtexViewer", () => {
@@ -70,16 +65,28 @@ describe("BibtexViewer", () => {
     expect(container.querySelector(".bib-detail")).toBeNull();
   });
 
-  it("rewrites the document when an opened entry's field is left in the preview pane", () => {
+  it("writes the changed value in place when an opened entry's field is left in the preview pane", () => {
     const onChange = vi.fn();
     const { getByText, getByLabelText } = render(<BibtexViewer content={BIB} fileName="refs.bib" previewOnly onChange={onChange} />);
     fireEvent.click(getByText("Second"));
     const field = getByLabelText("title");
     fireEvent.change(field, { target: { value: "Second, revised" } });
     fireEvent.blur(field);
-    expect(onChange).toHaveBeenCalledWith(
-      "@article{a,\n  title = {First},\n  author = {Ann},\n  year = {2001}\n}\n\n@book{b,\n  title = {Second, revised}\n}",
-    );
+    expect(onChange).toHaveBeenCalledWith("@article{a, title = {First}, author = {Ann}, year = 2001}\n@book{b, title = {Second, revised}}");
+  });
+
+  it("changes entries sharing a key together, and a visit of either writes nothing", () => {
+    const onChange = vi.fn();
+    const text = "@misc{k, title = {A}}\n@misc{k, title = \"B\"}";
+    const { getAllByText, getAllByLabelText } = render(<BibtexViewer content={text} fileName="refs.bib" previewOnly onChange={onChange} />);
+    fireEvent.click(getAllByText("k")[0]);
+    const [first, second] = getAllByLabelText("title");
+    fireEvent.focus(second);
+    fireEvent.blur(second);
+    expect(onChange).not.toHaveBeenCalled();
+    fireEvent.change(first, { target: { value: "C" } });
+    fireEvent.blur(first);
+    expect(onChange).toHaveBeenCalledWith('@misc{k, title = {C}}\n@misc{k, title = "C"}');
   });
 
   it("shows the heading row and the empty message without entries", () => {

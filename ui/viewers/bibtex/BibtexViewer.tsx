@@ -2,7 +2,7 @@ import { Fragment, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerRegistry";
 import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../ViewerChrome";
-import { parseBibtex, serializeBibtex } from "./bibtex";
+import { parseBibtex, writeBibField } from "./bibtex";
 
 const SMALL = { fontSize: "0.85em" };
 
@@ -12,11 +12,11 @@ export function BibtexViewer({ content = "", fileName, previewOnly = false, onCh
   const [openKey, setOpenKey] = useState<string | null>(null);
   const entries = useMemo(() => parseBibtex(content), [content]);
 
-  const commit = (field: string, value: string) => {
-    if (!onChange || openKey === null) return;
-    const copy = parseBibtex(content);
-    for (const entry of copy) if (entry.key === openKey && entry.fields.has(field)) entry.fields.set(field, value);
-    onChange(serializeBibtex(copy));
+  const commit = (field: string, shown: string, value: string) => {
+    // A field left as it was writes nothing, also where entries sharing its key differ.
+    if (!onChange || openKey === null || value === shown) return;
+    const next = writeBibField(content, parseBibtex(content), openKey, field, value);
+    if (next !== content) onChange(next);
   };
 
   const table = (
@@ -69,7 +69,7 @@ export function BibtexViewer({ content = "", fileName, previewOnly = false, onCh
                               {name}
                             </span>
                             {onChange ? (
-                              <CommitField ariaLabel={name} value={value} className="w-full text-theme-primary" onCommit={(text) => commit(name, text)} />
+                              <CommitField ariaLabel={name} value={value} className="w-full text-theme-primary" onCommit={(text) => commit(name, value, text)} />
                             ) : (
                               <span className="text-theme-primary">{value}</span>
                             )}

@@ -1,8 +1,20 @@
+import { splice, trimmedStretch } from "../keyvalue/stretch";
+import type { Stretch } from "../keyvalue/stretch";
+
+/** Where a field's value stands: inside its delimiters, and with them. */
+export interface BibValuePlace {
+  at: Stretch;
+  whole: Stretch;
+  delimiter: "{" | '"' | "";
+}
+
 export interface BibEntry {
   type: string;
   key: string;
   /** Field name (lower-cased) to value, in the order the names first appear. */
   fields: Map<string, string>;
+  /** Field name to where the value shown for it stands in the text it was read from. */
+  places: Map<string, BibValuePlace>;
 }
 
 const ENTRY_START = /@(\w+)\s*\{/y;
@@ -24,14 +36,21 @@ function closingBrace(text: string, open: number): number {
   return -1;
 }
 
-function readFields(body: string): Map<string, string> {
+/** The fields of the body standing at `offset`, with where each value stands. */
+function readFields(body: string, offset: number): Pick<BibEntry, "fields" | "places"> {
   const fields = new Map<string, string>();
+  const places = new Map<string, BibValuePlace>();
   FIELD.lastIndex = 0;
   for (let match = FIELD.exec(body); match !== null; match = FIELD.exec(body)) {
     const value = match[2] ?? match[3] ?? match[4] ?? "";
-    fields.set(match[1].toLowerCase(), value.trim());
+    const delimiter = match[2] !== undefined ? "{" : match[3] !== undefined ? '"' : "";
+    const end = offset + match.index + match[0].length;
+    const inner = delimiter === "" ? end : end - 1;
+    const name = match[1].toLowerCase();
+    fields.set(name, value.trim());
+    places.set(name, { at: trimmedStretch(value, inner - value.length), whole: [inner - value.length - (delimiter === "" ? 0 : 1), end], delimiter });
   }
-  return fields;
+  return { fields, places };
 }
 
 export function parseBibtex(text: string): BibEntry[] {
@@ -66,19 +85,26 @@ export function parseBibtex(text: string): BibEntry[] {
       position = at + 1;
       continue;
     }
-    entries.push({ type, key: text.slice(open + 1, comma).trim(), fields: readFields(text.slice(comma + 1, close)) });
+    entries.push({ type, key: text.slice(open + 1, comma).trim(), ...readFields(text.slice(comma + 1, close), comma + 1) });
     position = close + 1;
   }
   return entries;
 }
 
-export function serializeBibtex(entries: readonly BibEntry[]): string {
-  return entries
-    .map((entry) => {
-      const first = `@${entry.type}{${entry.key},`;
-      if (entry.fields.size === 0) return `${first}\n\n}`;
-      const fields = [...entry.fields].map(([name, value]) => `  ${name} = {${value}}`).join(",\n");
-      return `${first}\n${fields}\n}`;
-    })
-    .join("\n\n");
+/** The value written in its place's own form, or in braces where that form cannot hold it. */
+function placed(place: BibValuePlace, value: string): [Stretch, string] {
+  if (place.delimiter === "{" || (place.delimiter === '"' && !value.includes('"')) || (place.delimiter === "" && /^\d+$/.test(value))) {
+    return [place.at, value];
+  }
+  return [place.whole, `{${value}}`];
+}
+
+/** The text with one field of every entry of this key set to `value`, each in place; nothing else moves. */
+export function writeBibField(text: string, entries: readonly BibEntry[], key: string, field: string, value: string): string {
+  const places = entries
+    .filter((entry) => entry.key === key)
+    .flatMap((entry) => entry.places.get(field) ?? [])
+    .sort((a, b) => b.at[0] - a.at[0]);
+  // From the end backwards, so the places still to write keep their offsets.
+  return places.reduce((next, place) => splice(next, ...placed(place, value)), text);
 }
