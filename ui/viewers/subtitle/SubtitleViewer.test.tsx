@@ -2,24 +2,23 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render } from "@testing-library/react";
 import "../../i18n";
 import { SubtitleViewer } from "./SubtitleViewer";
-import { frameToTime, parseAss, parseMicroDvd, parseSrt, parseSubtitles, parseVtt, serializeSrt, serializeVtt } from "./subtitles";
+import { frameToTime, parseAss, parseMicroDvd, parseSrt as readSrt, parseSubtitles, parseVtt as readVtt } from "./subtitles";
+import type { SubtitleCue } from "./subtitles";
 
 afterEach(cleanup);
 
 const cue = (index: number, start: string, end: string, text: string) => ({ index, start, end, text });
+const withoutPlaces = (cues: SubtitleCue[]) => cues.map(({ index, start, end, text }) => ({ index, start, end, text }));
+const parseSrt = (text: string) => withoutPlaces(readSrt(text));
+const parseVtt = (text: string) => withoutPlaces(readVtt(text));
 
 describe("SubRip", () => {
   it.each([
     ["blocks separated by several empty lines or a blank line", "1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n   \n3\n00:00:05,000-->00:00:06,000\nC", [cue(1, "00:00:01.000", "00:00:02.000", "A"), cue(2, "00:00:03.000", "00:00:04.000", "B"), cue(3, "00:00:05.000", "00:00:06.000", "C")]],
     ["a block without a number or without a time pair is skipped", "x\n00:00:01,000 --> 00:00:02,000\nA\n\n2\nno times\nB\n\n3\n00:00:01 --> 00:00:02\nC", [cue(3, "00:00:01", "00:00:02", "C")]],
-    ["the written numbers, multi-line text and CRLF", "5\r\n00:00:01,5 --> 00:00:02.250 X1:10\r\nline one\r\nline two\r\n\r\n9\r\n00:01:00,000 --> 00:01:01,000\r\n", [cue(5, "00:00:01.5", "00:00:02.250", "line one\r\nline two"), cue(9, "00:01:00.000", "00:01:01.000", "")]],
+    ["the written numbers, multi-line text and CRLF", "5\r\n00:00:01,5 --> 00:00:02.250 X1:10\r\nline one\r\nline two\r\n\r\n9\r\n00:01:00,000 --> 00:01:01,000\r\n", [cue(5, "00:00:01.5", "00:00:02.250", "line one\nline two"), cue(9, "00:01:00.000", "00:01:01.000", "")]],
   ])("%s", (_, text, expected) => {
     expect(parseSrt(text)).toEqual(expected);
-  });
-
-  it("is written back numbered from 1 with commas and no final line feed", () => {
-    const cues = parseSrt("5\n00:00:01,500 --> 00:00:02,000\nA\n\n6\n00:00:03.000 --> 00:00:04.000\nB");
-    expect(serializeSrt(cues)).toBe("1\n00:00:01,500 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB");
   });
 });
 
@@ -51,10 +50,6 @@ describe("WebVTT", () => {
     ["without the header line the text is read as cues", "00:00:01.000 --> 00:00:02.000\nA", ["A"]],
   ])("%s", (_, text, texts) => {
     expect(parseVtt(text).map((c) => c.text)).toEqual(texts);
-  });
-
-  it("is written back with its header and a final line feed", () => {
-    expect(serializeVtt([cue(7, "01:02.500", "01:03.000", "A")])).toBe("WEBVTT\n\n1\n01:02.500 --> 01:03.000\nA\n");
   });
 });
 
@@ -99,17 +94,17 @@ describe("SubStation and MicroDVD", () => {
 describe("SubtitleViewer", () => {
   const SRT = "5\n00:00:01,000 --> 00:00:02,000\nA\n\n6\n00:00:03,000 --> 00:00:04,000\nB";
 
-  it("rewrites the document when a field of an SRT cue is left", () => {
+  it("writes a changed field of an SRT cue in place and nothing for a visit", () => {
     const onChange = vi.fn();
     const { getAllByLabelText } = render(<SubtitleViewer content={SRT} fileName="film.srt" previewOnly onChange={onChange} />);
     const text = getAllByLabelText("text")[1] as HTMLTextAreaElement;
     fireEvent.change(text, { target: { value: "Bee" } });
     fireEvent.blur(text);
-    expect(onChange).toHaveBeenCalledWith("1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nBee");
+    expect(onChange).toHaveBeenCalledWith("5\n00:00:01,000 --> 00:00:02,000\nA\n\n6\n00:00:03,000 --> 00:00:04,000\nBee");
     const start = getAllByLabelText("start")[0] as HTMLInputElement;
     fireEvent.keyDown(start, { key: "Enter" });
     fireEvent.blur(start);
-    expect(onChange).toHaveBeenCalledTimes(2);
+    expect(onChange).toHaveBeenCalledTimes(1);
   });
 
   it.each([["film.ass"], ["film.sub"]])("has no fields for %s even in the preview pane", (name) => {

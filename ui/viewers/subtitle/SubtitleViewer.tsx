@@ -2,8 +2,7 @@ import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerRegistry";
 import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../ViewerChrome";
-import { parseSubtitles, serializeSrt, serializeVtt, subtitleFormat } from "./subtitles";
-import type { SubtitleCue } from "./subtitles";
+import { parseSubtitles, subtitleFormat, writeCueField } from "./subtitles";
 
 const TIME_FIELD_STYLE = { color: "var(--theme-accent-primary)" };
 
@@ -15,11 +14,11 @@ export function SubtitleViewer({ content = "", fileName, previewOnly = false, on
   const editable = onChange !== undefined && (format === "srt" || format === "vtt");
 
   const commit = (position: number, field: "start" | "end" | "text", value: string) => {
-    if (!onChange) return;
-    const copy: SubtitleCue[] = parseSubtitles(content, fileName).map((cue) => ({ ...cue }));
-    if (!copy[position]) return;
-    copy[position][field] = value;
-    onChange(format === "vtt" ? serializeVtt(copy) : serializeSrt(copy));
+    const cue = parseSubtitles(content, fileName)[position];
+    // A field left as it was writes nothing.
+    if (!onChange || !cue || cue[field] === value) return;
+    const next = writeCueField(content, cue, field, value);
+    if (next !== content) onChange(next);
   };
 
   const table = (

@@ -1,8 +1,23 @@
+import { lineBreakOf, linesWithOffsets, splice, trimmedStretch } from "../keyvalue/stretch";
+import type { Stretch } from "../keyvalue/stretch";
+
+/** Where an SRT or VTT cue's parts stand in the text it was read from. */
+export interface CuePlaces {
+  start: Stretch;
+  end: Stretch;
+  /** The text's stretch; empty at the end of the timing line when the cue has no text. */
+  text: Stretch;
+  /** End of the timing line's content (before any carriage return). */
+  timingEnd: number;
+}
+
 export interface SubtitleCue {
   index: number;
   start: string;
   end: string;
   text: string;
+  /** Set by the readers of the formats that can be edited. */
+  places?: CuePlaces;
 }
 
 const FRAME_RATE = 23.976;
@@ -18,26 +33,58 @@ export function subtitleFormat(fileName: string): string {
   return (dot === -1 ? fileName : fileName.slice(dot + 1)).toLowerCase();
 }
 
-/** Blocks separated by one or more empty or blank lines. */
-function blocks(text: string): string[] {
-  return text.split(/\n\s*\n/);
+type Line = { line: string; start: number };
+
+/**
+ * The lines of each block of `part` (standing at `offset`), blocks being separated by one or
+ * more empty or blank lines; each block is trimmed before it is cut into lines.
+ */
+function blocks(part: string, offset: number): Line[][] {
+  const lead = part.length - part.trimStart().length;
+  const body = part.trim();
+  const found: Line[][] = [];
+  const add = (from: number, to: number) => {
+    const block = body.slice(from, to);
+    const blockLead = block.length - block.trimStart().length;
+    found.push(linesWithOffsets(block.trim()).map(({ line, start }) => ({ line, start: start + offset + lead + from + blockLead })));
+  };
+  let from = 0;
+  for (const separator of body.matchAll(/\n\s*\n/g)) {
+    add(from, separator.index);
+    from = separator.index + separator[0].length;
+  }
+  add(from, body.length);
+  return found;
+}
+
+/** A cue's parts from its timing line (with its time pair) and the lines after it. */
+function cueAt(text: string, lines: Line[], timingAt: number, pair: RegExpExecArray): Omit<SubtitleCue, "index"> {
+  const timing = lines[timingAt];
+  const startAt = timing.start + pair.index;
+  const endAt = timing.start + pair.index + pair[0].length - pair[2].length;
+  const timingEnd = timing.start + timing.line.trimEnd().length;
+  const after = lines.slice(timingAt + 1);
+  const textAt: Stretch =
+    after.length === 0 ? [timingEnd, timingEnd] : trimmedStretch(text.slice(after[0].start, after[after.length - 1].start + after[after.length - 1].line.length), after[0].start);
+  const cueText = text.slice(textAt[0], textAt[1]).replace(/\r\n/g, "\n");
+  return {
+    start: pair[1],
+    end: pair[2],
+    text: cueText,
+    places: { start: [startAt, startAt + pair[1].length], end: [endAt, endAt + pair[2].length], text: textAt, timingEnd },
+  };
 }
 
 export function parseSrt(text: string): SubtitleCue[] {
   const cues: SubtitleCue[] = [];
-  for (const block of blocks(text.trim())) {
-    const lines = block.trim().split("\n");
+  for (const lines of blocks(text, 0)) {
     if (lines.length < 2) continue;
-    const number = /^[+-]?\d+/.exec(lines[0].trim());
+    const number = /^[+-]?\d+/.exec(lines[0].line.trim());
     if (!number) continue;
-    const pair = SRT_PAIR.exec(lines[1]);
+    const pair = SRT_PAIR.exec(lines[1].line);
     if (!pair) continue;
-    cues.push({
-      index: Number.parseInt(number[0], 10),
-      start: pair[1].replace(",", ".").trim(),
-      end: pair[2].replace(",", ".").trim(),
-      text: lines.slice(2).join("\n").trim(),
-    });
+    const cue = cueAt(text, lines, 1, pair);
+    cues.push({ ...cue, index: Number.parseInt(number[0], 10), start: cue.start.replace(",", "."), end: cue.end.replace(",", ".") });
   }
   return cues;
 }
@@ -58,21 +105,13 @@ function withoutVttHeader(text: string): string {
 
 export function parseVtt(text: string): SubtitleCue[] {
   const cues: SubtitleCue[] = [];
-  for (const block of blocks(withoutVttHeader(text).trim())) {
-    const lines = block.trim().split("\n");
+  const rest = withoutVttHeader(text);
+  for (const lines of blocks(rest, text.length - rest.length)) {
     if (lines.length < 2) continue;
-    const timingAt = lines[0].includes("-->") ? 0 : 1;
-    const pair = VTT_PAIR.exec(lines[timingAt]);
+    const timingAt = lines[0].line.includes("-->") ? 0 : 1;
+    const pair = VTT_PAIR.exec(lines[timingAt].line);
     if (!pair) continue;
-    cues.push({
-      index: cues.length + 1,
-      start: pair[1],
-      end: pair[2],
-      text: lines
-        .slice(timingAt + 1)
-        .join("\n")
-        .trim(),
-    });
+    cues.push({ ...cueAt(text, lines, timingAt, pair), index: cues.length + 1 });
   }
   return cues;
 }
@@ -157,13 +196,23 @@ export function parseSubtitles(text: string, fileName: string): SubtitleCue[] {
   }
 }
 
-export function serializeSrt(cues: readonly SubtitleCue[]): string {
-  return cues
-    .map((cue, position) => `${position + 1}\n${cue.start.replace(".", ",")} --> ${cue.end.replace(".", ",")}\n${cue.text}`)
-    .join("\n\n");
-}
-
-export function serializeVtt(cues: readonly SubtitleCue[]): string {
-  const body = cues.map((cue, position) => `${position + 1}\n${cue.start} --> ${cue.end}\n${cue.text}`).join("\n\n");
-  return `WEBVTT\n\n${body}\n`;
+/**
+ * The text with one part of one SRT or VTT cue replaced in place: a time in the form the file
+ * writes it (SRT's "," before the milliseconds), a text with the file's line breaks and without
+ * the blank lines that would end the cue. Nothing else moves: numbers, identifiers, settings,
+ * headers, comment and style blocks stay as they are.
+ */
+export function writeCueField(text: string, cue: SubtitleCue, field: "start" | "end" | "text", value: string): string {
+  const places = cue.places;
+  if (!places) return text;
+  if (field !== "text") {
+    const written = text.slice(...places[field]);
+    const time = value.trim();
+    return splice(text, places[field], written.includes(",") ? time.replace(".", ",") : time);
+  }
+  const lines = value.split(/\r?\n/).filter((line) => line.trim() !== "");
+  const next = lines.join(lineBreakOf(text)).trim();
+  if (cue.text === "") return next === "" ? text : splice(text, places.text, lineBreakOf(text) + next);
+  if (next === "") return splice(text, [places.timingEnd, places.text[1]], "");
+  return splice(text, places.text, next);
 }
