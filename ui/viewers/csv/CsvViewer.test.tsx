@@ -102,15 +102,15 @@ describe("CsvViewer editing", () => {
     fireEvent.blur(field);
   };
 
-  it("rewrites a CRLF file with line feeds and no final break after a cell edit", () => {
+  it("writes a cell edit of a CRLF file in place, line ends and final break kept", () => {
     const onChange = editable('a,b\r\n1,"x, y"\r\n');
     commit("row 1 column 1", "2");
-    expect(onChange).toHaveBeenCalledWith('a,b\n2,"x, y"');
+    expect(onChange).toHaveBeenCalledWith('a,b\r\n2,"x, y"\r\n');
   });
 
   it.each([
-    ["a header cell", "header 2", "c", "a,c\n1,2"],
-    ["a quote in a cell", "row 1 column 2", 'say "hi"', 'a,b\n1,"say ""hi"""'],
+    ["a header cell", "header 2", "c", "a,c\n1,2\n"],
+    ["a quote in a cell", "row 1 column 2", 'say "hi"', 'a,b\n1,"say ""hi"""\n'],
   ])("writes %s", (_name, label, text, expected) => {
     const onChange = editable("a,b\n1,2\n");
     commit(label, text);

@@ -5,7 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { CHUNK_SIZE, useChunkWindow } from "../chunked/useChunkWindow";
 import { CommitField, Divider, ViewerBar } from "../ViewerChrome";
-import { applyTableEdit, columnName, filterRows, nextSort, parseDelimited, serializeDelimited, sortPositions } from "./delimited";
+import { applyTableEdit, columnName, filterRows, nextSort, parseDelimited, sortPositions } from "./delimited";
 import type { FilterColumn, SortDirection, TableEdit } from "./delimited";
 
 export interface CsvViewerProps {
@@ -18,7 +18,6 @@ export interface CsvViewerProps {
   onToolbarControls?: (controls: ReactNode | null) => void;
 }
 
-const BOM = "\uFEFF";
 const DELETE_RED = "oklch(70.4% .191 22.216)";
 
 interface FilterGroupProps {
@@ -107,8 +106,9 @@ export function CsvViewer({ content = "", fileName, delimiter = ",", formatLabel
     (change: TableEdit) => {
       if (!onChange) return;
       const current = contentRef.current;
-      const next = applyTableEdit(parseDelimited(current, delimiter), change);
-      onChange((current.startsWith(BOM) ? BOM : "") + serializeDelimited(next, delimiter));
+      const next = applyTableEdit(current, delimiter, change);
+      // A cell left as it was writes nothing.
+      if (next !== current) onChange(next);
     },
     [onChange, delimiter],
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { applyTableEdit, columnName, compareCells, filterRows, nextSort, parseDelimited, serializeDelimited, sortPositions } from "./delimited";
+import { applyTableEdit, columnName, compareCells, filterRows, nextSort, parseDelimited, sortPositions } from "./delimited";
 
 describe("parseDelimited", () => {
   it.each([
@@ -28,25 +28,17 @@ describe("parseDelimited", () => {
   });
 });
 
-describe("serializeDelimited", () => {
+describe("cells written in place", () => {
   it.each([
-    ["quotes only where needed", [["a", "b,c"], ['say "hi"', "x\ny"]], ",", 'a,"b,c"\n"say ""hi""","x\ny"'],
-    ["a carriage return", [["a\rb"]], ",", '"a\rb"'],
-    ["a comma in a TSV cell unquoted", [["a,b", "c\td"]], "\t", 'a,b\t"c\td"'],
-    ["no final break", [["a"], ["1"]], ",", "a\n1"],
-    ["a break after an empty last row", [["a", "b"], ["", ""]], ",", "a,b\n,\n"],
-    ["a single empty row alone", [[""]], ",", ""],
-  ])("writes %s", (_name, rows, delimiter, text) => {
-    expect(serializeDelimited(rows, delimiter)).toBe(text);
-  });
-
-  it.each([
-    ['"x, ""y""",z\n"one\ntwo",3'],
-    ["a,b\n,\n"],
-    ["h\n\n\nx"],
-  ])("reads back what it writes: %j", (text) => {
-    const rows = parseDelimited(text);
-    expect(parseDelimited(serializeDelimited(rows))).toEqual(rows);
+    ["a value with the delimiter gains quotes", "a,b\n1,2", ",", 1, 1, "x,y", 'a,b\n1,"x,y"'],
+    ["a quoted cell keeps its quotes, inner quotes doubled", 'a,b\n1, "two" ', ",", 1, 1, 'say "hi"', 'a,b\n1, "say ""hi""" '],
+    ["a carriage return is quoted", "a\n1", ",", 1, 0, "x\ry", 'a\n"x\ry"'],
+    ["a comma in a TSV cell stays unquoted", "a\tb\n1\t2", "\t", 1, 0, "x,y", "a\tb\nx,y\t2"],
+    ["spaces around a cell stay, the value is trimmed", "a , b\r\n1 , 2\r\n", ",", 1, 0, " 9 ", "a , b\r\n9 , 2\r\n"],
+    ["a missing cell is reached with delimiters", "a,b,c\n1\n", ",", 1, 2, "q", "a,b,c\n1,,q\n"],
+    ["an unchanged value leaves the text alone", '"a" ,b', ",", 0, 0, "a", '"a" ,b'],
+  ] as const)("%s", (_name, text, delimiter, row, column, value, expected) => {
+    expect(applyTableEdit(text, delimiter, { kind: "cell", row, column, text: value })).toBe(expected);
   });
 });
 
@@ -99,36 +91,23 @@ describe("filtering and sorting", () => {
 });
 
 describe("applyTableEdit", () => {
-  const table = () => [
-    ["a", "b", "c"],
-    ["1", "2", "3"],
-    ["4"],
-    ["5", "6", "7", "extra"],
-  ];
+  const TABLE = "a,b,c\n1,2,3\n4\n5,6,7,extra";
   it.each([
-    ["sets a cell, trimmed", { kind: "cell", row: 1, column: 1, text: " z " }, [["a", "b", "c"], ["1", "z", "3"], ["4"], ["5", "6", "7", "extra"]]],
-    ["fills a short row up to the cell", { kind: "cell", row: 2, column: 2, text: "q" }, [["a", "b", "c"], ["1", "2", "3"], ["4", "", "q"], ["5", "6", "7", "extra"]]],
-    ["renames a header cell", { kind: "cell", row: 0, column: 0, text: "id" }, [["id", "b", "c"], ["1", "2", "3"], ["4"], ["5", "6", "7", "extra"]]],
-    ["deletes a column where rows have it", { kind: "deleteColumn", column: 1 }, [["a", "c"], ["1", "3"], ["4"], ["5", "7", "extra"]]],
-    [
-      "adds a column named after the header's length",
-      { kind: "addColumn" },
-      [["a", "b", "c", "Col 4"], ["1", "2", "3", ""], ["4", "", "", ""], ["5", "6", "7", "extra", ""]],
-    ],
-    ["deletes a row by its position", { kind: "deleteRow", row: 2 }, [["a", "b", "c"], ["1", "2", "3"], ["5", "6", "7", "extra"]]],
-    ["never deletes the header", { kind: "deleteRow", row: 0 }, table()],
-    ["adds an empty row as wide as the header", { kind: "addRow" }, [...table(), ["", "", ""]]],
+    ["deletes a column where rows have it", { kind: "deleteColumn", column: 1 }, "a,c\n1,3\n4\n5,7,extra"],
+    ["deletes the first column", { kind: "deleteColumn", column: 0 }, "b,c\n2,3\n\n6,7,extra"],
+    ["adds a column named after the header's length", { kind: "addColumn" }, "a,b,c,Col 4\n1,2,3,\n4,,,\n5,6,7,extra,"],
+    ["deletes a row by its position", { kind: "deleteRow", row: 2 }, "a,b,c\n1,2,3\n5,6,7,extra"],
+    ["deletes the last row with the break before it", { kind: "deleteRow", row: 3 }, "a,b,c\n1,2,3\n4"],
+    ["never deletes the header", { kind: "deleteRow", row: 0 }, TABLE],
+    ["adds an empty row as wide as the header, kept alive by a break", { kind: "addRow" }, `${TABLE}\n,,\n`],
   ] as const)("%s", (_name, edit, expected) => {
-    const rows = table();
-    expect(applyTableEdit(rows, edit)).toEqual(expected);
-    expect(rows).toEqual(table());
+    expect(applyTableEdit(TABLE, ",", edit)).toBe(expected);
   });
 
-  it("keeps an added row and a lone header through a write and a read", () => {
-    const added = serializeDelimited(applyTableEdit([["a", "b"], ["1", "2"]], { kind: "addRow" }));
-    expect(added).toBe("a,b\n1,2\n,\n");
+  it("keeps an added row and a lone header through a read", () => {
+    const added = applyTableEdit("a,b\r\n1,2\r\n", ",", { kind: "addRow" });
+    expect(added).toBe("a,b\r\n1,2\r\n,\r\n");
     expect(parseDelimited(added)).toEqual([["a", "b"], ["1", "2"], ["", ""]]);
-    const alone = serializeDelimited(applyTableEdit([["a", "b"], ["1", "2"]], { kind: "deleteRow", row: 1 }));
-    expect(parseDelimited(alone)).toEqual([["a", "b"]]);
+    expect(parseDelimited(applyTableEdit("a,b\n1,2", ",", { kind: "deleteRow", row: 1 }))).toEqual([["a", "b"]]);
   });
 });

@@ -1,18 +1,47 @@
-/** Reads delimited text into rows of trimmed cells; any text gives rows, possibly none. */
-export function parseDelimited(text: string, delimiter = ","): string[][] {
+import { lineBreakOf, splice, trimmedStretch } from "../keyvalue/stretch";
+import type { Stretch } from "../keyvalue/stretch";
+
+/** Where a cell stands: the whole stretch between its delimiters, and that stretch trimmed. */
+export interface CellPlace {
+  from: number;
+  to: number;
+  at: Stretch;
+  quoted: boolean;
+}
+
+/** Where a row stands: its cells, and the offset after its line break (its end when it has none). */
+export interface RowPlace {
+  cells: CellPlace[];
+  next: number;
+}
+
+/**
+ * Reads delimited text into rows of trimmed cells; any text gives rows, possibly none. Given
+ * `places`, it also records where each row and cell stands, one entry per row.
+ */
+export function parseDelimited(text: string, delimiter = ",", places?: RowPlace[]): string[][] {
   const rows: string[][] = [];
   let row: string[] = [];
   let cell = "";
   let inQuotes = false;
   const length = text.length;
-  const endCell = () => {
+  let cellFrom = 0;
+  let cells: CellPlace[] = [];
+  const endCell = (to: number) => {
     row.push(cell.trim());
     cell = "";
+    if (places) {
+      const at = trimmedStretch(text.slice(cellFrom, to), cellFrom);
+      cells.push({ from: cellFrom, to, at, quoted: text[at[0]] === '"' && at[1] > at[0] });
+    }
   };
-  const endRow = () => {
-    endCell();
+  const endRow = (to: number, next: number) => {
+    endCell(to);
     rows.push(row);
     row = [];
+    places?.push({ cells, next });
+    cells = [];
+    cellFrom = next;
   };
   let index = 0;
   while (index < length) {
@@ -38,13 +67,14 @@ export function parseDelimited(text: string, delimiter = ","): string[][] {
       inQuotes = true;
       index += 1;
     } else if (char === delimiter) {
-      endCell();
+      endCell(index);
       index += 1;
+      cellFrom = index;
     } else if (char === "\n") {
-      endRow();
+      endRow(index, index + 1);
       index += 1;
     } else if (char === "\r" && text[index + 1] === "\n") {
-      endRow();
+      endRow(index, index + 2);
       index += 2;
     } else {
       // A run of ordinary characters; a carriage return without a line feed is one of them.
@@ -59,20 +89,13 @@ export function parseDelimited(text: string, delimiter = ","): string[][] {
     }
   }
   if (cell !== "" || row.length > 0) {
-    endCell();
-    if (row.some((value) => value !== "")) rows.push(row);
+    endCell(length);
+    if (row.some((value) => value !== "")) {
+      rows.push(row);
+      places?.push({ cells, next: length });
+    }
   }
   return rows;
-}
-
-/** Writes rows back, quoting only the cells that need it. */
-export function serializeDelimited(rows: string[][], delimiter = ","): string {
-  const quote = (cell: string) =>
-    cell.includes(delimiter) || cell.includes('"') || cell.includes("\n") || cell.includes("\r") ? `"${cell.replaceAll('"', '""')}"` : cell;
-  const text = rows.map((row) => row.map(quote).join(delimiter)).join("\n");
-  const last = rows[rows.length - 1];
-  // Keeps a trailing empty row alive through the next read.
-  return rows.length >= 2 && last.every((cell) => cell === "") ? `${text}\n` : text;
 }
 
 export function columnName(header: string[], index: number): string {
@@ -131,37 +154,67 @@ export type TableEdit =
   | { kind: "deleteRow"; row: number }
   | { kind: "addRow" };
 
-/** Applies an edit; `row` counts the header as 0. Extra cells beyond the header always stay. */
-export function applyTableEdit(rows: string[][], edit: TableEdit): string[][] {
-  const next = rows.map((row) => [...row]);
-  const header = next[0] ?? [];
+/** A cell's text as written: quoted where the cell was, or where its text needs it. */
+function writtenCell(value: string, delimiter: string, quoted: boolean): string {
+  return quoted || value.includes(delimiter) || /["\n\r]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value;
+}
+
+const rowEnd = (row: RowPlace) => row.cells[row.cells.length - 1].to;
+
+/**
+ * Applies an edit to the text in place; `row` counts the header as 0. A cell changes only its
+ * own stretch, a row added or deleted only its own line, a column only each row's cell of it;
+ * quoting, spacing, line ends, a byte-order mark and extra cells beyond the header all stay.
+ */
+export function applyTableEdit(text: string, delimiter: string, edit: TableEdit): string {
+  const places: RowPlace[] = [];
+  const rows = parseDelimited(text, delimiter, places);
+  const width = rows[0]?.length ?? 0;
+  // Rows are written from the last to the first, so the places still to write keep their offsets.
+  const backwards = places.map((place, index) => [place, index] as const).reverse();
   switch (edit.kind) {
     case "cell": {
-      const target = next[edit.row];
-      if (!target) break;
-      while (target.length < edit.column) target.push("");
-      target[edit.column] = edit.text.trim();
-      break;
+      const place = places[edit.row];
+      const value = edit.text.trim();
+      if (!place || (rows[edit.row][edit.column] ?? "") === value) return text;
+      const cell = place.cells[edit.column];
+      if (cell) return splice(text, cell.at, writtenCell(value, delimiter, cell.quoted));
+      const end = rowEnd(place);
+      return splice(text, [end, end], delimiter.repeat(edit.column - place.cells.length + 1) + writtenCell(value, delimiter, false));
     }
-    case "deleteColumn":
-      for (const row of next) if (row.length > edit.column) row.splice(edit.column, 1);
-      break;
-    case "addColumn": {
-      const width = header.length;
-      // Short rows are filled first so the new cell lands under the new header cell.
-      for (const row of next.slice(1)) {
-        while (row.length < width) row.push("");
-        row.push("");
+    case "deleteColumn": {
+      let next = text;
+      for (const [{ cells }] of backwards) {
+        const column = edit.column;
+        if (cells.length <= column) continue;
+        if (column > 0) next = splice(next, [cells[column - 1].to, cells[column].to], "");
+        else if (cells.length > 1) next = splice(next, [cells[0].from, cells[1].from], "");
+        else next = splice(next, [cells[0].from, cells[0].to], "");
       }
-      header.push(`Col ${width + 1}`);
-      break;
+      return next;
     }
-    case "deleteRow":
-      if (edit.row > 0 && edit.row < next.length) next.splice(edit.row, 1);
-      break;
-    case "addRow":
-      next.push(new Array<string>(header.length).fill(""));
-      break;
+    case "addColumn": {
+      let next = text;
+      for (const [place, index] of backwards) {
+        const end = rowEnd(place);
+        // Short rows are filled first so the new cell lands under the new header cell.
+        const added = index === 0 ? `${delimiter}Col ${width + 1}` : delimiter.repeat(Math.max(width - place.cells.length, 0) + 1);
+        next = splice(next, [end, end], added);
+      }
+      return next;
+    }
+    case "deleteRow": {
+      const place = places[edit.row];
+      if (edit.row <= 0 || !place) return text;
+      const start = place.cells[0].from;
+      // The last line without a line break takes the break before it along.
+      return place.next > rowEnd(place) ? splice(text, [start, place.next], "") : splice(text, [rowEnd(places[edit.row - 1]), rowEnd(place)], "");
+    }
+    case "addRow": {
+      const lineBreak = lineBreakOf(text);
+      // An empty row needs the line break after it to be read back.
+      const row = delimiter.repeat(Math.max(width - 1, 0)) + lineBreak;
+      return text.endsWith("\n") ? text + row : text + lineBreak + row;
+    }
   }
-  return next;
 }
