@@ -129,7 +129,7 @@ test("Print from the document menu: cancelling prints nothing, printing writes t
       assert.ok(text.includes(words), `the print holds "${words}"`);
     // Headings appear once: the table of contents beside the document is not printed.
     assert.equal(count(text, "Section 12"), 1, "Section 12 once");
-    assert.ok(!text.includes("Contenido"), "no table of contents title");
+    assert.ok(!text.includes("Contents"), "no table of contents title");
     assert.ok(!text.includes("guide.md"), "no tab bar");
     assert.ok(!text.includes("unopened-sibling"), "no sidebar");
     const pages = Number(execFileSync("pdfinfo", [pdf], { encoding: "utf8" }).match(/^Pages:\s+(\d+)/m)[1]);

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, render, screen } from "@testing-library/react";
 import { useTranslation } from "react-i18next";
 import i18n, { detectBrowserLanguage, getInitialLanguage, SETTINGS_STORAGE_KEY, SUPPORTED_LANGUAGES } from "./index";
@@ -166,21 +166,30 @@ describe("lookup", () => {
 });
 
 describe("keys a language lacks", () => {
+  // Every table holds every key today; a key added later to Spanish and English alone shows in Spanish.
+  const LATER = { one: "{{count}} texto nuevo", other: "{{count}} textos nuevos" };
+  beforeAll(() => {
+    i18n.addResource("es", "viewers", "viewers.later.label", "Solo en español");
+    i18n.addResource("en", "viewers", "viewers.later.label", "English and Spanish only");
+    i18n.addResource("es", "viewers", "viewers.later.count_one", LATER.one);
+    i18n.addResource("es", "viewers", "viewers.later.count_other", LATER.other);
+    i18n.addResource("es", "viewers", "viewers.later.count_many", LATER.other);
+  });
+  afterAll(() => {
+    for (const lng of ["es", "en"]) delete (i18n.store.data[lng].viewers as { viewers: Record<string, unknown> }).viewers.later;
+  });
   afterEach(async () => {
     await i18n.changeLanguage("en");
   });
 
   it.each([
-    ["pt", "viewers.subtitle.tableView", "Tabla"],
-    ["pt", "viewers.subtitle.rawView", "Sin formato"],
-    ["pt", "viewers.csv.addRow", "Adicionar linha"],
-    ["pt-BR", "viewers.csv.addRow", "Adicionar linha"],
-    ["pt-BR", "viewers.tex.previewView", "Vista previa"],
-    ["de", "settings.nav.tocSection", "Tabla de contenidos"],
-    ["de", "settings.nav.autoSaveDelayLabel", "Guardar después de {{seconds}}s de inactividad"],
-    ["de", "settings.nav.maskSecretsDefault", "Geheimnisse in Konfigurationsdateien standardmäßig verbergen"],
-    ["fr", "viewers.errorBoundary.title", "Error al renderizar archivo"],
-    ["fr", "settings.editor.cursorStyle", "Estilo del cursor"],
+    ["pt", "viewers.later.label", "Solo en español"],
+    ["pt-BR", "viewers.later.label", "Solo en español"],
+    ["de", "viewers.later.label", "Solo en español"],
+    ["en", "viewers.later.label", "English and Spanish only"],
+    ["pt", "viewers.subtitle.tableView", "Tabela"],
+    ["de", "settings.nav.tocSection", "Inhaltsverzeichnis"],
+    ["fr", "viewers.errorBoundary.title", "Erreur lors de l’affichage du fichier"],
     ["fr", "settings.typography.customFont", "Police personnalisée"],
   ])("%s %s shows %j", async (lng, key, expected) => {
     await i18n.changeLanguage(lng);
@@ -189,9 +198,9 @@ describe("keys a language lacks", () => {
 
   it("uses the Spanish plural rules for a Spanish fallback text", async () => {
     await i18n.changeLanguage("pt");
-    expect(i18n.t("viewers.bib.entries", { count: 1 })).toBe("1 entrada");
-    expect(i18n.t("viewers.bib.entries", { count: 0 })).toBe("0 entradas");
-    expect(i18n.t("viewers.bib.entries", { count: 2000000 })).toBe("2000000 entradas");
+    expect(i18n.t("viewers.later.count", { count: 1 })).toBe("1 texto nuevo");
+    expect(i18n.t("viewers.later.count", { count: 0 })).toBe("0 textos nuevos");
+    expect(i18n.t("viewers.later.count", { count: 2000000 })).toBe("2000000 textos nuevos");
   });
 });
 

@@ -1,4 +1,5 @@
 import { useMemo, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
@@ -23,6 +24,7 @@ const BULLETS: Record<number, { size: string; radius: string; opacity: number }>
 const ENTRY_REM = 2;
 
 export function TableOfContents({ content, width = 256 }: TableOfContentsProps) {
+  const { t } = useTranslation();
   const { tocVisible, tocMaxLevel } = useSettingsStore(
     useShallow((state) => ({ tocVisible: state.tocVisible, tocMaxLevel: state.tocMaxLevel })),
   );
@@ -46,7 +48,7 @@ export function TableOfContents({ content, width = 256 }: TableOfContentsProps) 
   return (
     <aside className="toc-sidebar" style={{ width: `${width}px` }}>
       <div className="toc-header">
-        <h3>Contenido</h3>
+        <h3>{t("viewers.toc.title")}</h3>
       </div>
       <nav ref={setScroller} className="toc-nav">
         <ul ref={setSizer} style={{ height: `${entries.length * ENTRY_REM}rem` }}>

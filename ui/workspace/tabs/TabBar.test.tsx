@@ -8,7 +8,7 @@ vi.mock("../../lib/shell", () => ({
   revealItemInDir: (...a: unknown[]) => revealItemInDir(...(a as [])),
 }));
 
-import "../../i18n";
+import i18n from "../../i18n";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { TabBar } from "./TabBar";
@@ -104,6 +104,17 @@ describe("what a tab shows", () => {
     expect(tabEl("/p/b.md").querySelector(".italic")?.textContent).toBe("b.md");
     expect(tabEl("/p/b.md").querySelector('[title="Unsaved changes"]')).toBeNull();
     expect(tabEl("/p/b.md").querySelector(".tab-name")?.getAttribute("title")).toBe("/p/b.md");
+  });
+
+  it("names the special tabs in the current language, also after a change", async () => {
+    // The records keep the name they were opened with; the strip names them afresh.
+    show([{ ...special("settings"), name: "Settings" }, { ...special("search"), name: "Search" }, file("/p/notes.md")]);
+    const names = () => [...document.querySelectorAll(".tab-name")].map((el) => el.textContent);
+    expect(names()).toEqual(["Settings", "Search", "notes.md"]);
+    await act(() => i18n.changeLanguage("de"));
+    expect(names()).toEqual([i18n.t("settings.title"), i18n.t("search.tabName"), "notes.md"]);
+    expect(names()[0]).toBe("Einstellungen");
+    await act(() => i18n.changeLanguage("en"));
   });
 });
 

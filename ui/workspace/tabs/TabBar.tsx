@@ -7,7 +7,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { closeTab } from "./fileTabs";
 import { TabContextMenu, type TabMenuState } from "./TabContextMenu";
-import { displayName as shownName, iconColor, isEditable, isEpubTab, isMarkdownTab } from "./tabDisplay";
+import { displayName as shownName, iconColor, isEditable, isEpubTab, isMarkdownTab, specialNameKey } from "./tabDisplay";
 import {
   ChevronIcon,
   CrossIcon,
@@ -135,6 +135,7 @@ export const TabBarEntry = memo(function TabBarEntry({
   onContextMenu,
   hideFileExtensions,
 }: TabBarEntryProps) {
+  const { t } = useTranslation();
   const tab = useWorkspaceStore((s) => s.tabs.find((t) => t.id === tabId));
   const isActive = useWorkspaceStore((s) => s.activeTabId === tabId);
   const isPreview = useWorkspaceStore((s) => s.previewTabId === tabId) || tab?.isPreview === true;
@@ -165,7 +166,7 @@ export const TabBarEntry = memo(function TabBarEntry({
   return (
     <TabItem
       tab={tab}
-      displayName={shownName(tab.name, hideFileExtensions)}
+      displayName={specialNameKey(tab) ? t(specialNameKey(tab)!) : shownName(tab.name, hideFileExtensions)}
       isActive={isActive}
       isPreview={isPreview}
       onActivate={onActivate}

@@ -8,6 +8,14 @@ const READ_ONLY_VIEWS: ReadonlySet<string> = new Set(["image", "pdf", "epub", "n
 
 export const isSpecialTab = (tab: Tab) => tab.type !== undefined && SPECIAL.has(tab.type);
 
+// Special tabs are named by the catalogue when drawn, so a language change renames them at once.
+const SPECIAL_NAME_KEYS: Readonly<Record<string, string>> = { search: "search.tabName", settings: "settings.title", chat: "chat.tabName" };
+
+/** The catalogue key that names a special tab, or null for a file tab. */
+export function specialNameKey(tab: Tab): string | null {
+  return tab.type !== undefined ? (SPECIAL_NAME_KEYS[tab.type] ?? null) : null;
+}
+
 /** The name without its last extension, unless the only "." starts the name (".env"). */
 export function displayName(name: string, hideExtensions: boolean): string {
   if (!hideExtensions) return name;

@@ -261,6 +261,9 @@ const viewers = {
       copied: "Copied!",
       errorDetails: "Error details",
     },
+    toc: {
+      title: "Contents",
+    },
   },
 };
 

@@ -271,6 +271,9 @@ const viewers = {
       copied: "¡Copiado!",
       errorDetails: "Detalles del error",
     },
+    toc: {
+      title: "Contenido",
+    },
   },
 };
 
