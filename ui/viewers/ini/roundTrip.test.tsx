@@ -4,6 +4,7 @@ import { describeRoundTrip, typeInto } from "../../lib/testing/roundTrip";
 import type { RoundTripEdit } from "../../lib/testing/roundTrip";
 import { IniViewer } from "./IniViewer";
 import { parseIni } from "./ini";
+import { keyValueField as fieldOf } from "../keyvalue/fieldOf.testing";
 
 const PHP_INI = [
   "\uFEFF[PHP]",
@@ -49,14 +50,6 @@ const ENV = [
   "PORT=8080",
   "",
 ].join("\n");
-
-/** The field of the `occurrence`-th entry with this key. */
-function fieldOf(root: HTMLElement, key: string, which: "key" | "value", occurrence = 0): HTMLInputElement {
-  const rows = [...root.querySelectorAll(".kv-entry")].filter((row) => row.querySelector<HTMLInputElement>('input[aria-label="key"]')?.value === key);
-  const row = rows[occurrence];
-  if (!row) throw new Error(`no entry ${key}`);
-  return row.querySelector<HTMLInputElement>(`input[aria-label="${which}"]`)!;
-}
 
 function entry(text: string, key: string) {
   return parseIni(text)

@@ -29,9 +29,16 @@ export function linesWithOffsets(text: string): { line: string; start: number }[
   }
 }
 
-/** The stretch of `raw` (standing at `offset`) without white space at either end; an empty one at its start. */
+/**
+ * The stretch of `raw` (standing at `offset`) without white space at either end; when it holds
+ * only white space, an empty stretch after its leading blanks (before any line break).
+ */
 export function trimmedStretch(raw: string, offset: number): [number, number] {
-  const lead = raw.length - raw.trimStart().length;
   const trimmed = raw.trim();
-  return trimmed === "" ? [offset, offset] : [offset + lead, offset + lead + trimmed.length];
+  if (trimmed === "") {
+    const blanks = /^[ \t]*/.exec(raw)![0].length;
+    return [offset + blanks, offset + blanks];
+  }
+  const lead = raw.length - raw.trimStart().length;
+  return [offset + lead, offset + lead + trimmed.length];
 }

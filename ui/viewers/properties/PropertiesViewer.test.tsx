@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render } from "@testing-library/react";
 import "../../i18n";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { PropertiesViewer, PropertyValue } from "./PropertiesViewer";
-import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties, serializeProperties } from "./properties";
+import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties } from "./properties";
 
 afterEach(cleanup);
 beforeEach(() => useSettingsStore.setState({ maskSecretsDefault: true }));
@@ -18,14 +18,13 @@ describe("parseProperties", () => {
     expect(parseProperties(text).map((entry) => [entry.key, entry.value])).toEqual(expected);
   });
 
-  it("groups by namespace in first-seen order and writes the groups together", () => {
+  it("groups by namespace in first-seen order", () => {
     const groups = groupPropertiesByPrefix(parseProperties("server.port=1\ndb.url=x\nserver.host=h\nname=n\nserver.port=2"));
     expect(groups.map((group) => [group.prefix, group.entries.map((entry) => entry.key)])).toEqual([
       ["server", ["server.port", "server.host", "server.port"]],
       ["db", ["db.url"]],
       ["name", ["name"]],
     ]);
-    expect(serializeProperties(groups)).toBe("server.port=1\nserver.host=h\nserver.port=2\ndb.url=x\nname=n");
   });
 });
 
@@ -69,7 +68,7 @@ describe("PropertiesViewer", () => {
     expect(container.querySelector<HTMLElement>("col")?.style.width).toBe("12ch");
   });
 
-  it("moves an entry to its new namespace's group when its key is changed", () => {
+  it("writes a changed key in place and shows the entry under its new namespace", () => {
     const onChange = vi.fn();
     const { getAllByLabelText } = render(<PropertiesViewer content={TEXT} fileName="app.properties" previewOnly onChange={onChange} />);
     const key = getAllByLabelText("key")[2] as HTMLInputElement;
@@ -77,7 +76,9 @@ describe("PropertiesViewer", () => {
     fireEvent.focus(key);
     fireEvent.change(key, { target: { value: "server.password" } });
     fireEvent.blur(key);
-    expect(onChange).toHaveBeenCalledWith("server.port=8080\nserver.host=localhost\nserver.password=hunter2\nname=demo");
+    expect(onChange).toHaveBeenCalledWith("# app\nserver.port=8080\nserver.password=hunter2\nserver.host=localhost\nname=demo");
+    const regrouped = render(<PropertiesViewer content={onChange.mock.calls[0][0]} fileName="app.properties" />).container;
+    expect([...regrouped.querySelectorAll(".kv-group-name")].map((el) => el.textContent)).toEqual(["server", "name"]);
   });
 
   it("shows the summary for an empty file", () => {

@@ -2,7 +2,7 @@ import { Fragment, useMemo } from "react";
 import type { ViewerProps } from "../../document/viewerRegistry";
 import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../keyvalue/KeyValueViewer";
 import type { KeyValueGroup, KeyValueLook } from "../keyvalue/KeyValueViewer";
-import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties, propertyNamespace, propertyRest, serializeProperties } from "./properties";
+import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties, propertyNamespace, propertyRest, writePropertyField } from "./properties";
 
 const WARNING = "var(--theme-warning, #e6a23c)";
 const INFO = "var(--theme-info, #409eff)";
@@ -111,9 +111,8 @@ export function PropertiesViewer({ content = "", fileName, previewOnly = false, 
       groups={groups}
       look={look}
       rewrite={(groupIndex, entryIndex, field, text) => {
-        const copy = groupPropertiesByPrefix(parseProperties(content));
-        copy[groupIndex].entries[entryIndex][field] = text;
-        return serializeProperties(copy);
+        const entry = groupPropertiesByPrefix(parseProperties(content))[groupIndex]?.entries[entryIndex];
+        return entry ? writePropertyField(content, entry, field, text) : content;
       }}
     />
   );

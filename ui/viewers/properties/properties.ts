@@ -1,6 +1,12 @@
+import { linesWithOffsets, splice, trimmedStretch } from "../keyvalue/stretch";
+import type { Stretch } from "../keyvalue/stretch";
+
 export interface PropertyEntry {
   key: string;
   value: string;
+  /** Where the key and the value stand in the text they were read from. */
+  keyAt: Stretch;
+  valueAt: Stretch;
 }
 
 export interface PropertyGroup {
@@ -10,14 +16,17 @@ export interface PropertyGroup {
 
 export function parseProperties(text: string): PropertyEntry[] {
   const entries: PropertyEntry[] = [];
-  for (const raw of text.split("\n")) {
+  for (const { line: raw, start } of linesWithOffsets(text)) {
     const line = raw.trim();
     if (line === "" || line.startsWith("#") || line.startsWith("!")) continue;
     const equals = line.indexOf("=");
     const colon = line.indexOf(":");
     const separator = equals === -1 ? colon : colon === -1 ? equals : Math.min(equals, colon);
     if (separator < 1) continue;
-    entries.push({ key: line.slice(0, separator).trim(), value: line.slice(separator + 1).trim() });
+    const base = start + raw.length - raw.trimStart().length;
+    const keyAt = trimmedStretch(line.slice(0, separator), base);
+    const valueAt = trimmedStretch(line.slice(separator + 1), base + separator + 1);
+    entries.push({ key: text.slice(...keyAt), value: text.slice(...valueAt), keyAt, valueAt });
   }
   return entries;
 }
@@ -50,8 +59,9 @@ export function groupPropertiesByPrefix(entries: readonly PropertyEntry[]): Prop
   return groups;
 }
 
-export function serializeProperties(groups: readonly PropertyGroup[]): string {
-  return groups.flatMap((group) => group.entries.map((entry) => `${entry.key}=${entry.value}`)).join("\n");
+/** The text with one field of one entry replaced in place; comments, order and layout stay. */
+export function writePropertyField(text: string, entry: PropertyEntry, field: "key" | "value", next: string): string {
+  return splice(text, field === "key" ? entry.keyAt : entry.valueAt, next.trim());
 }
 
 export type ValuePiece = { text: string; kind: "placeholder" | "plain" | "separator" };
