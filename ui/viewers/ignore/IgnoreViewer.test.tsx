@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import "../../i18n";
 import { IgnoreViewer } from "./IgnoreViewer";
-import { classifyIgnoreRule, getIgnoreToolLabel, isRobotsLikeFile, parseIgnoreFile, parseRobotsFile, serializeIgnoreSections } from "./ignoreRules";
+import { classifyIgnoreRule, getIgnoreToolLabel, isRobotsLikeFile, parseIgnoreFile, parseRobotsFile, toggleRule } from "./ignoreRules";
 
 afterEach(cleanup);
 
@@ -45,14 +45,16 @@ describe("rules", () => {
     ["user-agent: Bot\nDisallow:\n# c\nSitemap: https://x/*.xml", [["User-agent: Bot", ["(Disallow):file", "https://x/*.xml:glob"]]]],
     ["User-Agent: A\nUser-agent: B\nAllow: /\nUser-agent: C\nHost: x", [["User-agent: B", ["/:folder"]]]],
     ["Allow: /x", [["User-agent: *", ["/x:file"]]]],
+    ["User-agent: *\n#Disallow: /old/\n# User-agent: Bot\n# see the wiki", [["User-agent: *", ["#!/old/:folder"]]]],
   ])("robots file %j", (text, sections) => {
     expect(brief(text, true)).toEqual(sections);
   });
 
-  it("writes sections back with headings, hashes for switched-off rules and no final line feed", () => {
-    const sections = parseIgnoreFile(GITIGNORE);
-    sections[0].entries[1].enabled = false;
-    expect(serializeIgnoreSections(sections)).toBe("node_modules/\n# *.log\n!keep.log\n\n# Build output\ndist");
+  it.each([
+    ["switches an indented rule off on its own line", "a/\r\n  *.log\r\n", 1, "a/\r\n  # *.log\r\n"],
+    ["switches a rule on, its hash and blanks gone", "a/\n#   *.tmp\n\n\n# Build\nb", 1, "a/\n*.tmp\n\n\n# Build\nb"],
+  ])("%s", (_, text, index, expected) => {
+    expect(toggleRule(text, parseIgnoreFile(text)[0].entries[index])).toBe(expected);
   });
 
   it.each([
@@ -87,16 +89,22 @@ describe("IgnoreViewer", () => {
     const { container, getByText, rerender } = render(<IgnoreViewer content={GITIGNORE} fileName=".gitignore" previewOnly onChange={onChange} />);
     fireEvent.click(getByText("Build output"));
     fireEvent.click(container.querySelectorAll("[role=switch]")[1]);
-    const next = "node_modules/\n# *.log\n!keep.log\n\n# Build output\ndist";
+    const next = "node_modules/\n# *.log\n!keep.log\n\n# Build output\ndist\n";
     expect(onChange).toHaveBeenCalledWith(next);
     rerender(<IgnoreViewer content={next} fileName=".gitignore" previewOnly onChange={onChange} />);
     expect(container.querySelectorAll(".ignore-rule")).toHaveLength(3);
     expect(container.querySelectorAll("[role=switch]")[1].getAttribute("aria-checked")).toBe("false");
   });
 
-  it("keeps the switches of a robots file read-only, since its groups cannot be written back", () => {
-    const { container } = render(<IgnoreViewer content={"User-agent: *\nDisallow: /a/"} fileName="robots.txt" previewOnly onChange={vi.fn()} />);
-    expect(container.querySelector<HTMLButtonElement>("[role=switch]")?.disabled).toBe(true);
+  it("switches a robots rule off and on again in its own syntax", () => {
+    const onChange = vi.fn();
+    const text = "User-agent: *\nDisallow: /a/";
+    const { container, rerender } = render(<IgnoreViewer content={text} fileName="robots.txt" previewOnly onChange={onChange} />);
+    fireEvent.click(container.querySelector("[role=switch]")!);
+    expect(onChange).toHaveBeenLastCalledWith("User-agent: *\n# Disallow: /a/");
+    rerender(<IgnoreViewer content={onChange.mock.lastCall![0]} fileName="robots.txt" previewOnly onChange={onChange} />);
+    fireEvent.click(container.querySelector("[role=switch]")!);
+    expect(onChange).toHaveBeenLastCalledWith(text);
   });
 
   it("hands fold buttons to the edit toolbar and takes them back when it goes", () => {

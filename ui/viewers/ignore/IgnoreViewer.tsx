@@ -2,8 +2,8 @@ import { useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerRegistry";
 import { Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useHandedControls, useViewerTextSettings } from "../ViewerChrome";
-import { getIgnoreToolLabel, isRobotsLikeFile, parseIgnoreFile, parseRobotsFile, serializeIgnoreSections } from "./ignoreRules";
-import type { IgnoreEntry, IgnoreRuleKind, IgnoreSection } from "./ignoreRules";
+import { getIgnoreToolLabel, isRobotsLikeFile, parseIgnoreFile, parseRobotsFile, toggleRule } from "./ignoreRules";
+import type { IgnoreEntry, IgnoreRuleKind } from "./ignoreRules";
 
 const KIND_COLOURS: Record<IgnoreRuleKind, string> = { folder: "#eab308", file: "#3b82f6", glob: "#a855f7" };
 const KIND_TINTS: Record<IgnoreRuleKind, string> = {
@@ -88,15 +88,11 @@ export function IgnoreViewer({ content = "", fileName, previewOnly = false, onCh
 
   useHandedControls(previewOnly, onToolbarControls, <span className="flex items-center gap-1">{foldButtons}</span>, []);
 
-  // Robots groups cannot be written back in their own syntax, so their switches stay read-only.
-  const canToggle = onChange !== undefined && !robots;
+  const canToggle = onChange !== undefined;
+  // A switch comments its rule's line out or in; every other line stays as it is.
   const flip = (sectionIndex: number, entryIndex: number) => {
-    if (!onChange) return;
-    const next: IgnoreSection[] = sections.map((section, s) => ({
-      name: section.name,
-      entries: section.entries.map((entry, e) => (s === sectionIndex && e === entryIndex ? { ...entry, enabled: !entry.enabled } : entry)),
-    }));
-    onChange(serializeIgnoreSections(next));
+    const entry = sections[sectionIndex]?.entries[entryIndex];
+    if (onChange && entry) onChange(toggleRule(content, entry));
   };
 
   const body = (

@@ -1,3 +1,5 @@
+import { linesWithOffsets, splice } from "../keyvalue/stretch";
+
 export type IgnoreRuleKind = "folder" | "file" | "glob";
 
 export interface IgnoreEntry {
@@ -5,6 +7,9 @@ export interface IgnoreEntry {
   type: IgnoreRuleKind;
   enabled: boolean;
   isNegation: boolean;
+  /** Where the rule's line starts after its indentation (at the "#" of a switched-off rule), and where the rule itself starts. */
+  lineAt: number;
+  ruleAt: number;
 }
 
 export interface IgnoreSection {
@@ -87,23 +92,31 @@ function keepSection(sections: IgnoreSection[], section: IgnoreSection) {
   if (section.entries.length > 0 || section.name !== "") sections.push(section);
 }
 
+/** Where a line starts after its indentation, and where the text after a leading "#" and blanks starts. */
+function lineStarts(raw: string, start: number): { lineAt: number; afterHash: number } {
+  const lineAt = start + raw.length - raw.trimStart().length;
+  const rest = raw.slice(lineAt - start + 1);
+  return { lineAt, afterHash: lineAt + 1 + rest.length - rest.trimStart().length };
+}
+
 export function parseIgnoreFile(text: string): IgnoreSection[] {
   const sections: IgnoreSection[] = [];
   let current: IgnoreSection = { name: "", entries: [] };
-  for (const raw of text.split("\n")) {
+  for (const { line: raw, start } of linesWithOffsets(text)) {
     const line = raw.trim();
     if (line === "") continue;
+    const { lineAt, afterHash } = lineStarts(raw, start);
     if (line.startsWith("#")) {
       const comment = line.slice(1).trim();
       if (looksLikeRule(comment)) {
-        current.entries.push({ ...classifyIgnoreRule(comment), enabled: false });
+        current.entries.push({ ...classifyIgnoreRule(comment), enabled: false, lineAt, ruleAt: afterHash });
       } else {
         keepSection(sections, current);
         current = { name: comment, entries: [] };
       }
       continue;
     }
-    current.entries.push({ ...classifyIgnoreRule(line), enabled: true });
+    current.entries.push({ ...classifyIgnoreRule(line), enabled: true, lineAt, ruleAt: lineAt });
   }
   keepSection(sections, current);
   return sections;
@@ -115,10 +128,14 @@ const DIRECTIVE = /^(allow|disallow|sitemap|crawl-delay):\s*(.*)$/i;
 export function parseRobotsFile(text: string): IgnoreSection[] {
   const sections: IgnoreSection[] = [];
   let current: IgnoreSection = { name: "User-agent: *", entries: [] };
-  for (const raw of text.split("\n")) {
-    const line = raw.trim();
-    if (line === "" || line.startsWith("#")) continue;
-    const agent = USER_AGENT.exec(line);
+  for (const { line: raw, start } of linesWithOffsets(text)) {
+    const trimmed = raw.trim();
+    // A directive behind a "#" is a rule switched off; any other comment is skipped.
+    const enabled = !trimmed.startsWith("#");
+    const line = enabled ? trimmed : trimmed.slice(1).trim();
+    if (line === "" || (!enabled && !DIRECTIVE.test(line))) continue;
+    const { lineAt, afterHash } = lineStarts(raw, start);
+    const agent = enabled ? USER_AGENT.exec(line) : null;
     if (agent) {
       if (current.entries.length > 0) sections.push(current);
       current = { name: `User-agent: ${agent[1].trim()}`, entries: [] };
@@ -130,23 +147,17 @@ export function parseRobotsFile(text: string): IgnoreSection[] {
     current.entries.push({
       pattern: value === "" ? `(${directive[1]})` : value,
       type: value.endsWith("/") ? "folder" : value.includes("*") ? "glob" : "file",
-      enabled: true,
+      enabled,
       isNegation: directive[1].toLowerCase() === "disallow" && value !== "",
+      lineAt,
+      ruleAt: enabled ? lineAt : afterHash,
     });
   }
   if (current.entries.length > 0) sections.push(current);
   return sections;
 }
 
-export function serializeIgnoreSections(sections: readonly IgnoreSection[]): string {
-  return sections
-    .map((section) => {
-      const lines = section.name === "" ? [] : [`# ${section.name}`];
-      for (const entry of section.entries) {
-        const rule = (entry.isNegation ? "!" : "") + entry.pattern;
-        lines.push(entry.enabled ? rule : `# ${rule}`);
-      }
-      return lines.join("\n");
-    })
-    .join("\n\n");
+/** The text with one rule switched on or off on its own line: a "# " put before it, or its "#" and the blanks after it taken away. */
+export function toggleRule(text: string, entry: IgnoreEntry): string {
+  return entry.enabled ? splice(text, [entry.lineAt, entry.lineAt], "# ") : splice(text, [entry.lineAt, entry.ruleAt], "");
 }
