@@ -48,6 +48,8 @@ export interface RoundTripFormat {
   open?: (target: HTMLElement) => void | Promise<void>;
   /** The fields to visit, when they are not text fields (switches, for example). */
   fields?: (root: HTMLElement) => HTMLElement[];
+  /** Brings every field into view after mounting (for example by unfolding what starts folded). */
+  prepare?: (root: HTMLElement) => void | Promise<void>;
   /** How each field is left in turn; by blur and by Enter when not given. */
   leaves?: LeaveBy[];
   cases: RoundTripCase[];
@@ -112,6 +114,16 @@ export function mountEditing(format: Pick<RoundTripFormat, "render">, text: stri
   }
   const view = render(<Host />);
   return { root: view.container, changes, text: () => current };
+}
+
+async function prepared(format: RoundTripFormat, text: string, fileName: string) {
+  const view = mountEditing(format, text, fileName);
+  if (format.prepare) {
+    await act(async () => {
+      await format.prepare!(view.root);
+    });
+  }
+  return view;
 }
 
 /** Focuses a field and leaves it, the way a user tabs through. */
@@ -193,7 +205,7 @@ export function describeRoundTrip(format: RoundTripFormat): void {
   describe(`${format.name} write-back`, () => {
     describe.each(format.cases.map((entry) => [entry.name, entry] as const))("%s", (_name, entry) => {
       it("visiting every field changes nothing", async () => {
-        const view = mountEditing(format, entry.text, entry.fileName);
+        const view = await prepared(format, entry.text, entry.fileName);
         const visited = await visitEveryField(format, view.root);
         expect(visited, "no field was found to visit").toBeGreaterThan(0);
         expect(view.changes).toEqual([]);
@@ -202,7 +214,7 @@ export function describeRoundTrip(format: RoundTripFormat): void {
       });
       for (const edit of entry.edits ?? []) {
         it(`an edit of ${edit.name} stays inside its stretch`, async () => {
-          const view = mountEditing(format, entry.text, entry.fileName);
+          const view = await prepared(format, entry.text, entry.fileName);
           await edit.apply(view.root);
           const next = view.text();
           expectChangeWithin(entry.text, next, edit.within);

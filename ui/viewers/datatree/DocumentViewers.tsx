@@ -1,7 +1,8 @@
-import { useCallback, useMemo, useRef } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { TreeViewer } from "./TreeViewer";
-import { applyDocumentEdit, JSON_FORMAT, parseDocument, TOML_FORMAT, YAML_FORMAT } from "./formats";
+import type { TreeEditDetail } from "./TreeViewer";
+import { JSON_FORMAT, parseDocument, TOML_FORMAT, writeDocumentEdit, YAML_FORMAT } from "./formats";
 import type { DocumentEdit, DocumentFormat } from "./formats";
 
 export interface DocumentViewerProps {
@@ -16,16 +17,27 @@ function DocumentTreeViewer({ format, content = "", fileName, previewOnly, onCha
   const parsed = useMemo(() => parseDocument(format, content), [format, content]);
   const contentRef = useRef(content);
   contentRef.current = content;
+  // The refusal of the last edit, for as long as the text it was about stays.
+  const [notice, setNotice] = useState<{ message: string; text: string } | null>(null);
   const write = useCallback(
     (edit: DocumentEdit) => {
       if (!onChange) return;
-      const text = applyDocumentEdit(format, contentRef.current, edit);
-      if (text !== null) onChange(text);
+      const current = contentRef.current;
+      const result = writeDocumentEdit(format, current, edit);
+      if ("error" in result) {
+        setNotice({ message: result.error, text: current });
+        return;
+      }
+      setNotice(null);
+      if (result.text !== current) onChange(result.text);
     },
     [format, onChange],
   );
-  const onLeafChange = useCallback((path: string, value: unknown) => write({ kind: "value", path, value }), [write]);
-  const onKeyChange = useCallback((path: string, name: string) => write({ kind: "name", path, name }), [write]);
+  const onLeafChange = useCallback(
+    (path: string, value: unknown, detail?: TreeEditDetail) => write({ kind: "value", path, value, segments: detail?.segments, typed: detail?.text }),
+    [write],
+  );
+  const onKeyChange = useCallback((path: string, name: string, detail?: TreeEditDetail) => write({ kind: "name", path, name, segments: detail?.segments }), [write]);
   return (
     <TreeViewer
       data={parsed.data}
@@ -39,6 +51,7 @@ function DocumentTreeViewer({ format, content = "", fileName, previewOnly, onCha
       onLeafChange={onChange ? onLeafChange : undefined}
       onKeyChange={onChange ? onKeyChange : undefined}
       onToolbarControls={onToolbarControls}
+      notice={notice && notice.text === content ? notice.message : undefined}
     />
   );
 }

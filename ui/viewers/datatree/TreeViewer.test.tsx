@@ -136,16 +136,18 @@ describe("editing", () => {
   };
 
   it.each([
-    ["1e3", '{\n  "n": 1000,\n  "b": true,\n  "s": "x"\n}', "n"],
-    ["abc", '{\n  "n": null,\n  "b": true,\n  "s": "x"\n}', "n"],
-    ["  ", '{\n  "n": 0,\n  "b": true,\n  "s": "x"\n}', "n"],
-    ["yes", '{\n  "n": 1,\n  "b": false,\n  "s": "x"\n}', "b"],
-    ["true", '{\n  "n": 1,\n  "b": true,\n  "s": "x"\n}', "b"],
-    [" y ", '{\n  "n": 1,\n  "b": true,\n  "s": " y "\n}', "s"],
+    ["1e3", '{"n": 1000, "b": true, "s": "x"}', "n"],
+    ["abc", '{"n": null, "b": true, "s": "x"}', "n"],
+    ["  ", '{"n": 0, "b": true, "s": "x"}', "n"],
+    ["yes", '{"n": 1, "b": false, "s": "x"}', "b"],
+    ["true", null, "b"],
+    ["1", null, "n"],
+    [" y ", '{"n": 1, "b": true, "s": " y "}', "s"],
   ])("converts %j by the field's type", (text, expected, path) => {
     const { onChange } = edit('{"n": 1, "b": true, "s": "x"}');
     commit(field(path), text);
-    expect(onChange).toHaveBeenLastCalledWith(expected);
+    if (expected === null) expect(onChange).not.toHaveBeenCalled();
+    else expect(onChange).toHaveBeenLastCalledWith(expected);
   });
 
   it("renames a member in place and writes nothing for an unchanged name", () => {
@@ -153,7 +155,7 @@ describe("editing", () => {
     fireEvent.blur(field("a name"));
     expect(onChange).not.toHaveBeenCalled();
     commit(field("b name"), "z");
-    expect(onChange).toHaveBeenCalledWith('{\n  "a": 1,\n  "z": 2\n}');
+    expect(onChange).toHaveBeenCalledWith('{"a": 1, "z": 2}');
   });
 
   it("leaves a field on Enter", () => {
@@ -162,7 +164,7 @@ describe("editing", () => {
     input.focus();
     fireEvent.change(input, { target: { value: "2" } });
     fireEvent.keyDown(input, { key: "Enter" });
-    expect(onChange).toHaveBeenCalledWith('{\n  "a": 2\n}');
+    expect(onChange).toHaveBeenCalledWith('{"a": 2}');
   });
 
   it("offers no name field on array elements, the single value or containers", () => {
@@ -180,11 +182,18 @@ describe("editing", () => {
     expect(screen.queryByLabelText("0 name")).toBeNull();
   });
 
-  it("shows values in clear in fields and writes YAML through its writer", () => {
-    const { onChange } = edit("# c\npassword: hunter22\n", "a.yaml", YamlViewer);
+  it("shows values in clear in fields and writes YAML in place", () => {
+    const { onChange } = edit("# c\npassword: hunter22 # old\n", "a.yaml", YamlViewer);
     expect(field("password").value).toBe("hunter22");
     commit(field("password"), "changed");
-    expect(onChange).toHaveBeenCalledWith("password: changed\n");
+    expect(onChange).toHaveBeenCalledWith("# c\npassword: changed # old\n");
+  });
+
+  it("says so when an edit cannot be written, and writes nothing", () => {
+    const { onChange } = edit('{"a": 1, "b": 2}');
+    commit(field("b name"), "a");
+    expect(onChange).not.toHaveBeenCalled();
+    expect(screen.getByRole("alert").textContent).toBe('A member named "a" already exists here; nothing was written.');
   });
 });
 

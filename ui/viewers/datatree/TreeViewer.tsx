@@ -5,7 +5,7 @@ import { CodeViewer } from "../CodeViewer";
 import { useChunkWindow, CHUNK_SIZE } from "../chunked/useChunkWindow";
 import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from "./dataTree";
 import type { DataNodeType, DataTreeNode } from "./dataTree";
-import { isSecretEntry } from "./secrets";
+import { isMaskableScalar } from "./secrets";
 import { MaskedValue, MaskSwitch, useMaskFlag } from "./MaskedValue";
 import { CommitField, Divider, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../ViewerChrome";
 import { JsonGraphView } from "./graph/JsonGraphView";
@@ -13,6 +13,12 @@ import { toggledIn } from "./sets";
 
 /** What holds the top-level nodes: their names are editable only as members of an object. */
 export type TreeRootType = "object" | "array" | "value";
+
+/** What a field hands on besides the joined path: the node's names one by one, and the text as typed. */
+export interface TreeEditDetail {
+  segments: string[];
+  text: string;
+}
 
 export interface TreeViewerProps {
   data: DataTreeNode[];
@@ -22,10 +28,12 @@ export interface TreeViewerProps {
   language: string;
   parseError?: string;
   previewOnly?: boolean;
-  onLeafChange?: (path: string, value: unknown) => void;
-  onKeyChange?: (path: string, name: string) => void;
+  onLeafChange?: (path: string, value: unknown, detail?: TreeEditDetail) => void;
+  onKeyChange?: (path: string, name: string, detail?: TreeEditDetail) => void;
   onToolbarControls?: (controls: ReactNode | null) => void;
   rootType?: TreeRootType;
+  /** A message about the last edit (one that could not be written), shown above the tree. */
+  notice?: string;
 }
 
 type TreeView = "tree" | "graph" | "raw";
@@ -34,6 +42,7 @@ interface FlatRow {
   id: string;
   node: DataTreeNode;
   path: string;
+  segments: string[];
   depth: number;
   memberOfObject: boolean;
 }
@@ -42,16 +51,17 @@ interface FlatRow {
 export function flattenTree(data: DataTreeNode[], expanded: ReadonlySet<string>, rootType: TreeRootType = "object"): FlatRow[] {
   const rows: FlatRow[] = [];
   const seen = new Map<string, number>();
-  const visit = (node: DataTreeNode, path: string, depth: number, memberOfObject: boolean) => {
+  const visit = (node: DataTreeNode, path: string, segments: string[], depth: number, memberOfObject: boolean) => {
     const count = seen.get(path) ?? 0;
     seen.set(path, count + 1);
-    rows.push({ id: count === 0 ? path : `${path}\u0000${count}`, node, path, depth, memberOfObject });
+    rows.push({ id: count === 0 ? path : `${path}\u0000${count}`, node, path, segments, depth, memberOfObject });
     if (node.children && node.children.length > 0 && expanded.has(path)) {
       const objectParent = node.type === "object";
-      for (const child of node.children) visit(child, joinPath(path, child.key), depth + 1, objectParent);
+      for (const child of node.children) visit(child, joinPath(path, child.key), [...segments, child.key], depth + 1, objectParent);
     }
   };
-  for (const node of data) visit(node, node.key, 0, rootType === "object");
+  // The single row of a one-value document stands for the document itself.
+  for (const node of data) visit(node, node.key, rootType === "value" ? [] : [node.key], 0, rootType === "object");
   return rows;
 }
 
@@ -62,8 +72,14 @@ export function convertFieldText(type: DataNodeType, text: string): unknown {
   return text;
 }
 
+/** A scalar's text as the file writes it. */
+export function shownText(node: DataTreeNode): string {
+  return node.raw ?? String(node.value);
+}
+
 export function copyTextOf(node: DataTreeNode): string {
-  if (node.type === "string") return String(node.value);
+  if (node.type === "string" || node.type === "number") return shownText(node);
+  if (node.value instanceof Date) return node.raw ?? node.value.toISOString();
   return JSON.stringify(node.value, null, 2) ?? "null";
 }
 
@@ -72,22 +88,35 @@ function summaryOf(node: DataTreeNode): string {
   return node.type === "array" ? `[${count} items]` : `{${count} keys}`;
 }
 
-function ValueField({ node, path, onValueChange }: { node: DataTreeNode; path: string; onValueChange: (path: string, value: unknown) => void }) {
-  const text = String(node.value);
+interface FieldProps {
+  node: DataTreeNode;
+  path: string;
+  segments: string[];
+}
+
+// A field left as it was, whichever way it is left, changes nothing.
+function ValueField({ node, path, segments, onValueChange }: FieldProps & { onValueChange: NonNullable<TreeViewerProps["onLeafChange"]> }) {
+  const text = shownText(node);
+  // A one-line field would drop the line breaks of a text that has them.
+  const lines = text.split("\n").length;
   return (
     <CommitField
       key={text}
       value={text}
+      multiline={lines > 1}
+      rows={lines}
       ariaLabel={path}
       className="data-tree-value-field"
       style={{ color: VALUE_TYPE_COLORS[node.type], font: "inherit" }}
       sizeToText={(current) => Math.max(2, current.length) + 2}
-      onCommit={(current) => onValueChange(path, convertFieldText(node.type, current))}
+      onCommit={(current) => {
+        if (current !== text) onValueChange(path, convertFieldText(node.type, current), { segments, text: current });
+      }}
     />
   );
 }
 
-function KeyField({ node, path, onKeyChange }: { node: DataTreeNode; path: string; onKeyChange: (path: string, name: string) => void }) {
+function KeyField({ node, path, segments, onKeyChange }: FieldProps & { onKeyChange: NonNullable<TreeViewerProps["onKeyChange"]> }) {
   return (
     <CommitField
       key={node.key}
@@ -97,7 +126,7 @@ function KeyField({ node, path, onKeyChange }: { node: DataTreeNode; path: strin
       style={{ marginRight: "0.125rem", font: "inherit", fontWeight: 500 }}
       sizeToText={(current) => Math.max(3, current.length)}
       onCommit={(current) => {
-        if (current !== node.key) onKeyChange(path, current);
+        if (current !== node.key) onKeyChange(path, current, { segments, text: current });
       }}
     />
   );
@@ -115,11 +144,11 @@ function CopyIcon() {
 function ScalarText({ node, maskSecrets }: { node: DataTreeNode; maskSecrets: boolean }) {
   const color = VALUE_TYPE_COLORS[node.type];
   if (node.type === "string" || node.type === "number") {
-    const raw = String(node.value);
+    const raw = shownText(node);
     const shown = node.type === "string" ? `"${raw}"` : raw;
     return (
       <span style={{ color }}>
-        <MaskedValue isMasked={maskSecrets && isSecretEntry(node.key, node.value)} rawValue={raw}>
+        <MaskedValue isMasked={maskSecrets && isMaskableScalar(node)} rawValue={raw}>
           {shown}
         </MaskedValue>
       </span>
@@ -127,7 +156,7 @@ function ScalarText({ node, maskSecrets }: { node: DataTreeNode; maskSecrets: bo
   }
   if (node.type === "boolean" || node.type === "null") return <span style={{ color }}>{node.type === "null" ? "null" : String(node.value)}</span>;
   // Dates and times of TOML documents have no members: show their text form.
-  if (node.value instanceof Date) return <span className="text-theme-secondary">{String((node.value as Date & { toISOString(): string }).toISOString?.() ?? node.value)}</span>;
+  if (node.value instanceof Date) return <span className="text-theme-secondary">{node.raw ?? node.value.toISOString()}</span>;
   return null;
 }
 
@@ -138,14 +167,16 @@ export interface DataTreeRowProps {
   expandedPaths: ReadonlySet<string>;
   onToggle: (path: string) => void;
   maskSecrets: boolean;
-  onValueChange?: (path: string, value: unknown) => void;
-  onKeyChange?: (path: string, name: string) => void;
+  onValueChange?: TreeViewerProps["onLeafChange"];
+  onKeyChange?: TreeViewerProps["onKeyChange"];
   /** The node is a member of an object (not an array element, not the document's single value). */
   memberOfObject?: boolean;
+  /** The node's names one by one; the path split at full stops when not given. */
+  segments?: string[];
 }
 
 /** One line of the tree; the rows of an expanded node's children follow it in the list. */
-export function DataTreeRow({ node, path, depth, expandedPaths, onToggle, maskSecrets, onValueChange, onKeyChange, memberOfObject = false }: DataTreeRowProps) {
+export function DataTreeRow({ node, path, depth, expandedPaths, onToggle, maskSecrets, onValueChange, onKeyChange, memberOfObject = false, segments = path.split(".") }: DataTreeRowProps) {
   const withChildren = hasChildren(node);
   const expanded = withChildren && expandedPaths.has(path);
   const editing = onValueChange !== undefined || onKeyChange !== undefined;
@@ -161,7 +192,7 @@ export function DataTreeRow({ node, path, depth, expandedPaths, onToggle, maskSe
       </span>
     );
   } else if (valueField) {
-    value = <ValueField node={node} path={path} onValueChange={onValueChange} />;
+    value = <ValueField node={node} path={path} segments={segments} onValueChange={onValueChange} />;
   } else {
     value = <ScalarText node={node} maskSecrets={maskSecrets} />;
   }
@@ -177,7 +208,7 @@ export function DataTreeRow({ node, path, depth, expandedPaths, onToggle, maskSe
         {withChildren ? (expanded ? "▼" : "▶") : ""}
       </span>
       {keyField ? (
-        <KeyField node={node} path={path} onKeyChange={onKeyChange} />
+        <KeyField node={node} path={path} segments={segments} onKeyChange={onKeyChange} />
       ) : (
         <span className="data-tree-key shrink-0 select-none font-medium text-theme-primary" style={{ marginRight: "0.25rem" }}>
           {node.key}
@@ -213,8 +244,8 @@ interface TreeBodyProps {
   expandedPaths: ReadonlySet<string>;
   onToggle: (path: string) => void;
   maskSecrets: boolean;
-  onValueChange?: (path: string, value: unknown) => void;
-  onKeyChange?: (path: string, name: string) => void;
+  onValueChange?: TreeViewerProps["onLeafChange"];
+  onKeyChange?: TreeViewerProps["onKeyChange"];
 }
 
 /** The scrolling list of rows; only the blocks near the visible part are drawn. */
@@ -241,6 +272,7 @@ function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValu
             onValueChange={onValueChange}
             onKeyChange={onKeyChange}
             memberOfObject={row.memberOfObject}
+            segments={row.segments}
           />
         ))}
       </div>,
@@ -295,6 +327,7 @@ export function TreeViewer({
   onKeyChange,
   onToolbarControls,
   rootType = "object",
+  notice,
 }: TreeViewerProps) {
   const { t } = useTranslation();
   const [view, setView] = useState<TreeView>("tree");
@@ -325,7 +358,12 @@ export function TreeViewer({
   }, [handOver, masked, expandAll, collapseAll, t]);
   useEffect(() => () => handOverRef.current?.(null), []);
 
-  const body = (
+  const shownNotice = notice ? (
+    <div role="alert" className="tree-edit-notice shrink-0 px-4 py-1" style={{ fontSize: "0.75rem", color: "var(--theme-error)", borderBottom: "1px solid var(--theme-border-primary)" }}>
+      {notice}
+    </div>
+  ) : null;
+  const tree = (
     <TreeBody
       data={data}
       rootType={rootType}
@@ -335,6 +373,14 @@ export function TreeViewer({
       onValueChange={onLeafChange}
       onKeyChange={onKeyChange}
     />
+  );
+  const body = shownNotice ? (
+    <div className="flex h-full min-h-0 flex-col">
+      {shownNotice}
+      <div className="min-h-0 flex-1">{tree}</div>
+    </div>
+  ) : (
+    tree
   );
 
   if (previewOnly) return parseError !== undefined ? <div className="h-full bg-theme-primary" /> : body;
@@ -385,7 +431,7 @@ export function TreeViewer({
         raw
       ) : view === "graph" ? (
         <div className="relative min-h-0 flex-1">
-          <JsonGraphView data={data} />
+          <JsonGraphView data={data} maskSecrets={masked} />
         </div>
       ) : (
         <div className="min-h-0 flex-1">{body}</div>

@@ -11,7 +11,7 @@ describe("buildDataTree", () => {
     ["not-a-number", NaN, "number", NaN],
     ["infinity", -Infinity, "number", -Infinity],
     ["boolean", false, "boolean", false],
-    ["big integer", 12n, "string", "12"],
+    ["big integer", 12n, "number", 12n],
   ])("%s becomes a %s node", (_name, value, type, stored) => {
     const node = buildDataTree("root", value);
     expect(node.type).toBe(type);

@@ -7,6 +7,8 @@ export interface DataTreeNode {
   type: DataNodeType;
   children?: DataTreeNode[];
   childCount?: number;
+  /** The scalar as the file writes it, where its reader's value would show it otherwise (`3.0`, `0x1F`, a big integer). */
+  raw?: string;
 }
 
 /** Colour of a displayed value by node type; the scalar colours stay fixed whatever the theme. */
@@ -22,7 +24,7 @@ export const VALUE_TYPE_COLORS: Record<DataNodeType, string> = {
 export function buildDataTree(key: string, value: unknown): DataTreeNode {
   if (value === null || value === undefined) return { key, value: null, type: "null" };
   if (typeof value === "string") return { key, value, type: "string" };
-  if (typeof value === "number") return { key, value, type: "number" };
+  if (typeof value === "number" || typeof value === "bigint") return { key, value, type: "number" };
   if (typeof value === "boolean") return { key, value, type: "boolean" };
   if (Array.isArray(value)) {
     const children = new Array<DataTreeNode>(value.length);
@@ -72,7 +74,7 @@ function ownMember(container: Container, name: string): unknown {
   return Object.hasOwn(container, name) ? (container as Record<string, unknown>)[name] : undefined;
 }
 
-function parentOf(document: unknown, segments: string[]): Container | null {
+function parentOf(document: unknown, segments: readonly string[]): Container | null {
   let current: unknown = document;
   for (let index = 0; index < segments.length - 1; index += 1) {
     if (!isContainer(current)) return null;
@@ -87,7 +89,11 @@ function defineMember(container: Container, name: string, value: unknown): void 
 
 /** Sets the member or element named by the path, in place; a path that leads nowhere changes nothing. */
 export function setValueAtPath(document: unknown, path: string, newValue: unknown): void {
-  const segments = path.split(".");
+  setValueAtSegments(document, path.split("."), newValue);
+}
+
+/** `setValueAtPath` with the member names given one by one, so a name may hold a full stop. */
+export function setValueAtSegments(document: unknown, segments: readonly string[], newValue: unknown): void {
   const parent = parentOf(document, segments);
   if (!parent) return;
   const last = segments[segments.length - 1];
@@ -100,7 +106,10 @@ export function setValueAtPath(document: unknown, path: string, newValue: unknow
  * their indexes; a name another member already has is refused, so neither value is lost.
  */
 export function renameKeyAtPath(document: unknown, path: string, newName: string): void {
-  const segments = path.split(".");
+  renameKeyAtSegments(document, path.split("."), newName);
+}
+
+export function renameKeyAtSegments(document: unknown, segments: readonly string[], newName: string): void {
   const parent = parentOf(document, segments);
   if (!parent || Array.isArray(parent)) return;
   const oldName = segments[segments.length - 1];

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { applyDocumentEdit, JSON_FORMAT, parseDocument, TOML_FORMAT, YAML_FORMAT } from "./formats";
+import { JSON_FORMAT, parseDocument, TOML_FORMAT, writeDocumentEdit, YAML_FORMAT } from "./formats";
 import type { DocumentEdit } from "./formats";
 
 describe("parseDocument", () => {
@@ -50,34 +50,74 @@ describe("parseDocument", () => {
   });
 });
 
-describe("applyDocumentEdit", () => {
-  const value = (path: string, v: unknown): DocumentEdit => ({ kind: "value", path, value: v });
+describe("writeDocumentEdit", () => {
+  const value = (path: string, v: unknown, typed?: string): DocumentEdit => ({ kind: "value", path, value: v, typed });
   const name = (path: string, n: string): DocumentEdit => ({ kind: "name", path, name: n });
+  const at = (segments: string[], v: unknown): DocumentEdit => ({ kind: "value", path: segments.join("."), segments, value: v });
   it.each([
-    ["a number from 1e3", JSON_FORMAT, '{"n": 1}', value("n", Number("1e3")), '{\n  "n": 1000\n}'],
-    ["not-a-number in JSON", JSON_FORMAT, '{"n": 1}', value("n", NaN), '{\n  "n": null\n}'],
+    ["a number from 1e3", JSON_FORMAT, '{"n": 1}', value("n", 1000, "1e3"), '{"n": 1000}'],
+    ["not-a-number in JSON", JSON_FORMAT, '{"n": 1}', value("n", NaN), '{"n": null}'],
     ["not-a-number in YAML", YAML_FORMAT, "n: 1\n", value("n", NaN), "n: .nan\n"],
     ["not-a-number in TOML", TOML_FORMAT, "n = 1\n", value("n", NaN), "n = nan\n"],
-    ["a boolean", JSON_FORMAT, '{"b": true}', value("b", false), '{\n  "b": false\n}'],
-    ["an array element", JSON_FORMAT, '{"l": [1, 2]}', value("l.1", "x"), '{\n  "l": [\n    1,\n    "x"\n  ]\n}'],
-    ["a rename in place", JSON_FORMAT, '{"a":1,"b":2,"c":3}', name("b", "z"), '{\n  "a": 1,\n  "z": 2,\n  "c": 3\n}'],
-    ["four-space indentation becomes two", JSON_FORMAT, '{\n    "a": "x"\n}\n', value("a", "y"), '{\n  "a": "y"\n}'],
-    ["YAML comments go", YAML_FORMAT, "# note\na: 1 # one\nb: 2\n", value("a", 5), "a: 5\nb: 2\n"],
-    ["TOML comments go", TOML_FORMAT, "# note\na = 1\n", value("a", 2), "a = 2\n"],
-    ["a byte-order mark stays", JSON_FORMAT, '\uFEFF{"a":1}', value("a", 2), '\uFEFF{\n  "a": 2\n}'],
-    ["a path that leads nowhere rewrites unchanged data", JSON_FORMAT, '{"a":1}', value("missing.x", 2), '{\n  "a": 1\n}'],
+    ["typed digits beyond 2^53 in JSON", JSON_FORMAT, '{"id": 1}', value("id", Number("12345678901234567891"), "12345678901234567891"), '{"id": 12345678901234567891}'],
+    ["typed digits beyond 2^53 in TOML", TOML_FORMAT, "id = 1\n", value("id", Number("9007199254740993"), "9007199254740993"), "id = 9007199254740993\n"],
+    ["a TOML float that stays a float", TOML_FORMAT, "pi = 3.0\n", value("pi", 4, "4"), "pi = 4.0\n"],
+    ["a JSON string with escapes, in its stretch only", JSON_FORMAT, '{"a": "caf\\u00e9", "b": "x\\ty"}', value("b", 'q"'), '{"a": "caf\\u00e9", "b": "q\\""}'],
+    ["an array element", JSON_FORMAT, '{"l": [1, 2]}', value("l.1", "x"), '{"l": [1, "x"]}'],
+    ["a JSON rename", JSON_FORMAT, '{\n    "a": 1,\n    "b": 2\n}', name("b", "z"), '{\n    "a": 1,\n    "z": 2\n}'],
+    ["the last of two JSON duplicates, which the tree shows", JSON_FORMAT, '{"a": 1, "a": 2}', value("a", 3), '{"a": 1, "a": 3}'],
+    ["a member name with a full stop", JSON_FORMAT, '{"a.b": 1, "a": {"b": 2}}', at(["a.b"], 5), '{"a.b": 5, "a": {"b": 2}}'],
+    ["a byte-order mark stays", JSON_FORMAT, '\uFEFF{"a":1}', value("a", 2), '\uFEFF{"a":2}'],
+    ["a YAML plain string stays plain", YAML_FORMAT, "# note\na: old # one\nb: 2\n", value("a", "new"), "# note\na: new # one\nb: 2\n"],
+    ["a YAML string that would read as a number is quoted", YAML_FORMAT, "a: old\n", value("a", "123"), 'a: "123"\n'],
+    ["a YAML string with a comment sign is quoted", YAML_FORMAT, "a: old\n", value("a", "x #y"), 'a: "x #y"\n'],
+    ["a YAML single-quoted string stays single-quoted", YAML_FORMAT, "a: 'it'\n", value("a", "it's"), "a: 'it''s'\n"],
+    ["a YAML double-quoted string stays double-quoted", YAML_FORMAT, 'a: "x"\r\nb: 1\r\n', value("a", "y"), 'a: "y"\r\nb: 1\r\n'],
+    ["a YAML string in a flow sequence", YAML_FORMAT, "l: [a, b]\n", value("l.1", "c, d"), 'l: [a, "c, d"]\n'],
+    ["a YAML block scalar keeps the next line", YAML_FORMAT, "a: |\n  one\n  two\nb: 1\n", value("a", "x"), 'a: "x"\nb: 1\n'],
+    ["a YAML member under an anchor, seen through its alias", YAML_FORMAT, "base: &b\n  x: 1\ncopy: *b\n", value("copy.x", 2), "base: &b\n  x: 2\ncopy: *b\n"],
+    ["a YAML key keeps its quotes", YAML_FORMAT, "'a b': 1\nc: 2\n", name("a b", "x y"), "'x y': 1\nc: 2\n"],
+    ["a TOML literal string stays literal", TOML_FORMAT, "p = 'C:\\x'\n", value("p", "C:\\y"), "p = 'C:\\y'\n"],
+    ["a TOML dotted key", TOML_FORMAT, "a.b = 1 # c\n", value("a.b", 2), "a.b = 2 # c\n"],
+    ["a TOML inline table", TOML_FORMAT, "t = { x = 1, y = 'a' }\n", value("t.y", "b"), "t = { x = 1, y = 'b' }\n"],
+    ["a TOML array of tables", TOML_FORMAT, '[[bin]]\nname = "a"\n\n[[bin]]\nname = "b"\n', value("bin.1.name", "c"), '[[bin]]\nname = "a"\n\n[[bin]]\nname = "c"\n'],
+    ["a table under an array of tables", TOML_FORMAT, "[[p]]\n[p.q]\nn = 1\n[[p]]\n[p.q]\nn = 2\n", value("p.1.q.n", 3), "[[p]]\n[p.q]\nn = 1\n[[p]]\n[p.q]\nn = 3\n"],
+    ["a TOML quoted key", TOML_FORMAT, '"a.b" = 1\n', at(["a.b"], 2), '"a.b" = 2\n'],
+    ["a TOML bare key renamed to a name that needs quotes", TOML_FORMAT, "a = 1\nb = 2\n", name("a", "x y"), 'x y = 1\nb = 2\n'.replace("x y", '"x y"')],
+    ["a TOML multi-line array element", TOML_FORMAT, "l = [\n  1, # one\n  2,\n]\n", value("l.1", 5), "l = [\n  1, # one\n  5,\n]\n"],
+    ["the name of an empty TOML table", TOML_FORMAT, "[a]\n[empty] # none\n", name("empty", "blank"), "[a]\n[blank] # none\n"],
+    ["a TOML date and time with a space", TOML_FORMAT, "d = 1979-05-27 07:32:00Z\nn = 1\n", value("n", 2), "d = 1979-05-27 07:32:00Z\nn = 2\n"],
   ])("%s", (_name, format, text, edit, expected) => {
-    expect(applyDocumentEdit(format, text, edit)).toBe(expected);
+    expect(writeDocumentEdit(format, text, edit)).toEqual({ text: expected });
   });
 
-  it("writes nothing when the current text does not parse", () => {
-    expect(applyDocumentEdit(JSON_FORMAT, '{"a":', value("a", 1))).toBeNull();
-    expect(applyDocumentEdit(YAML_FORMAT, "a: 1\n---\nb: 2\n", value("a", 1))).toBeNull();
+  it.each([
+    ["a rename onto a sibling's name", JSON_FORMAT, '{"a": 1, "b": 2}', name("b", "a"), /already exists/],
+    ["a path that leads nowhere", JSON_FORMAT, '{"a":1}', value("missing.x", 2), /could not be found/],
+    ["a YAML scalar behind an alias", YAML_FORMAT, "a: &x 5\nb: *x\n", value("b", 6), /could not be found/],
+    ["a text that does not parse", JSON_FORMAT, '{"a":', value("a", 1), /no longer parses/],
+    ["two YAML documents", YAML_FORMAT, "a: 1\n---\nb: 2\n", value("a", 1), /no longer parses/],
+  ])("refuses %s", (_name, format, text, edit, message) => {
+    const result = writeDocumentEdit(format, text, edit);
+    expect("error" in result && result.error).toMatch(message);
   });
 
-  it("keeps a TOML date's value and type through a rewrite", () => {
-    const text = applyDocumentEdit(TOML_FORMAT, "when = 1979-05-27T07:32:00Z\nn = 1\n", value("n", 2));
-    expect(text).toContain("when = 1979-05-27T07:32:00");
-    expect(text).not.toMatch(/when = "/);
+  it("answers the text itself when the value is written as it was", () => {
+    expect(writeDocumentEdit(TOML_FORMAT, "pi = 3.0\n", value("pi", 3, "3"))).toEqual({ text: "pi = 3.0\n" });
+  });
+});
+
+describe("values as written", () => {
+  it.each([
+    ["a JSON integer beyond 2^53", JSON_FORMAT, '{"id": 12345678901234567890}', "12345678901234567890"],
+    ["a JSON float", JSON_FORMAT, '{"id": 3.0}', "3.0"],
+    ["a JSON exponent", JSON_FORMAT, '{"id": 1E3}', "1E3"],
+    ["a YAML hexadecimal", YAML_FORMAT, "id: 0x1F\n", "0x1F"],
+    ["a YAML integer beyond 2^53", YAML_FORMAT, "id: 12345678901234567890\n", "12345678901234567890"],
+    ["a TOML float", TOML_FORMAT, "id = 3.0\n", "3.0"],
+    ["a TOML integer beyond 2^53", TOML_FORMAT, "id = 9007199254740993\n", "9007199254740993"],
+    ["a TOML date", TOML_FORMAT, "id = 1979-05-27 07:32:00Z\n", "1979-05-27 07:32:00Z"],
+  ])("%s", (_name, format, text, raw) => {
+    expect(parseDocument(format, text).data[0].raw).toBe(raw);
   });
 });

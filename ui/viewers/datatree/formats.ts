@@ -1,14 +1,19 @@
 import YAML from "yaml";
-import { parse as parseToml, stringify as stringifyToml } from "smol-toml";
-import { buildDataTree, renameKeyAtPath, setValueAtPath } from "./dataTree";
+import { buildDataTree } from "./dataTree";
 import type { DataTreeNode } from "./dataTree";
+import { EditRefused, segmentsKey, writeInPlace } from "./inPlace";
+import type { InPlaceFormat, SourceMap } from "./inPlace";
+import { JSON_IN_PLACE } from "./jsonSource";
+import { readToml, TOML_IN_PLACE } from "./tomlSource";
+import { YAML_IN_PLACE } from "./yamlSource";
 import type { TreeRootType } from "./TreeViewer";
 
 export interface DocumentFormat {
   tag: string;
   language: string;
   parse: (text: string) => unknown;
-  serialize: (document: unknown) => string;
+  /** How an edit is written into the text in place. */
+  inPlace: InPlaceFormat;
   /** An empty document (or one holding only a null) shows an empty tree. */
   nullIsEmpty: boolean;
 }
@@ -17,10 +22,9 @@ export const JSON_FORMAT: DocumentFormat = {
   tag: "JSON",
   language: "json",
   parse: (text) => JSON.parse(text),
-  serialize: (document) => JSON.stringify(document, null, 2),
+  inPlace: JSON_IN_PLACE,
   nullIsEmpty: false,
 };
-
 /** Whether a container holds itself somewhere below it (a YAML alias of one of its ancestors). */
 export function refersToItself(value: unknown, ancestors = new Set<object>()): boolean {
   if (value === null || typeof value !== "object") return false;
@@ -41,15 +45,15 @@ export const YAML_FORMAT: DocumentFormat = {
     if (refersToItself(document)) throw new Error("An alias refers to a node that contains it; the document cannot be shown as a tree");
     return document;
   },
-  serialize: (document) => YAML.stringify(document),
+  inPlace: YAML_IN_PLACE,
   nullIsEmpty: true,
 };
 
 export const TOML_FORMAT: DocumentFormat = {
   tag: "TOML",
   language: "toml",
-  parse: (text) => parseToml(text),
-  serialize: (document) => stringifyToml(document as Record<string, unknown>),
+  parse: readToml,
+  inPlace: TOML_IN_PLACE,
   nullIsEmpty: false,
 };
 
@@ -67,30 +71,71 @@ export interface ParsedDocument {
   parseError?: string;
 }
 
+// The reader's numbers lose how the file writes them (3.0, 0x1F, digits beyond 2^53), and dates
+// their form: such nodes carry their text as written.
+function wantsRaw(node: DataTreeNode): boolean {
+  return node.type === "number" || node.value instanceof Date;
+}
+
+function annotateRaw(node: DataTreeNode, map: SourceMap, body: string, segments: string[]): void {
+  if (wantsRaw(node)) {
+    const entry = map.get(segmentsKey(segments));
+    if (entry) node.raw = body.slice(entry.value.start, entry.value.end);
+  } else if (node.children) {
+    for (const child of node.children) annotateRaw(child, map, body, [...segments, child.key]);
+  }
+}
+
+function anyRaw(nodes: DataTreeNode[]): boolean {
+  return nodes.some((node) => wantsRaw(node) || (node.children !== undefined && anyRaw(node.children)));
+}
+
 export function parseDocument(format: DocumentFormat, text: string): ParsedDocument {
+  const body = splitBom(text)[1];
   let value: unknown;
   try {
-    value = format.parse(splitBom(text)[1]);
+    value = format.parse(body);
   } catch (error) {
     return { data: [], rootType: "object", parseError: error instanceof Error ? error.message : String(error) };
   }
   if (format.nullIsEmpty && (value === null || value === undefined)) return { data: [], rootType: "object" };
   const root = buildDataTree("root", value);
-  if (root.children) return { data: root.children, rootType: root.type === "array" ? "array" : "object" };
-  return { data: [root], rootType: "value" };
+  const data = root.children ?? [root];
+  if (anyRaw(data)) {
+    try {
+      annotateRaw(root, format.inPlace.locate(body), body, []);
+    } catch {
+      // Without positions the reader's forms are shown.
+    }
+  }
+  if (root.children) return { data, rootType: root.type === "array" ? "array" : "object" };
+  return { data, rootType: "value" };
 }
 
-export type DocumentEdit = { kind: "value"; path: string; value: unknown } | { kind: "name"; path: string; name: string };
+/** One edit by the user. `segments` names the node member by member; without it `path` is split at full stops. */
+export type DocumentEdit =
+  | { kind: "value"; path: string; value: unknown; segments?: readonly string[]; typed?: string }
+  | { kind: "name"; path: string; name: string; segments?: readonly string[] };
 
-/** The whole new text after one edit, or null when the text no longer parses or cannot be written. */
-export function applyDocumentEdit(format: DocumentFormat, text: string, edit: DocumentEdit): string | null {
+export type EditResult = { text: string } | { error: string };
+
+/** The new text after one edit, written in place: the text itself when nothing changes, an error when it cannot be written. */
+export function writeDocumentEdit(format: DocumentFormat, text: string, edit: DocumentEdit): EditResult {
+  const [bom, body] = splitBom(text);
+  const segments = edit.segments ?? edit.path.split(".");
   try {
-    const [bom, body] = splitBom(text);
-    const document = format.parse(body);
-    if (edit.kind === "value") setValueAtPath(document, edit.path, edit.value);
-    else renameKeyAtPath(document, edit.path, edit.name);
-    return bom + format.serialize(document);
-  } catch {
-    return null;
+    const next =
+      edit.kind === "value"
+        ? writeInPlace(format.inPlace, body, { kind: "value", segments, value: edit.value, typed: edit.typed })
+        : writeInPlace(format.inPlace, body, { kind: "name", segments, name: edit.name });
+    return { text: bom + next };
+  } catch (error) {
+    return { error: error instanceof EditRefused ? error.message : "The text no longer parses, so nothing was written." };
   }
+}
+
+/** The whole new text after one edit, or null when it cannot be written. */
+export function applyDocumentEdit(format: DocumentFormat, text: string, edit: DocumentEdit): string | null {
+  const result = writeDocumentEdit(format, text, edit);
+  return "text" in result ? result.text : null;
 }

@@ -54,7 +54,7 @@ describe("data viewers in the preview pane", () => {
     const field = screen.getByLabelText("a.b") as HTMLInputElement;
     fireEvent.change(field, { target: { value: "7" } });
     fireEvent.blur(field);
-    expect(useWorkspaceStore.getState().tabs[0].editedContent).toBe('{\n  "a": {\n    "b": 7\n  },\n  "password": "hunter22"\n}');
+    expect(useWorkspaceStore.getState().tabs[0].editedContent).toBe('{"a": {"b": 7}, "password": "hunter22"}');
   });
 
   it("drops the controls when the preview pane closes", () => {

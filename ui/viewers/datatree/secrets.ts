@@ -91,6 +91,14 @@ export function isSecretValue(value: string): boolean {
   return value.length >= 32 && TOKEN_CHARACTERS.test(value) && /[A-Za-z]/.test(value) && /[0-9]/.test(value);
 }
 
+/**
+ * Whether a shown scalar of a parsed document hides behind bullets while masking is on: texts and
+ * numbers by `isSecretEntry`, booleans and nulls never. The tree and the graph both ask this.
+ */
+export function isMaskableScalar(node: { key: string; value: unknown; type: string }): boolean {
+  return (node.type === "string" || node.type === "number") && isSecretEntry(node.key, node.value);
+}
+
 /** The one test the masking viewers apply: numbers, booleans and nulls are judged by their key alone. */
 export function isSecretEntry(key: string, value: unknown): boolean {
   return isSecretKey(key) || (typeof value === "string" && isSecretValue(value));

@@ -22,7 +22,7 @@ function sizeView(width: number, height: number) {
 }
 
 describe("JsonGraphView", () => {
-  it("shows masked-in-tree values in full and every box at once", () => {
+  it("shows values in full without the mask flag, and every box at once", () => {
     render(<JsonGraphView data={data} />);
     expect(document.querySelectorAll(".json-graph-box")).toHaveLength(4);
     expect(box("root").textContent).toContain('"hunter22"');

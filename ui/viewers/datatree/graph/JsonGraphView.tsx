@@ -5,6 +5,7 @@ import type { DataTreeNode } from "../dataTree";
 import { clampZoom, edgePath, fitRect, GRAPH_HEADER_HEIGHT, GRAPH_ROW_HEIGHT, layoutJsonGraph, subtreeRect } from "./layout";
 import type { GraphBox, GraphEdge } from "./layout";
 import { toggledIn } from "../sets";
+import { MaskedValue } from "../MaskedValue";
 
 const FIT_DELAY_MS = 50;
 const HIGHLIGHT_MS = 1200;
@@ -16,9 +17,11 @@ export interface JsonGraphBoxProps {
   highlighted: boolean;
   edges: GraphEdge[];
   onFocusChild: (id: string) => void;
+  /** The viewer's masking flag. */
+  maskSecrets?: boolean;
 }
 
-export function JsonGraphBox({ box, collapsed, onToggleCollapse, highlighted, edges, onFocusChild }: JsonGraphBoxProps) {
+export function JsonGraphBox({ box, collapsed, onToggleCollapse, highlighted, edges, onFocusChild, maskSecrets = false }: JsonGraphBoxProps) {
   const hasRows = box.inlineEntries.length > 0;
   const links = useMemo(() => {
     const byRow = new Map<number, string>();
@@ -81,7 +84,11 @@ export function JsonGraphBox({ box, collapsed, onToggleCollapse, highlighted, ed
             >
               <span className="text-theme-secondary">{entry.key}</span>
               <span className="text-theme-muted">: </span>
-              <span style={{ color: entry.color, ...(target ? { textDecoration: "underline dotted" } : {}) }}>{entry.value}</span>
+              <span style={{ color: entry.color, ...(target ? { textDecoration: "underline dotted" } : {}) }}>
+                <MaskedValue isMasked={maskSecrets && entry.secret === true} rawValue={entry.raw ?? entry.value}>
+                  {entry.value}
+                </MaskedValue>
+              </span>
               {target && <span style={{ fontSize: "0.75em", marginLeft: "0.25rem" }}>→</span>}
             </div>
           );
@@ -107,7 +114,7 @@ function FitIcon() {
 }
 
 /** A parsed document as linked boxes: pan by dragging, zoom with the wheel or the buttons. */
-export function JsonGraphView({ data }: { data: DataTreeNode[] }) {
+export function JsonGraphView({ data, maskSecrets = false }: { data: DataTreeNode[]; /** Hide what the tree hides. */ maskSecrets?: boolean }) {
   const { t } = useTranslation();
   const layout = useMemo(() => layoutJsonGraph(data), [data]);
   const viewRef = useRef<HTMLDivElement>(null);
@@ -221,6 +228,7 @@ export function JsonGraphView({ data }: { data: DataTreeNode[] }) {
             highlighted={highlighted === box.id}
             edges={layout.edges}
             onFocusChild={focusChild}
+            maskSecrets={maskSecrets}
           />
         ))}
       </div>

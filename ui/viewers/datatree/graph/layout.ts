@@ -1,4 +1,5 @@
 import type { DataTreeNode } from "../dataTree";
+import { isMaskableScalar } from "../secrets";
 
 export const GRAPH_COLUMN_GAP = 60;
 export const GRAPH_VERTICAL_GAP = 16;
@@ -26,6 +27,9 @@ export interface GraphEntry {
   key: string;
   value: string;
   color: string | undefined;
+  /** The value hides behind bullets while masking is on; `raw` is its text unquoted and uncut. */
+  secret?: boolean;
+  raw?: string;
 }
 
 export interface GraphBox {
@@ -73,13 +77,13 @@ export function formatGraphValue(node: DataTreeNode): { text: string; color: str
       return { text: `"${text.length > 30 ? `${text.slice(0, 27)}...` : text}"`, color: GRAPH_VALUE_COLORS.string };
     }
     case "number":
-      return { text: String(node.value), color: GRAPH_VALUE_COLORS.number };
+      return { text: node.raw ?? String(node.value), color: GRAPH_VALUE_COLORS.number };
     case "boolean":
       return { text: String(node.value), color: GRAPH_VALUE_COLORS.boolean };
     case "null":
       return { text: "null", color: GRAPH_VALUE_COLORS.null };
     default:
-      if (isDate(node)) return { text: (node.value as Date).toISOString(), color: GRAPH_VALUE_COLORS.string };
+      if (isDate(node)) return { text: node.raw ?? (node.value as Date).toISOString(), color: GRAPH_VALUE_COLORS.string };
       return { text: "", color: undefined };
   }
 }
@@ -101,7 +105,8 @@ export function layoutJsonGraph(data: DataTreeNode[]): GraphLayout {
         entries.push({ key: child.key, value: child.type === "array" ? `[${count}]` : `{${count}}`, color: MUTED });
       } else {
         const { text, color } = formatGraphValue(child);
-        entries.push({ key: child.key, value: text, color });
+        const secret = isMaskableScalar(child);
+        entries.push(secret ? { key: child.key, value: text, color, secret, raw: child.raw ?? String(child.value) } : { key: child.key, value: text, color });
       }
     });
     const height = GRAPH_HEADER_HEIGHT + GRAPH_ROW_HEIGHT * entries.length + BOX_BOTTOM;

@@ -1,0 +1,87 @@
+import YAML, { isAlias, isMap, isScalar, isSeq } from "yaml";
+import type { Node as YamlNode } from "yaml";
+import { doubleQuoted, exactIntegerDigits, segmentsKey } from "./inPlace";
+import type { InPlaceFormat, SourceEntry, SourceMap, Span } from "./inPlace";
+
+// Characters YAML does not allow unescaped in a double-quoted scalar.
+const YAML_UNPRINTABLE = /[\u007f-\u0084\u0086-\u009f\ufffe\uffff]/g;
+
+function spanOf(node: { range?: [number, number, number] | null }): Span | undefined {
+  return node.range ? { start: node.range[0], end: node.range[1] } : undefined;
+}
+
+/** Where every value and member name of a YAML text stands; values reached through an alias stand at their anchor. */
+export function locateYaml(body: string): SourceMap {
+  const map: SourceMap = new Map();
+  const document = YAML.parseDocument(body);
+  const walk = (node: unknown, segments: string[], key?: unknown, throughAlias = false) => {
+    const keyEntry = isScalar(key) ? { key: spanOf(key), keyStyle: key.type } : {};
+    if (isAlias(node)) {
+      const target = node.resolve(document);
+      // A scalar behind an alias is another place's value: editing it here would change both.
+      if (isMap(target) || isSeq(target)) walk(target, segments, key, true);
+      return;
+    }
+    const span = spanOf(node as YamlNode);
+    if (span) {
+      const entry: SourceEntry = { value: span, style: isScalar(node) ? node.type : undefined, ...keyEntry };
+      // Below an alias the names stand at the anchor too, and belong to both places.
+      if (throughAlias) delete entry.key;
+      map.set(segmentsKey(segments), entry);
+    }
+    if (isMap(node)) {
+      for (const pair of node.items) {
+        if (!isScalar(pair.key)) continue;
+        walk(pair.value, [...segments, String(pair.key.value)], pair.key, throughAlias);
+      }
+    } else if (isSeq(node)) {
+      node.items.forEach((item, index) => walk(item, [...segments, String(index)], undefined, throughAlias));
+    }
+  };
+  walk(document.contents, []);
+  return map;
+}
+
+function singleQuoted(value: string): string {
+  return `'${value.replaceAll("'", "''")}'`;
+}
+
+function stringTexts(value: string, style: string | undefined): string[] {
+  const double = doubleQuoted(value, YAML_UNPRINTABLE);
+  const oneLine = !/[\n\r]/.test(value);
+  if (style === "QUOTE_DOUBLE" || !oneLine) return [double];
+  if (style === "QUOTE_SINGLE") return [singleQuoted(value), double];
+  // Plain where the text reads back as itself in its place, quoted otherwise.
+  return value === "" ? ['""'] : [value, double];
+}
+
+function numberText(value: number, typed?: string): string {
+  if (Number.isNaN(value)) return ".nan";
+  if (!Number.isFinite(value)) return value > 0 ? ".inf" : "-.inf";
+  return exactIntegerDigits(typed) ?? String(value);
+}
+
+function isBlockScalar(entry: SourceEntry): boolean {
+  return entry.style === "BLOCK_LITERAL" || entry.style === "BLOCK_FOLDED";
+}
+
+export const YAML_IN_PLACE: InPlaceFormat = {
+  parse: (body) => YAML.parse(body),
+  locate: (body) => {
+    const map = locateYaml(body);
+    // A block scalar's stretch runs through its last line break, which the next line needs.
+    for (const entry of map.values()) {
+      if (!isBlockScalar(entry)) continue;
+      while (entry.value.end > entry.value.start + 1 && /[\r\n]/.test(body[entry.value.end - 1])) entry.value.end -= 1;
+    }
+    return map;
+  },
+  readLiteral: (literal) => YAML.parse(literal),
+  valueTexts: (value, entry, _body, typed) => {
+    if (typeof value === "string") return stringTexts(value, isBlockScalar(entry) ? "QUOTE_DOUBLE" : entry.style);
+    if (typeof value === "number") return [numberText(value, typed)];
+    if (typeof value === "boolean") return [String(value)];
+    return [];
+  },
+  keyTexts: (name, entry) => stringTexts(name, entry.keyStyle),
+};
