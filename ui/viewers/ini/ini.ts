@@ -70,10 +70,14 @@ export function parseIni(text: string): IniSection[] {
 // Characters a shell sourcing an env file would take apart in an unquoted value.
 const SHELL_SPECIAL = /[\s"'`\\;&|<>()]/;
 
-/** The quote a value written unquoted needs, so that it reads back as itself (and, in env files, survives a shell). */
-function quoteNeeded(value: string, env: boolean): Quote {
-  const needs = value !== value.trim() || quoteOf(value) !== "" || (env && SHELL_SPECIAL.test(value));
-  if (!needs) return "";
+/**
+ * The quote a value written unquoted needs, so that it reads back as itself and, in env files,
+ * survives a shell. A value already written with such characters unquoted keeps the file's form
+ * (quoting `a # note` would pull the shell's comment into the value).
+ */
+function quoteNeeded(value: string, was: string, env: boolean): Quote {
+  const shell = env && SHELL_SPECIAL.test(value) && !SHELL_SPECIAL.test(was);
+  if (!shell && value === value.trim() && quoteOf(value) === "") return "";
   return /["`\\]/.test(value) && !value.includes("'") ? "'" : '"';
 }
 
@@ -81,7 +85,7 @@ function quoteNeeded(value: string, env: boolean): Quote {
 export function writeIniField(text: string, entry: IniEntry, field: "key" | "value", next: string, env: boolean): string {
   if (field === "key") return splice(text, entry.keyAt, next.trim());
   if (entry.quote === "") {
-    const quote = quoteNeeded(next, env);
+    const quote = quoteNeeded(next, entry.value, env);
     return splice(text, entry.valueAt, `${quote}${next}${quote}`);
   }
   if (!next.includes(entry.quote)) return splice(text, entry.valueAt, next);

@@ -125,6 +125,11 @@ describeRoundTrip({
         edit("an empty value given a space", "EMPTY", "value", "two words", "EMPTY=\n", { key: "EMPTY", value: "two words", line: 'EMPTY="two words"' }),
         edit("an empty quoted value", "EMPTY_QUOTED", "value", "filled", 'EMPTY_QUOTED=""', { key: "EMPTY_QUOTED", value: "filled", line: 'EMPTY_QUOTED="filled"' }),
         edit("an unquoted value given a space", "PORT", "value", "80 80", "8080", { key: "PORT", value: "80 80", line: 'PORT="80 80"' }),
+        edit("a value with a shell comment written unquoted", "DATABASE_URL", "value", "postgres://app:secret@db:5432/app # not a comment to the reader", "localhost", {
+          key: "DATABASE_URL",
+          value: "postgres://app:secret@db:5432/app # not a comment to the reader",
+          line: "DATABASE_URL=postgres://app:secret@db:5432/app # not a comment to the reader",
+        }),
         edit("a key of an exported entry", "API_TOKEN", "key", "API_KEY", "API_TOKEN", { key: "API_KEY", value: "xyz", line: 'export API_KEY="xyz"' }),
       ],
     },
