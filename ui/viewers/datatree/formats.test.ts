@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { JSON_FORMAT, parseDocument, TOML_FORMAT, writeDocumentEdit, YAML_FORMAT } from "./formats";
 import type { DocumentEdit } from "./formats";
+import { mayHoldRawNumbers } from "./jsonSource";
 
 describe("parseDocument", () => {
   it.each([
@@ -67,6 +68,7 @@ describe("writeDocumentEdit", () => {
     ["a JSON rename", JSON_FORMAT, '{\n    "a": 1,\n    "b": 2\n}', name("b", "z"), '{\n    "a": 1,\n    "z": 2\n}'],
     ["the last of two JSON duplicates, which the tree shows", JSON_FORMAT, '{"a": 1, "a": 2}', value("a", 3), '{"a": 1, "a": 3}'],
     ["a member name with a full stop", JSON_FORMAT, '{"a.b": 1, "a": {"b": 2}}', at(["a.b"], 5), '{"a.b": 5, "a": {"b": 2}}'],
+    ["a document that is one value", JSON_FORMAT, "42\n", at([], 43), "43\n"],
     ["a byte-order mark stays", JSON_FORMAT, '\uFEFF{"a":1}', value("a", 2), '\uFEFF{"a":2}'],
     ["a YAML plain string stays plain", YAML_FORMAT, "# note\na: old # one\nb: 2\n", value("a", "new"), "# note\na: new # one\nb: 2\n"],
     ["a YAML string that would read as a number is quoted", YAML_FORMAT, "a: old\n", value("a", "123"), 'a: "123"\n'],
@@ -119,5 +121,17 @@ describe("values as written", () => {
     ["a TOML date", TOML_FORMAT, "id = 1979-05-27 07:32:00Z\n", "1979-05-27 07:32:00Z"],
   ])("%s", (_name, format, text, raw) => {
     expect(parseDocument(format, text).data[0].raw).toBe(raw);
+  });
+});
+
+describe("mayHoldRawNumbers", () => {
+  it.each([
+    ['{"a": 1.5, "b": -3, "c": 1e+21, "d": "2026-12-16"}', false],
+    ['{"a": 2.50}', true],
+    ['{"a": 1E3}', true],
+    ['{"a": -0}', true],
+    ['{"a": 12345678901234567890}', true],
+  ])("%s: %s", (text, expected) => {
+    expect(mayHoldRawNumbers(text)).toBe(expected);
   });
 });

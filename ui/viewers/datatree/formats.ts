@@ -1,11 +1,10 @@
-import YAML from "yaml";
 import { buildDataTree } from "./dataTree";
 import type { DataTreeNode } from "./dataTree";
 import { EditRefused, segmentsKey, writeInPlace } from "./inPlace";
 import type { InPlaceFormat, SourceMap } from "./inPlace";
-import { JSON_IN_PLACE } from "./jsonSource";
+import { JSON_IN_PLACE, mayHoldRawNumbers } from "./jsonSource";
 import { readToml, TOML_IN_PLACE } from "./tomlSource";
-import { YAML_IN_PLACE } from "./yamlSource";
+import { readYaml, YAML_IN_PLACE } from "./yamlSource";
 import type { TreeRootType } from "./TreeViewer";
 
 export interface DocumentFormat {
@@ -14,6 +13,8 @@ export interface DocumentFormat {
   parse: (text: string) => unknown;
   /** How an edit is written into the text in place. */
   inPlace: InPlaceFormat;
+  /** Whether the text may write a number otherwise than its value shows; yes when not given. */
+  mayHoldRawNumbers?: (body: string) => boolean;
   /** An empty document (or one holding only a null) shows an empty tree. */
   nullIsEmpty: boolean;
 }
@@ -23,6 +24,7 @@ export const JSON_FORMAT: DocumentFormat = {
   language: "json",
   parse: (text) => JSON.parse(text),
   inPlace: JSON_IN_PLACE,
+  mayHoldRawNumbers,
   nullIsEmpty: false,
 };
 /** Whether a container holds itself somewhere below it (a YAML alias of one of its ancestors). */
@@ -41,7 +43,7 @@ export const YAML_FORMAT: DocumentFormat = {
   // The single-document reader: a stream of several documents is an error. A document that
   // contains itself has no finite tree and is refused like one that does not parse.
   parse: (text) => {
-    const document: unknown = YAML.parse(text);
+    const document = readYaml(text);
     if (refersToItself(document)) throw new Error("An alias refers to a node that contains it; the document cannot be shown as a tree");
     return document;
   },
@@ -101,7 +103,7 @@ export function parseDocument(format: DocumentFormat, text: string): ParsedDocum
   if (format.nullIsEmpty && (value === null || value === undefined)) return { data: [], rootType: "object" };
   const root = buildDataTree("root", value);
   const data = root.children ?? [root];
-  if (anyRaw(data)) {
+  if (anyRaw(data) && (format.mayHoldRawNumbers?.(body) ?? true)) {
     try {
       annotateRaw(root, format.inPlace.locate(body), body, []);
     } catch {

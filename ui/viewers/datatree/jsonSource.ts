@@ -25,6 +25,19 @@ export function locateJson(body: string): SourceMap {
   return map;
 }
 
+const NUMBER_TOKEN = /-?(?:0|[1-9]\d*)(?:\.\d+)?(?:[eE][+-]?\d+)?/g;
+
+/**
+ * Whether some number may be written otherwise than its value's text (3.0, 1e3, digits beyond
+ * 2^53); only then are the positions worth finding. Digits inside strings may answer yes in vain.
+ */
+export function mayHoldRawNumbers(body: string): boolean {
+  for (const match of body.matchAll(NUMBER_TOKEN)) {
+    if (String(Number(match[0])) !== match[0]) return true;
+  }
+  return false;
+}
+
 function jsonLiteral(value: unknown, typed?: string): string {
   if (typeof value === "number") return exactIntegerDigits(typed) ?? (Number.isFinite(value) ? String(value) : "null");
   return JSON.stringify(value) ?? "null";

@@ -10,11 +10,27 @@ function spanOf(node: { range?: [number, number, number] | null }): Span | undef
   return node.range ? { start: node.range[0], end: node.range[1] } : undefined;
 }
 
+// The tree reads a text and then asks where its numbers stand: one parse serves both.
+let lastRead: { body: string; document: YAML.Document.Parsed } | null = null;
+
+function documentOf(body: string): YAML.Document.Parsed {
+  if (lastRead?.body !== body) lastRead = { body, document: YAML.parseDocument(body) };
+  return lastRead.document;
+}
+
+/** The reader: the yaml library's single-document parse, its first error thrown as it throws it. */
+export function readYaml(body: string): unknown {
+  const document = documentOf(body);
+  if (document.errors.length > 0) throw document.errors[0];
+  return document.toJS();
+}
+
 /** Where every value and member name of a YAML text stands; values reached through an alias stand at their anchor. */
 export function locateYaml(body: string): SourceMap {
   const map: SourceMap = new Map();
-  const document = YAML.parseDocument(body);
+  const document = documentOf(body);
   const walk = (node: unknown, segments: string[], key?: unknown, throughAlias = false) => {
+    if (node === null || typeof node !== "object") return;
     const keyEntry = isScalar(key) ? { key: spanOf(key), keyStyle: key.type } : {};
     if (isAlias(node)) {
       const target = node.resolve(document);
@@ -32,7 +48,9 @@ export function locateYaml(body: string): SourceMap {
     if (isMap(node)) {
       for (const pair of node.items) {
         if (!isScalar(pair.key)) continue;
-        walk(pair.value, [...segments, String(pair.key.value)], pair.key, throughAlias);
+        // Named as the reader names members: a null key becomes the empty name.
+        const name = pair.key.value === null ? "" : String(pair.key.value);
+        walk(pair.value, [...segments, name], pair.key, throughAlias);
       }
     } else if (isSeq(node)) {
       node.items.forEach((item, index) => walk(item, [...segments, String(index)], undefined, throughAlias));
@@ -66,7 +84,7 @@ function isBlockScalar(entry: SourceEntry): boolean {
 }
 
 export const YAML_IN_PLACE: InPlaceFormat = {
-  parse: (body) => YAML.parse(body),
+  parse: readYaml,
   locate: (body) => {
     const map = locateYaml(body);
     // A block scalar's stretch runs through its last line break, which the next line needs.
