@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent, ReactNode } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
+import { documentLinkHandlers } from "../document/documentLinks";
 import { CodeViewer } from "./CodeViewer";
 import "./ViewerChrome.css";
 
@@ -254,7 +255,7 @@ export function SwitchedViewer<T extends string>({
 }) {
   const { fontSize, lineHeight } = useViewerTextSettings();
   return (
-    <div className={`${className} flex h-full flex-col bg-theme-primary`} style={{ fontSize: `${fontSize}px`, lineHeight }}>
+    <div className={`${className} flex h-full flex-col bg-theme-primary`} style={{ fontSize: `${fontSize}px`, lineHeight }} {...documentLinkHandlers}>
       {!previewOnly && (
         <ViewerBar tag={tag} fileName={fileName} separator={separator} afterName={afterName} controlsGap={controlsGap}>
           {controls}

@@ -71,7 +71,8 @@ describe("MarkdownViewer", () => {
     fireEvent.click(up);
     expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/a.md");
     fireEvent.click(mail);
-    expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/docs/mailto:x@y.z");
+    expect(openExternal).toHaveBeenLastCalledWith("mailto:x@y.z");
+    expect(openLinkedFile).toHaveBeenCalledTimes(2);
     // The renderer hands the address over percent-encoded; the file keeps its own name.
     fireEvent.click(notes);
     expect(openLinkedFile).toHaveBeenLastCalledWith("/home/u/docs/notas de reunión.md");

@@ -7,13 +7,11 @@ import { useShallow } from "zustand/react/shallow";
 import "katex/dist/katex.min.css";
 import "./markdown.css";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { openExternal } from "../../lib/shell";
 import { MermaidDiagram } from "../diagrams/MermaidDiagram";
-import { openLinkedFile } from "../openLinkedFile";
+import { followLink } from "../documentLinks";
 import { FrontMatterPanel } from "./FrontMatterPanel";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
-import { classifyLink, scrollToId } from "./links";
 import { leadingBlocks } from "./leadingBlocks";
 import { usePaintedSince } from "../usePaintedSince";
 import { REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "./pipeline";
@@ -23,26 +21,9 @@ export interface MarkdownViewerProps {
   currentFilePath?: string;
 }
 
-function followLink(event: MouseEvent<HTMLAnchorElement>, href: string, currentFilePath: string | undefined) {
+function followMarkdownLink(event: MouseEvent<HTMLAnchorElement>, href: string, currentFilePath: string | undefined) {
   event.preventDefault();
-  const target = classifyLink(href, currentFilePath);
-  switch (target.kind) {
-    case "web":
-      void openExternal(target.url);
-      return;
-    case "anchor":
-      scrollToId(target.id);
-      return;
-    case "file": {
-      const { anchor } = target;
-      void openLinkedFile(target.path).finally(() => {
-        if (anchor !== null) window.setTimeout(() => scrollToId(anchor), 100);
-      });
-      return;
-    }
-    case "none":
-      return;
-  }
+  followLink(href, currentFilePath);
 }
 
 type WithNode<T extends keyof React.JSX.IntrinsicElements> = ComponentPropsWithoutRef<T> & ExtraProps;
@@ -87,7 +68,7 @@ function makeComponents(currentFilePath: string | undefined): Components {
     a({ href, children, node: _node, ...rest }) {
       if (!href) return <a {...rest}>{children}</a>;
       return (
-        <a {...rest} href={href} style={{ cursor: "pointer" }} onClick={(event) => followLink(event, href, currentFilePath)}>
+        <a {...rest} href={href} style={{ cursor: "pointer" }} onClick={(event) => followMarkdownLink(event, href, currentFilePath)}>
           {children}
         </a>
       );

@@ -22,6 +22,7 @@ describe("classifyLink", () => {
   it.each([
     ["https://example.org/x", { kind: "web", url: "https://example.org/x" }],
     ["http://example.org", { kind: "web", url: "http://example.org" }],
+    ["mailto:me@example.org", { kind: "web", url: "mailto:me@example.org" }],
     ["HTTPS://example.org", { kind: "file", path: "/d/HTTPS:/example.org", anchor: null }],
     ["#intro", { kind: "anchor", id: "intro" }],
     ["#", { kind: "anchor", id: "" }],

@@ -42,7 +42,8 @@ function decodeAddress(text: string): string {
 }
 
 export function classifyLink(href: string, currentFilePath: string | undefined): LinkTarget {
-  if (href.startsWith("http://") || href.startsWith("https://")) return { kind: "web", url: href };
+  // Mail addresses go to the desktop's handler with web addresses; nothing else leaves the page.
+  if (href.startsWith("http://") || href.startsWith("https://") || href.startsWith("mailto:")) return { kind: "web", url: href };
   if (href.startsWith("#")) return { kind: "anchor", id: decodeAddress(href.slice(1)) };
   const file = resolveFileLink(href, currentFilePath);
   if (!file) return { kind: "none" };

@@ -2,6 +2,7 @@ import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerRegistry";
 import { choiceLook, useViewerTextSettings, ViewerBar } from "../ViewerChrome";
+import { documentLinkHandlers } from "../../document/documentLinks";
 import { filterLogLines, LOG_LEVEL_OPTIONS, LOG_LEVEL_STYLES, lineNumberColumnWidth, parseLogLines } from "./logLines";
 import type { LogFilter } from "./logLines";
 
@@ -22,7 +23,7 @@ export function LogViewer({ content = "", fileName }: ViewerProps) {
 
   const autoScrollLabel = t("viewers.log.autoScroll");
   return (
-    <div className="log-viewer flex h-full flex-col bg-theme-primary" style={{ fontSize: `${fontSize}px` }}>
+    <div className="log-viewer flex h-full flex-col bg-theme-primary" style={{ fontSize: `${fontSize}px` }} {...documentLinkHandlers}>
       <ViewerBar tag="LOG" fileName={fileName}>
         <span className="log-count text-xs text-theme-muted">{t("viewers.log.lines", { count: shown.length })}</span>
         <select

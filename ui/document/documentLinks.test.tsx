@@ -1,0 +1,104 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, render } from "@testing-library/react";
+import type { ReactElement } from "react";
+
+const openExternal = vi.fn((_url: string) => Promise.resolve());
+const openLinkedFile = vi.fn((_path: string) => Promise.resolve());
+vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
+vi.mock("./openLinkedFile", () => ({ openLinkedFile: (path: string) => openLinkedFile(path) }));
+
+import { useWorkspaceStore } from "../stores/workspaceStore";
+import { OrgViewer } from "../viewers/formats/org/OrgViewer";
+import { AsciiDocViewer } from "../viewers/formats/asciidoc/AsciiDocViewer";
+import { RstViewer } from "../viewers/formats/rst/RstViewer";
+import { TexViewer } from "../viewers/formats/tex/TexViewer";
+import { OpenApiViewer } from "../viewers/formats/openapi/OpenApiViewer";
+import { LogViewer } from "../viewers/log/LogViewer";
+import { PatchViewer } from "../viewers/patch/PatchViewer";
+import { NfoViewer } from "../viewers/nfo/NfoViewer";
+import { BibtexViewer } from "../viewers/bibtex/BibtexViewer";
+import { SubtitleViewer } from "../viewers/subtitle/SubtitleViewer";
+
+const FOLDER = "/home/u/notes";
+
+beforeEach(() => {
+  openExternal.mockClear();
+  openLinkedFile.mockClear();
+  useWorkspaceStore.setState({ tabs: [{ id: "t1", path: `${FOLDER}/doc`, name: "doc", content: "" }], activeTabId: "t1" });
+});
+afterEach(cleanup);
+
+/** Clicks like the webview does and answers whether its own navigation was cancelled. */
+function click(element: Element, button = 0): boolean {
+  const event = new MouseEvent(button === 0 ? "click" : "auxclick", { bubbles: true, cancelable: true, button });
+  act(() => {
+    element.dispatchEvent(event);
+  });
+  return event.defaultPrevented;
+}
+
+function linkNamed(root: HTMLElement, label: string): HTMLAnchorElement {
+  const link = [...root.querySelectorAll("a")].find((a) => a.textContent?.trim() === label);
+  if (!link) throw new Error(`no link ${label} in ${root.innerHTML}`);
+  return link;
+}
+
+const ORG = "* Notes\nSee [[other.org][the other file]], [[https://orgmode.org][the site]], [[mailto:ann@example.org][Ann]] and [[ftp://x.org/f][ftp]].\n";
+const ADOC = "= Guide\n\nRead link:docs/setup.adoc#install[setup] or link:https://asciidoc.org[the site].\n";
+const RST = "Guide\n=====\n\nSee `the other page <../other.rst>`_ and `home <https://docutils.org>`_.\n";
+const OPENAPI = "openapi: 3.0.0\ninfo:\n  title: Pets\n  version: '1'\n  contact: { name: Ann, email: ann@example.com, url: https://example.com/ann }\n  license: { name: MIT, url: https://example.com/mit }\npaths: {}\n";
+
+describe("links in converted documents", () => {
+  it.each([
+    ["Org", () => <OrgViewer content={ORG} fileName="doc.org" />, "the other file", { file: `${FOLDER}/other.org` }],
+    ["Org, web", () => <OrgViewer content={ORG} fileName="doc.org" />, "the site", { web: "https://orgmode.org" }],
+    ["Org, mail", () => <OrgViewer content={ORG} fileName="doc.org" />, "Ann", { web: "mailto:ann@example.org" }],
+    ["Org, other scheme", () => <OrgViewer content={ORG} fileName="doc.org" />, "ftp", {}],
+    ["AsciiDoc", () => <AsciiDocViewer content={ADOC} fileName="doc.adoc" />, "setup", { file: `${FOLDER}/docs/setup.adoc` }],
+    ["AsciiDoc, web", () => <AsciiDocViewer content={ADOC} fileName="doc.adoc" />, "the site", { web: "https://asciidoc.org" }],
+    ["AsciiDoc being edited", () => <AsciiDocViewer content={ADOC} fileName="doc.adoc" previewOnly onChange={() => {}} />, "setup", { file: `${FOLDER}/docs/setup.adoc` }],
+    ["reStructuredText", () => <RstViewer content={RST} fileName="doc.rst" />, "the other page", { file: "/home/u/other.rst" }],
+    ["reStructuredText, web", () => <RstViewer content={RST} fileName="doc.rst" />, "home", { web: "https://docutils.org" }],
+    ["OpenAPI licence", () => <OpenApiViewer content={OPENAPI} fileName="pets.yaml" />, "MIT", { web: "https://example.com/mit" }],
+    ["OpenAPI mail", () => <OpenApiViewer content={OPENAPI} fileName="pets.yaml" />, "ann@example.com", { web: "mailto:ann@example.com" }],
+  ] as Array<[string, () => ReactElement, string, { file?: string; web?: string }]>)("%s: followed in the app, never by the webview", (_name, make, label, expected) => {
+    const { container } = render(make());
+    expect(click(linkNamed(container, label))).toBe(true);
+    expect(openLinkedFile.mock.calls).toEqual(expected.file ? [[expected.file]] : []);
+    expect(openExternal.mock.calls).toEqual(expected.web ? [[expected.web]] : []);
+  });
+
+  // Documents whose viewers draw no links of their own still keep any link that reaches them inside.
+  it.each([
+    ["TeX", () => <TexViewer content={"\\section{A}\nText.\n"} fileName="a.tex" />],
+    ["log", () => <LogViewer content={"2024-01-01 INFO start\n"} fileName="a.log" />],
+    ["patch", () => <PatchViewer content={"--- a/x\n+++ b/x\n@@ -1 +1 @@\n-a\n+b\n"} fileName="a.patch" />],
+    ["NFO", () => <NfoViewer content={"RELEASE INFO\n"} fileName="a.nfo" />],
+    ["BibTeX", () => <BibtexViewer content={"@book{k, title = {T}}\n"} fileName="a.bib" />],
+    ["subtitles", () => <SubtitleViewer content={"1\n00:00:01,000 --> 00:00:02,000\nHi\n"} fileName="a.srt" />],
+  ] as Array<[string, () => ReactElement]>)("%s: a link inside the document root is followed in the app", (_name, make) => {
+    const { container } = render(make());
+    const root = container.firstElementChild!;
+    const link = document.createElement("a");
+    link.href = "sibling.txt#part";
+    link.innerHTML = "<span>inner</span>";
+    root.lastElementChild!.appendChild(link);
+    expect(click(link.firstElementChild!)).toBe(true);
+    expect(openLinkedFile).toHaveBeenCalledWith(`${FOLDER}/sibling.txt`);
+  });
+
+  it("cancels a middle click without following it, and leaves a click beside the links alone", () => {
+    const { container } = render(<OrgViewer content={ORG} fileName="doc.org" />);
+    expect(click(linkNamed(container, "the other file"), 1)).toBe(true);
+    expect(click(container.querySelector("p")!)).toBe(false);
+    expect(openLinkedFile).not.toHaveBeenCalled();
+    expect(openExternal).not.toHaveBeenCalled();
+  });
+
+  it("does nothing with a file link while no file is shown", () => {
+    useWorkspaceStore.setState({ tabs: [], activeTabId: null });
+    const { container } = render(<OrgViewer content={ORG} fileName="doc.org" />);
+    expect(click(linkNamed(container, "the other file"))).toBe(true);
+    expect(openLinkedFile).not.toHaveBeenCalled();
+  });
+});
