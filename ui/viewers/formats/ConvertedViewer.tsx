@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import type { ViewerProps } from "../../document/viewerRegistry";
 import { CommitField } from "../ViewerChrome";
 import { FormatFrame } from "./FormatFrame";
+import { writeStretchEdit } from "./fieldEdit";
 import "./converted.css";
 
 /** A viewer whose document is converted to HTML as a whole; edit layouts get a whole-source field. */
@@ -17,6 +18,11 @@ export function ConvertedViewer({
   convert,
 }: ViewerProps & { className: string; tag: string; catalogue: string; placeholder: string; convert: (text: string) => string }) {
   const html = useMemo(() => convert(content), [convert, content]);
+  // Only what was typed is written back: a visit changes nothing and CR LF line ends survive the field.
+  const commit = (typed: string) => {
+    const next = writeStretchEdit(content, 0, content.length, typed);
+    if (next !== content) onChange?.(next);
+  };
   return (
     <FormatFrame className={className} tag={tag} catalogue={catalogue} fileName={fileName} content={content} rawLanguage="plaintext" previewOnly={previewOnly}>
       <div className="flex flex-col" style={{ gap: "1rem" }}>
@@ -28,7 +34,7 @@ export function ConvertedViewer({
             rows={Math.max(6, content.split("\n").length)}
             placeholder={placeholder}
             value={content}
-            onCommit={onChange}
+            onCommit={commit}
             ariaLabel="source"
           />
         )}

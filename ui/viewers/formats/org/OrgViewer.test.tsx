@@ -54,7 +54,7 @@ describe("OrgViewer", () => {
     fireEvent.change(cell, { target: { value: "z" } });
     fireEvent.keyDown(cell, { key: "Enter" });
     fireEvent.blur(cell);
-    expect(onChange).toHaveBeenLastCalledWith(DOC.replace("| a  | b  |", "| z | b |").replace("| h1 | h2 |", "| h1 | h2 |"));
+    expect(onChange).toHaveBeenLastCalledWith(DOC.replace("| a  | b  |", "| z  | b  |"));
 
     const item = getAllByLabelText("item")[1];
     fireEvent.focus(item);

@@ -3,17 +3,21 @@ import type { CSSProperties, ReactNode } from "react";
 import type { ViewerProps } from "../../../document/viewerRegistry";
 import { CommitField } from "../../ViewerChrome";
 import { FormatFrame } from "../FormatFrame";
+import { lineBreakOf } from "../../keyvalue/stretch";
+import { writeStretchEdit } from "../fieldEdit";
 import {
   ORG_HEADING_SIZES,
   ORG_TODO_STATES,
+  bodyStretch,
   isNumberedList,
+  lineStarts,
+  listItemStretch,
   listItems,
   parseOrgBlocks,
   renderOrgInline,
-  replaceListItem,
-  replaceOrgBlock,
-  replaceTableCell,
   tableRows,
+  titleStretch,
+  writeTableCell,
 } from "./org";
 import type { OrgBlock, OrgTodoState } from "./org";
 import "./org.css";
@@ -56,14 +60,35 @@ class BlockBoundary extends Component<{ content: string; children: ReactNode }, 
 
 const lineCount = (text: string) => text.split("\n").length;
 
-function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: OrgBlock) => void }) {
-  const edit = (member: Partial<OrgBlock>) => commit?.({ ...block, ...member });
+/** Writes an edit into the document; the text comes back unchanged when nothing was changed. */
+type Writer = (change: (text: string, starts: number[]) => string) => void;
+
+function OrgBlockView({ block, write }: { block: OrgBlock; write?: Writer }) {
+  const commit = write;
+  // A field shows its stretch of the source as it is, so an edit replaces only what differs.
+  const editStretch = (stretch: (text: string, starts: number[]) => [number, number] | null, typed: string, gap = "") =>
+    write?.((text, starts) => {
+      const at = stretch(text, starts);
+      if (!at) return text;
+      // Text typed into an empty title after a state word keeps a blank between them.
+      const apart = at[0] === at[1] && typed !== "" && gap !== "" && !/[ \t]$/.test(text.slice(0, at[0])) ? gap : "";
+      return writeStretchEdit(text, at[0], at[1], apart + typed);
+    });
+  const empty = block.bodyLines !== undefined && block.bodyLines[1] < block.bodyLines[0];
+  const body = (typed: string) =>
+    empty
+      ? write?.((text, starts) => {
+          // Lines typed into an empty block go in before its closing line, on lines of their own.
+          const [at] = bodyStretch(text, starts, block);
+          return typed === "" ? text : text.slice(0, at) + typed.replace(/\r?\n/g, lineBreakOf(text)) + lineBreakOf(text) + text.slice(at);
+        })
+      : editStretch((text, starts) => bodyStretch(text, starts, block), typed);
   switch (block.type) {
     case "heading":
     case "todo": {
       const style = { fontSize: ORG_HEADING_SIZES[block.level ?? 1], marginTop: "1.5rem", marginBottom: "0.5rem" };
       const title = commit ? (
-        <CommitField className="min-w-0 flex-1 font-bold" value={block.content} onCommit={(content) => edit({ content })} ariaLabel="heading" />
+        <CommitField className="min-w-0 flex-1 font-bold" value={block.content} onCommit={(typed) => editStretch((text, starts) => titleStretch(text, starts, block), typed, " ")} ariaLabel="heading" />
       ) : (
         <Inline text={block.content} />
       );
@@ -76,7 +101,13 @@ function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: O
                 className={`${BADGE} org-todo border-0`}
                 style={{ ...MONO, ...TODO_STATE_STYLES[state] }}
                 value={state}
-                onChange={(event) => edit({ todoState: event.target.value as OrgTodoState })}
+                onChange={(event) => {
+                  const chosen = event.target.value;
+                  write?.((text, starts) => {
+                    const at = starts[block.startLine] + (block.stateColumn ?? 0);
+                    return chosen === state ? text : text.slice(0, at) + chosen + text.slice(at + state.length);
+                  });
+                }}
               >
                 {ORG_TODO_STATES.map((option) => (
                   <option key={option}>{option}</option>
@@ -98,7 +129,7 @@ function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: O
     }
     case "text":
       return commit ? (
-        <CommitField multiline rows={Math.max(2, lineCount(block.content))} value={block.content} onCommit={(content) => edit({ content })} ariaLabel="paragraph" />
+        <CommitField multiline rows={Math.max(2, lineCount(block.content))} value={block.content} onCommit={body} ariaLabel="paragraph" />
       ) : (
         <Inline as="p" className="text-theme-primary" style={{ lineHeight: 1.625 }} text={block.content.replace(/\r?\n/g, " ")} />
       );
@@ -111,7 +142,7 @@ function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: O
             </div>
           )}
           {commit ? (
-            <CommitField multiline rows={Math.max(3, lineCount(block.content))} style={MONO} value={block.content} onCommit={(content) => edit({ content })} ariaLabel="source" />
+            <CommitField multiline rows={Math.max(3, lineCount(block.content))} style={MONO} value={block.content} onCommit={body} ariaLabel="source" />
           ) : (
             <pre className="overflow-x-auto" style={{ ...MONO, fontSize: "0.9em", padding: "0.75rem", background: "color-mix(in srgb, var(--theme-bg-secondary) 50%, transparent)" }}>
               {block.content}
@@ -123,7 +154,7 @@ function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: O
       return (
         <blockquote className="org-quote italic text-theme-secondary" style={{ borderLeft: "4px solid var(--theme-accent-primary)", paddingLeft: "1rem" }}>
           {commit ? (
-            <CommitField multiline className="italic" rows={Math.max(2, lineCount(block.content))} value={block.content} onCommit={(content) => edit({ content })} ariaLabel="quote" />
+            <CommitField multiline className="italic" rows={Math.max(2, lineCount(block.content))} value={block.content} onCommit={body} ariaLabel="quote" />
           ) : (
             <Inline text={block.content} />
           )}
@@ -142,7 +173,7 @@ function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: O
                   return (
                     <Cell key={c} style={cellStyle}>
                       {commit ? (
-                        <CommitField style={MONO} value={cell} onCommit={(value) => edit({ content: replaceTableCell(block.content, r, c, value) })} ariaLabel="cell" />
+                        <CommitField style={MONO} value={cell} onCommit={(value) => write?.((text, starts) => writeTableCell(text, starts, block, r, c, value))} ariaLabel="cell" />
                       ) : (
                         <Inline text={cell} />
                       )}
@@ -164,7 +195,7 @@ function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: O
           {items.map((item, n) => (
             <li key={n} style={{ marginTop: n ? "0.25rem" : 0 }}>
               {commit ? (
-                <CommitField value={item.text} onCommit={(value) => edit({ content: replaceListItem(block.content, n, value) })} ariaLabel="item" />
+                <CommitField value={item.text} onCommit={(value) => editStretch((text, starts) => listItemStretch(text, starts, block, n), value)} ariaLabel="item" />
               ) : (
                 <Inline text={item.text} />
               )}
@@ -175,7 +206,7 @@ function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: O
     }
     case "property":
       return commit ? (
-        <CommitField multiline rows={Math.max(2, lineCount(block.content))} style={MONO} value={block.content} onCommit={(content) => edit({ content })} ariaLabel="properties" />
+        <CommitField multiline rows={Math.max(2, lineCount(block.content))} style={MONO} value={block.content} onCommit={body} ariaLabel="properties" />
       ) : (
         <details className="org-properties">
           <summary className="text-xs text-theme-muted">Properties</summary>
@@ -189,12 +220,19 @@ function OrgBlockView({ block, commit }: { block: OrgBlock; commit?: (changed: O
 
 export function OrgViewer({ content = "", fileName, previewOnly = false, onChange }: ViewerProps) {
   const blocks = useMemo(() => parseOrgBlocks(content), [content]);
+  const starts = useMemo(() => lineStarts(content), [content]);
+  const write: Writer | undefined = onChange
+    ? (change) => {
+        const next = change(content, starts);
+        if (next !== content) onChange(next);
+      }
+    : undefined;
   return (
     <FormatFrame className="org-viewer" tag="ORG" catalogue="org" fileName={fileName} content={content} rawLanguage="plaintext" previewOnly={previewOnly}>
       <div className="flex flex-col" style={{ gap: "0.75rem" }}>
         {blocks.map((block) => (
           <BlockBoundary key={`${block.startLine}:${block.type}`} content={block.content}>
-            <OrgBlockView block={block} commit={onChange ? (changed) => onChange(replaceOrgBlock(content, block, changed)) : undefined} />
+            <OrgBlockView block={block} write={write} />
           </BlockBoundary>
         ))}
       </div>

@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { parseOrgBlocks, renderOrgInline, replaceListItem, replaceOrgBlock, replaceTableCell, serializeOrgBlocks } from "./org";
+import { lineStarts, listItemStretch, parseOrgBlocks, renderOrgInline, serializeOrgBlocks, titleStretch, writeTableCell } from "./org";
 import type { OrgBlock } from "./org";
 
-const pick = (block: OrgBlock) => Object.fromEntries(Object.entries(block).filter(([key]) => key !== "startLine" && key !== "endLine"));
+const PLACES = new Set(["startLine", "endLine", "bodyLines", "titleColumn", "stateColumn"]);
+const pick = (block: OrgBlock) => Object.fromEntries(Object.entries(block).filter(([key]) => !PLACES.has(key)));
 
 describe("parseOrgBlocks", () => {
   it.each([
@@ -46,26 +47,34 @@ describe("writing blocks back", () => {
     expect(serializeOrgBlocks({ content: "", ...base, ...block } as OrgBlock)).toBe(text);
   });
 
-  it("changes only the lines of the edited block", () => {
-    const text = "#+TITLE: Notes\n\n* TODO Task\nbody\n\n* Next";
-    const [task] = parseOrgBlocks(text);
-    expect(replaceOrgBlock(text, task, { ...task, todoState: "DONE" })).toBe("#+TITLE: Notes\n\n* DONE Task\nbody\n\n* Next");
-    const [, para] = parseOrgBlocks(text);
-    expect(replaceOrgBlock(text, para, { ...para, content: "new\nlines" })).toBe("#+TITLE: Notes\n\n* TODO Task\nnew\nlines\n\n* Next");
+  it("finds a heading's title after its stars, state and cookie", () => {
+    const text = "**  TODO  [#A] Write it  \r\n* Plain\r\n";
+    const starts = lineStarts(text);
+    const [todo, plain] = parseOrgBlocks(text);
+    expect(text.slice(...titleStretch(text, starts, todo))).toBe("Write it");
+    expect(text.slice(starts[0] + todo.stateColumn!, starts[0] + todo.stateColumn! + 4)).toBe("TODO");
+    expect(text.slice(...titleStretch(text, starts, plain))).toBe("Plain");
   });
 
-  it("keeps CR LF line ends on rewritten lines", () => {
-    const text = "* A\r\n* B\r\n";
-    const [a] = parseOrgBlocks(text);
-    expect(replaceOrgBlock(text, a, { ...a, content: "Z" })).toBe("* Z\r\n* B\r\n");
+  it.each([
+    // An aligned table keeps its layout when the new text fits the cell.
+    ["| Name  | Qty |\n|-------+-----|\n| Alice |   3 |\n", 1, 0, "Bob", "| Name  | Qty |\n|-------+-----|\n| Bob   |   3 |\n"],
+    ["| Name  | Qty |\n|-------+-----|\n| Alice |   3 |\n", 1, 1, "12", "| Name  | Qty |\n|-------+-----|\n| Alice |  12 |\n"],
+    // Too wide for the cell, or a table that was never aligned: only the cell's text changes.
+    ["| Name  | Qty |\n| Alice |   3 |\n", 1, 0, "Alexandra", "| Name  | Qty |\n| Alexandra |   3 |\n"],
+    ["|a|  b |\r\n|---+---|\r\n| 1 | 2 |\r\n", 1, 0, "9", "|a|  b |\r\n|---+---|\r\n| 9 | 2 |\r\n"],
+    ["| a |  |\n| b | c |", 0, 1, "x", "| a | x |\n| b | c |"],
+    ["| a ||\n", 0, 1, "x", "| a |x|\n"],
+  ])("%j: row %i cell %i set to %j", (text, row, column, value, expected) => {
+    const [table] = parseOrgBlocks(text);
+    expect(writeTableCell(text, lineStarts(text), table, row, column, value)).toBe(expected);
   });
 
-  it("rewrites a table around the edited cell and keeps separators", () => {
-    expect(replaceTableCell("|a|  b |\n|---+---|\n| 1 | 2 |", 1, 0, "9")).toBe("| a | b |\n|---+---|\n| 9 | 2 |");
-  });
-
-  it("keeps a list item's marker and its blanks", () => {
-    expect(replaceListItem("- one\n  12)  two", 1, "deux")).toBe("- one\n  12)  deux");
+  it("finds a list item's text after its marker and its blanks", () => {
+    const text = "- one\n  12)  two\r\n";
+    const [list] = parseOrgBlocks(text);
+    const starts = lineStarts(text);
+    expect(text.slice(...listItemStretch(text, starts, list, 1)!)).toBe("two");
   });
 });
 

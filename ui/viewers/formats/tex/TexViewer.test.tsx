@@ -77,9 +77,10 @@ describe("TexViewer", () => {
     fireEvent.blur(paragraph);
     expect(onChange).toHaveBeenLastCalledWith(DOC.replace("The sum $a+b$ is \\textbf{small}. % why", "Changed."));
 
-    // Leaving a field without a change still commits, and changes nothing.
+    // Leaving a field without a change commits nothing.
+    const calls = onChange.mock.calls.length;
     fireEvent.focus(aligned);
     fireEvent.blur(aligned);
-    expect(onChange).toHaveBeenLastCalledWith(DOC);
+    expect(onChange).toHaveBeenCalledTimes(calls);
   });
 });

@@ -2,7 +2,7 @@ import { createElement, useMemo } from "react";
 import type { ViewerProps } from "../../../document/viewerRegistry";
 import { CommitField } from "../../ViewerChrome";
 import { FormatFrame } from "../FormatFrame";
-import { TEX_HEADING_SIZES, blockSource, parseTexDocument, renderTexMath, renderTexParagraphs, replaceTexBlock } from "./tex";
+import { TEX_HEADING_SIZES, blockSource, parseTexDocument, renderTexMath, renderTexParagraphs, writeTexEdit } from "./tex";
 import type { TexBlock } from "./tex";
 import "katex/dist/katex.min.css";
 import "../converted.css";
@@ -77,7 +77,14 @@ export function TexViewer({ content = "", fileName, previewOnly = false, onChang
             key={`${index}:${block.type}`}
             block={block}
             source={content}
-            commit={onChange ? (value) => onChange(replaceTexBlock(content, block, value)) : undefined}
+            commit={
+              onChange
+                ? (value) => {
+                    const next = writeTexEdit(content, block, value);
+                    if (next !== content) onChange(next);
+                  }
+                : undefined
+            }
           />
         ))}
       </div>

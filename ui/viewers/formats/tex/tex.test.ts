@@ -1,6 +1,6 @@
 import katex from "katex";
 import { describe, expect, it, vi } from "vitest";
-import { blockSource, parseTexDocument, renderTexMath, renderTexParagraphs, replaceTexBlock, serializeTexBlocks } from "./tex";
+import { blockSource, parseTexDocument, renderTexMath, renderTexParagraphs, writeTexEdit, serializeTexBlocks } from "./tex";
 import type { TexBlock } from "./tex";
 
 const shape = ({ type, content, level, command, starred }: TexBlock) =>
@@ -94,14 +94,14 @@ describe("writing an edited block back", () => {
     ["a paragraph beside a formula on its line", "see \\[x\\] then % c\nend", 2, "now", "see \\[x\\] now"],
   ])("%s", (_name, source, index, value, expected) => {
     const block = parseTexDocument(source)[index];
-    expect(replaceTexBlock(source, block, value)).toBe(expected);
+    expect(writeTexEdit(source, block, value)).toBe(expected);
   });
 
   it("leaves the source unchanged when a field is left as it was", () => {
     const source = "\\documentclass{article}\n\\title{T}\n\\section*{S} x\n\\[\n  a \\\\ % c\n  b\n\\]\n\\begin{align}p\\end{align}\nText % c\r\n";
     for (const block of parseTexDocument(source)) {
       const value = block.type === "text" ? blockSource(source, block) : block.content;
-      if (block.type !== "command") expect(replaceTexBlock(source, block, value)).toBe(source);
+      if (block.type !== "command") expect(writeTexEdit(source, block, value)).toBe(source);
     }
   });
 });

@@ -1,5 +1,6 @@
 import katex from "katex";
 import { escapeHtml } from "../html";
+import { differingStretch, writeFieldEdit, writeStretchEdit } from "../fieldEdit";
 
 export type TexBlockType = "heading" | "math-block" | "command" | "text";
 
@@ -26,6 +27,8 @@ export interface TexBlock {
   /** A sectioning command written with a star (unnumbered). */
   starred?: boolean;
   form?: TexMathForm;
+  /** Where a formula's text starts in the source with its comments taken out. */
+  formulaAt?: number;
 }
 
 export const TEX_SECTION_COMMANDS: Record<number, string> = {
@@ -147,23 +150,24 @@ interface DisplayMatch {
   end: number;
   content: string;
   form: TexMathForm;
+  formulaAt: number;
 }
 
-function delimited(inner: string, open: string, close: string): Omit<DisplayMatch, "start" | "end"> {
+function delimited(at: number, inner: string, open: string, close: string): Omit<DisplayMatch, "start" | "end"> {
   const content = inner.trim();
   const lead = inner.slice(0, inner.length - inner.trimStart().length);
   const trail = inner.slice(inner.trimEnd().length);
-  return { content, form: { open, close, lead, trail } };
+  return { content, form: { open, close, lead, trail }, formulaAt: at + open.length + lead.length };
 }
 
 function findDisplayMath(working: string): DisplayMatch[] {
   const found: DisplayMatch[] = [];
   // "\\[2pt]" is a line break with extra space, not the start of a formula.
   for (const match of working.matchAll(/(?<!\\)\\\[([\s\S]*?)\\\]/g)) {
-    found.push({ start: match.index, end: match.index + match[0].length, ...delimited(match[1], "\\[", "\\]") });
+    found.push({ start: match.index, end: match.index + match[0].length, ...delimited(match.index, match[1], "\\[", "\\]") });
   }
   for (const match of working.matchAll(/\$\$([\s\S]*?)\$\$/g)) {
-    found.push({ start: match.index, end: match.index + match[0].length, ...delimited(match[1], "$$", "$$") });
+    found.push({ start: match.index, end: match.index + match[0].length, ...delimited(match.index, match[1], "$$", "$$") });
   }
   for (const match of working.matchAll(/\\begin\{(equation|align|gather|multline|eqnarray)(\*?)\}([\s\S]*?)\\end\{\1\2\}/g)) {
     const environment = TEX_DISPLAY_ENVIRONMENTS[match[1]];
@@ -173,6 +177,7 @@ function findDisplayMath(working: string): DisplayMatch[] {
       end: match.index + match[0].length,
       content: `\\begin{${environment}}${match[3]}\\end{${environment}}`,
       form: { open: `\\begin{${name}}`, close: `\\end{${name}}`, lead: "", trail: "", katexEnvironment: environment },
+      formulaAt: match.index + `\\begin{${name}}`.length,
     });
   }
   found.sort((a, b) => a.start - b.start);
@@ -257,7 +262,7 @@ function parseBlocks(source: string): TexBlock[] {
   let last = 0;
   for (const match of findDisplayMath(working)) {
     stretch(last, match.start);
-    blocks.push({ type: "math-block", content: match.content, form: match.form, start: map.toSource(match.start), end: map.toSource(match.end) });
+    blocks.push({ type: "math-block", content: match.content, form: match.form, formulaAt: match.formulaAt, start: map.toSource(match.start), end: map.toSource(match.end) });
     last = match.end;
   }
   stretch(last, working.length);
@@ -318,6 +323,31 @@ export function replaceTexBlock(source: string, block: TexBlock, value: string):
   const typed = crlf ? value.replace(/\r?\n/g, "\r\n") : value;
   const written = block.type === "text" ? typed : serializeTexBlocks({ ...block, content: typed });
   return source.slice(0, block.start) + written + source.slice(block.end);
+}
+
+/**
+ * The source with a committed field written in, changing only what was typed: a paragraph's
+ * stretch, a heading's text inside its braces, or the part of a formula that differs (comments
+ * inside the formula stay). An unchanged field gives the source itself.
+ */
+export function writeTexEdit(source: string, block: TexBlock, typed: string): string {
+  if (block.type === "text") return writeStretchEdit(source, block.start, block.end, typed);
+  if (block.type === "heading") return writeStretchEdit(source, block.end - 1 - block.content.length, block.end - 1, typed);
+  if (block.type !== "math-block" || block.formulaAt === undefined) return source;
+  const environment = block.form?.katexEnvironment;
+  // The field shows an environment's formula wrapped as KaTeX takes it; the wrapper is not in the source.
+  const opening = environment ? `\\begin{${environment}}` : "";
+  const closing = environment ? `\\end{${environment}}` : "";
+  const lineFeeds = (text: string) => text.replace(/\r\n?/g, "\n");
+  const change = differingStretch(lineFeeds(block.content), lineFeeds(typed));
+  if (!change) return source;
+  if (change.start < opening.length || change.endBefore > lineFeeds(block.content).length - closing.length) {
+    return replaceTexBlock(source, block, typed);
+  }
+  const { lines } = stripComments(source);
+  const map = new OffsetMap(lines);
+  const at = block.formulaAt - opening.length;
+  return writeFieldEdit(source, block.content, typed, (offset) => map.toSource(at + offset));
 }
 
 const mathCache = new Map<string, string>();
