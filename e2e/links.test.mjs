@@ -63,15 +63,14 @@ test("links in Org, AsciiDoc and reStructuredText documents open their files in 
     await openStoredFolder(app, path.join(app.dirs.files, "notes"));
     const href = await app.execute("return location.href;");
 
-    // AsciiDoc first, with an unsaved edit made in the editor beside its preview.
+    // AsciiDoc first, with an unsaved edit made in its source field beside the editor.
     const guide = await openFile(app, "notes/guide.adoc");
     await app.driver.sendKeys(await app.driver.findElement("body"), `${CTRL}e${CTRL}`);
     await click(app, await findBy(app, "return document.querySelector('[data-view-mode=split]');"));
-    await waitUntil(() => app.execute("return !!document.querySelector('.monaco-editor .view-lines');"), { timeout: 60000, message: "the editor" });
-    await app.driver.click(await app.driver.findElement(".monaco-editor .view-lines"));
-    await waitUntil(() => app.execute("return document.activeElement?.closest('.monaco-editor') != null;"), { message: "the editor's focus" });
-    const active = await app.driver.command("GET", app.driver.session("/element/active"));
-    await app.driver.sendKeys(Object.values(active)[0], `${CTRL}${END}${CTRL}Unsaved line.`);
+    const source = await findBy(app, "return document.querySelector('.asciidoc-viewer textarea[aria-label=source]');");
+    await click(app, source);
+    await app.driver.sendKeys(source, `${CTRL}${END}${CTRL}Unsaved line.`);
+    await app.execute("document.activeElement?.blur();");
     await waitUntil(() => modified(app, guide), { message: "the guide's tab carrying the edit" });
     await waitUntil(() => app.execute("return [...document.querySelectorAll('.asciidoc-viewer a')].some((a) => a.textContent === 'the setup page');"), {
       message: "the preview's link",
