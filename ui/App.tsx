@@ -7,6 +7,7 @@ import type { FileNode, WindowBounds } from "./lib/types";
 import { useSettingsStore } from "./stores/settingsStore";
 import { useWorkspaceStore } from "./stores/workspaceStore";
 import { useProjectsStore } from "./stores/projectsStore";
+import { noteStartupSettled, takeStartupNotice } from "./stores/startupGuard";
 import { ThemeStyleLoader, useDarkMode } from "./themes/useTheme";
 import { TitleBar } from "./TitleBar";
 import { WelcomeScreen } from "./WelcomeScreen";
@@ -28,6 +29,7 @@ const frame = {
   savingSuppressed: false,
   suppressTimer: undefined as ReturnType<typeof setTimeout> | undefined,
   reopening: null as string | null,
+  onShown: undefined as (() => void) | undefined,
 };
 
 /** Forgets the page-wide start-up flags; for tests that mount the root again. */
@@ -38,6 +40,7 @@ export function resetFrameState(): void {
   clearTimeout(frame.suppressTimer);
   frame.suppressTimer = undefined;
   frame.reopening = null;
+  frame.onShown = undefined;
 }
 
 /** Shows the window on the first request; later requests do nothing. */
@@ -45,6 +48,7 @@ export function requestShowWindow(): void {
   if (frame.windowShown) return;
   frame.windowShown = true;
   void showWindow();
+  frame.onShown?.();
 }
 
 /** A project's name from its folder: the last path component, or "Project". */
@@ -120,6 +124,15 @@ export function App() {
     setRelease(null);
   }, [release]);
 
+  const [, setShownTick] = useState(0);
+  useEffect(() => {
+    frame.onShown = () => setShownTick((n) => n + 1);
+    if (takeStartupNotice()) useWorkspaceStore.getState().setError(i18n.t("folderPicker.sessionSetAside"));
+    return () => {
+      frame.onShown = undefined;
+    };
+  }, []);
+
   // A language that reached the settings without setLanguage (an import, a reset).
   useEffect(() => {
     if (typeof language === "string" && language !== "" && language !== i18n.language) {
@@ -143,6 +156,12 @@ export function App() {
     }
     if (frame.reopening === null) requestShowWindow();
   }, [onboardingCompleted, selectedFolder, folderTree]);
+
+  // The start has settled once the window shows what it led to (the welcome
+  // screen shows the window itself): a crash after this is not a start-up crash.
+  useEffect(() => {
+    if (!onboardingCompleted || frame.windowShown) noteStartupSettled();
+  });
 
   // Only the main window takes part: the bounds commands act on it alone.
   useEffect(() => {

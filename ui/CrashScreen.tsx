@@ -5,6 +5,7 @@
 import { Component, useEffect, useRef, useState, type CSSProperties, type ErrorInfo, type ReactNode } from "react";
 import { useGlobalErrorLogging } from "./lib/errorLogging";
 import { getWindowStorageKey, isMainWindow } from "./lib/window";
+import { noteStartupCrash } from "./stores/startupGuard";
 
 interface ErrorLike {
   message?: unknown;
@@ -178,6 +179,7 @@ export class AppErrorBoundary extends Component<{ children?: ReactNode }, Bounda
 
   componentDidCatch(error: unknown, errorInfo: ErrorInfo): void {
     console.error("[AppErrorBoundary]", error, errorInfo);
+    noteStartupCrash();
     this.setState({ errorInfo });
   }
 

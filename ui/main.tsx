@@ -1,3 +1,5 @@
+// Before the stores load: a start that keeps crashing sets its session aside.
+import "./stores/startupGuard";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./i18n";

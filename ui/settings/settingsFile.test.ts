@@ -38,12 +38,26 @@ describe("settings file check", () => {
     ["window bounds", { windowBounds: { width: 900, height: 700, x: 1, y: 2, maximized: false } }, null],
     ["choice values", { themeMode: "light", autoSave: "afterDelay", editorRenderWhitespace: "trailing" }, null],
     ["a supported language and known bundles", { language: "de", selectedThemeLight: "github-light", selectedThemeDark: "monokai" }, null],
-    ["an empty object", {}, {}],
     ["unknown members, ignored", { fontSize: 20, previewThemeDark: "x" }, { fontSize: 20 }],
-    ["an action name, ignored", { resetSettings: true }, {}],
+    ["a stored record, read as its state", { state: { fontSize: 20, themeMode: "light" }, version: 21 }, { fontSize: 20, themeMode: "light" }],
+    ["a settings field beside a member named state", { fontSize: 20, state: { fontSize: 12 } }, { fontSize: 20 }],
   ])("accepts %s", (_name, file, expected) => {
     const result = checkSettingsFile(JSON.stringify(file));
     expect(result).toEqual({ ok: true, values: expected ?? file });
+  });
+
+  it("drops a leading byte-order mark", () => {
+    expect(checkSettingsFile('\uFEFF{\r\n  "fontSize": 18\r\n}')).toEqual({ ok: true, values: { fontSize: 18 } });
+  });
+
+  it.each([
+    ["an empty object", {}],
+    ["only unknown members", { previewThemeDark: "x", nope: 1 }],
+    ["only an action name", { resetSettings: true }],
+    ["a stored record with an empty state", { state: {}, version: 21 }],
+    ["a projects record", { state: { projects: [] }, version: 2 }],
+  ])("finds no settings in %s", (_name, file) => {
+    expect(checkSettingsFile(JSON.stringify(file))).toEqual({ ok: false, reason: "noSettings" });
   });
 
   it.each([
@@ -101,6 +115,24 @@ describe("export and import", () => {
     expect({ ...fieldsNow(), legacyExtra: state().legacyExtra }).toEqual(before);
   });
 
+  it("imports the stored record copied out of local storage, byte-order mark and all", async () => {
+    useSettingsStore.getState().setFontSize(21);
+    useSettingsStore.getState().setThemeMode("light");
+    const record = localStorage.getItem("zunta-settings")!;
+    expect(JSON.parse(record).version).toBe(21);
+    useSettingsStore.setState({ ...DEFAULT_SETTINGS, language: "en" });
+    files.set("/tmp/record.json", "\uFEFF" + record);
+    channel.handle("plugin:dialog|open", () => "/tmp/record.json");
+    expect(await importSettings()).toEqual({ status: "done" });
+    expect([state().fontSize, state().themeMode]).toEqual([21, "light"]);
+  });
+
+  it("says in every language that a file holds no settings", async () => {
+    const i18n = (await import("../i18n")).default;
+    expect(i18n.t("settingsFile.importNoSettings", { lng: "en" })).toBe("This file holds no settings");
+    expect(i18n.t("settingsFile.importNoSettings", { lng: "de" })).toBe("Diese Datei enthält keine Einstellungen");
+  });
+
   it("applies an imported language to the catalogue and keeps the customisation on a theme import", async () => {
     useSettingsStore.getState().setCustomization({ bundleId: "vscode-dark" });
     files.set("/tmp/a.json", JSON.stringify({ language: "fr", selectedThemeDark: "github-dark" }));
@@ -118,6 +150,7 @@ describe("export and import", () => {
     ["bad JSON", "{not json", "settingsFile.importNotSettings", undefined],
     ["a boolean as number", '{"fontSize": 20, "tabsEnabled": 1}', "settingsFile.importInvalidFields", "tabsEnabled"],
     ["a wrong type", '{"fontSize": 20, "lineHeight": "1.5"}', "settingsFile.importInvalidFields", "lineHeight"],
+    ["no settings member", '{"theme": "dark"}', "settingsFile.importNoSettings", undefined],
   ])("an import of %s fails with its message and changes nothing", async (_name, text, messageKey, fields) => {
     files.set("/tmp/bad.json", text);
     channel.handle("plugin:dialog|open", () => "/tmp/bad.json");

@@ -10,6 +10,7 @@ import {
   useSettingsStore,
   type SettingsField,
 } from "../stores/settingsStore";
+import { isPlainObject } from "../stores/storedValues";
 import { themeRegistry } from "../themes/registry";
 
 const JSON_FILTER = [{ name: "JSON", extensions: ["json"] }];
@@ -46,8 +47,18 @@ export function isValidSetting(field: SettingsField, value: unknown): boolean {
 
 export type SettingsFileCheck =
   | { ok: true; values: Record<string, unknown> }
-  | { ok: false; reason: "notSettings" }
+  | { ok: false; reason: "notSettings" | "noSettings" }
   | { ok: false; reason: "invalidFields"; fields: string[] };
+
+/**
+ * The members a settings file holds: the object itself, or the `state` of a
+ * stored record (`{"state": {…}, "version": 21}`) copied out of local storage.
+ */
+function settingsMembers(parsed: Record<string, unknown>): Record<string, unknown> {
+  const { state } = parsed;
+  if (!isPlainObject(state) || Object.keys(parsed).some(isSettingsField)) return parsed;
+  return state;
+}
 
 /**
  * Checks a settings file as a whole: a field with a value its setter would not
@@ -57,15 +68,16 @@ export type SettingsFileCheck =
 export function checkSettingsFile(text: string): SettingsFileCheck {
   let parsed: unknown;
   try {
-    parsed = JSON.parse(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    parsed = JSON.parse(text.replace(/^\uFEFF/, ""));
   } catch {
     return { ok: false, reason: "notSettings" };
   }
-  if (typeof parsed !== "object" || parsed === null || Array.isArray(parsed)) return { ok: false, reason: "notSettings" };
+  if (!isPlainObject(parsed)) return { ok: false, reason: "notSettings" };
   const held = settingsSnapshot();
   const bad: string[] = [];
   const values: Record<string, unknown> = {};
-  for (const [name, value] of Object.entries(parsed as Record<string, unknown>)) {
+  for (const [name, value] of Object.entries(settingsMembers(parsed))) {
     if (isSettingsField(name)) {
       if (isValidSetting(name, value)) values[name] = value;
       else bad.push(name);
@@ -74,6 +86,7 @@ export function checkSettingsFile(text: string): SettingsFileCheck {
     }
   }
   if (bad.length > 0) return { ok: false, reason: "invalidFields", fields: bad };
+  if (Object.keys(values).length === 0) return { ok: false, reason: "noSettings" };
   return { ok: true, values };
 }
 
@@ -105,9 +118,13 @@ export async function importSettings(): Promise<SettingsFileResult> {
   }
   const check = checkSettingsFile(text);
   if (!check.ok) {
-    return check.reason === "notSettings"
-      ? { status: "failed", messageKey: "settingsFile.importNotSettings" }
-      : { status: "failed", messageKey: "settingsFile.importInvalidFields", fields: check.fields.join(", ") };
+    if (check.reason === "invalidFields") {
+      return { status: "failed", messageKey: "settingsFile.importInvalidFields", fields: check.fields.join(", ") };
+    }
+    return {
+      status: "failed",
+      messageKey: check.reason === "noSettings" ? "settingsFile.importNoSettings" : "settingsFile.importNotSettings",
+    };
   }
   applySettings(check.values);
   return { status: "done" };

@@ -4,6 +4,7 @@
 // for reading a stored record.
 
 import type { StateCreator, StoreApi } from "zustand";
+import { isPlainObject } from "./storedValues";
 
 export interface LoadedRecord<S> {
   state: Partial<S>;
@@ -62,10 +63,6 @@ export function parseRecord(raw: string): { state: Record<string, unknown>; vers
   return { state: record.state, version: record.version };
 }
 
-export function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 export function persistSync<S extends object>(
   initializer: StateCreator<S, [], []>,
   options: PersistOptions<S>,
@@ -88,7 +85,12 @@ export function persistSync<S extends object>(
       if (text === null || text === lastText) return;
       lastText = text;
       const other = loadRecord(options, text);
-      if (other) baseSetState(options.merge(api.getState(), other.state), true);
+      if (!other) return;
+      try {
+        baseSetState(options.merge(api.getState(), other.state), true);
+      } catch {
+        // An odd record from another window is not taken over.
+      }
     };
 
     const setState = ((partial: unknown, replace?: boolean) => {
@@ -100,8 +102,15 @@ export function persistSync<S extends object>(
 
     const initial = initializer(setState, get, api);
     const loaded = loadRecord(options, lastText);
-    const state = loaded ? options.merge(initial, loaded.state) : initial;
-    if (loaded?.write) {
+    let state = initial;
+    let merged = false;
+    try {
+      if (loaded) state = options.merge(initial, loaded.state);
+      merged = loaded !== null;
+    } catch {
+      // Whatever the record holds, the page starts; the stored text stays.
+    }
+    if (merged && loaded?.write) {
       try {
         writeState(state);
       } catch {

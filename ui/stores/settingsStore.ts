@@ -7,7 +7,8 @@ import { detectBrowserLanguage } from "../i18n/detect";
 import type { WindowBounds } from "../lib/types";
 import { DEFAULT_ICON_STYLE_PACK, type IconColors, type IconStylePackId } from "../themes/icons";
 import { DEFAULT_DARK_THEME_ID, DEFAULT_LIGHT_THEME_ID, themeRegistry } from "../themes/registry";
-import { isPlainObject, parseRecord, persistSync } from "./persist";
+import { parseRecord, persistSync } from "./persist";
+import { checkedOr, isBoolean, isNumber, isPlainObject, isText, isTextOrNull, oneOf, type Check } from "./storedValues";
 
 export const SETTINGS_STORAGE_KEY = "zunta-settings";
 export const SETTINGS_VERSION = 21;
@@ -163,14 +164,6 @@ export function isSettingsField(name: string): name is SettingsField {
 // hand-edited record may hold anything); readers use these so that a value of
 // the wrong type falls back to the default instead of breaking a render.
 
-const oneOf =
-  (...values: unknown[]) =>
-  (v: unknown) =>
-    values.includes(v);
-const isBoolean = (v: unknown) => typeof v === "boolean";
-const isNumber = (v: unknown) => typeof v === "number" && Number.isFinite(v);
-const isText = (v: unknown) => typeof v === "string";
-const isTextOrNull = (v: unknown) => v === null || typeof v === "string";
 const isBounds = (v: unknown) =>
   v === null ||
   (isPlainObject(v) &&
@@ -181,7 +174,7 @@ const isBounds = (v: unknown) =>
     (v.maximized === undefined || isBoolean(v.maximized)));
 const isCustomization = (v: unknown) => v === null || (isPlainObject(v) && typeof v.bundleId === "string");
 
-const SETTING_CHECKS: { [K in SettingsField]: (value: unknown) => boolean } = {
+const SETTING_CHECKS: { [K in SettingsField]: Check } = {
   themeMode: oneOf("light", "dark", "system"),
   selectedThemeLight: isText,
   selectedThemeDark: isText,
@@ -238,7 +231,7 @@ const SETTING_CHECKS: { [K in SettingsField]: (value: unknown) => boolean } = {
 
 /** The value when a reader can use it, else the field's default. */
 export function settingOrDefault<K extends SettingsField>(field: K, value: unknown): SettingsFields[K] {
-  return SETTING_CHECKS[field](value) ? (value as SettingsFields[K]) : DEFAULT_SETTINGS[field];
+  return checkedOr(SETTING_CHECKS[field], value, DEFAULT_SETTINGS[field]);
 }
 
 /** One-off read of a field, with the fallback of `settingOrDefault`. */

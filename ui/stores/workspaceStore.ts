@@ -9,6 +9,7 @@ import type { FileNode } from "../lib/types";
 import { getWindowStorageKey } from "../lib/window";
 import { getSetting, type EditorViewMode } from "./settingsStore";
 import { parseRecord, persistSync } from "./persist";
+import { isBoolean, isNumber, isTextOrNull, readMembers } from "./storedValues";
 
 export type { EditorViewMode } from "./settingsStore";
 
@@ -245,26 +246,26 @@ function selectStored(state: WorkspaceState): Record<string, unknown> {
   };
 }
 
-const textOrNull = (v: unknown) => v === null || typeof v === "string";
-const STORED_CHECKS: Record<string, (v: unknown) => boolean> = {
-  selectedFolder: textOrNull,
-  sidebarWidth: (v) => typeof v === "number" && Number.isFinite(v),
-  sidebarCollapsed: (v) => typeof v === "boolean",
-  lastSessionFolder: textOrNull,
+const STORED_CHECKS = {
+  selectedFolder: isTextOrNull,
+  sidebarWidth: isNumber,
+  sidebarCollapsed: isBoolean,
+  lastSessionFolder: isTextOrNull,
 };
+
+// The width the sidebar can be dragged to; a stored width beyond it would
+// cover the document or hide the sidebar.
+const MIN_SIDEBAR_WIDTH = 200;
+const MAX_SIDEBAR_WIDTH = 500;
 
 // Only the four stored fields can come from the record; a member of the wrong
 // type (a hand-edited record) keeps its initial value.
 function loadWorkspace(raw: string) {
   const record = parseRecord(raw);
   if (!record || record.version !== WORKSPACE_VERSION) return null;
-  const state: Record<string, unknown> = {};
-  for (const [name, check] of Object.entries(STORED_CHECKS)) {
-    if (Object.prototype.hasOwnProperty.call(record.state, name) && check(record.state[name])) {
-      state[name] = record.state[name];
-    }
-  }
-  return { state: state as Partial<WorkspaceState>, write: false };
+  const state = readMembers(record.state, STORED_CHECKS, WORKSPACE_INITIAL);
+  const sidebarWidth = Math.min(MAX_SIDEBAR_WIDTH, Math.max(MIN_SIDEBAR_WIDTH, state.sidebarWidth));
+  return { state: { ...state, sidebarWidth } as Partial<WorkspaceState>, write: false };
 }
 
 // ---------------------------------------------------------------------------

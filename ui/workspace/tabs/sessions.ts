@@ -2,7 +2,7 @@
 // read back when it is opened again. Saved records hold no file text; every
 // restored tab is read from disk afresh.
 
-import { useProjectsStore, type ProjectSession, type SessionTab } from "../../stores/projectsStore";
+import { readSessionTab, useProjectsStore, type ProjectSession, type SessionTab } from "../../stores/projectsStore";
 import { useSettingsStore, type EditorViewMode } from "../../stores/settingsStore";
 import { useWorkspaceStore, type Tab, type WorkspaceFields } from "../../stores/workspaceStore";
 import { readForTab } from "./fileTabs";
@@ -64,15 +64,10 @@ const EMPTY_WORKSPACE = (): Partial<WorkspaceFields> => ({
   recentlyClosed: [],
 });
 
-/** A stored record usable as a tab: older records may still carry their text, which is ignored. */
+/** A saved tab that can be read again: the settings tab is saved without a path. */
 function restorable(record: unknown): SessionTab | null {
-  if (!record || typeof record !== "object") return null;
-  const r = record as Record<string, unknown>;
-  if (typeof r.path !== "string" || r.path === "" || typeof r.name !== "string") return null;
-  const tab: SessionTab = { id: typeof r.id === "string" ? r.id : r.path, path: r.path, name: r.name };
-  if (r.readOnly === true) tab.readOnly = true;
-  if (typeof r.type === "string") tab.type = r.type as SessionTab["type"];
-  return tab;
+  const tab = readSessionTab(record);
+  return tab && tab.path !== "" ? tab : null;
 }
 
 /** Replaces the window's tabs with the saved session of a project; never rejects. */
@@ -85,7 +80,13 @@ export async function restoreSession(folderPath: string): Promise<void> {
       useWorkspaceStore.setState(EMPTY_WORKSPACE());
       return;
     }
-    const wanted = saved.map(restorable).filter((t): t is SessionTab => t !== null);
+    // Tab ids are unique within the strip; a record that repeats one keeps the first.
+    const byId = new Map<string, SessionTab>();
+    for (const record of saved) {
+      const tab = restorable(record);
+      if (tab && !byId.has(tab.id)) byId.set(tab.id, tab);
+    }
+    const wanted = [...byId.values()];
     const reads = await Promise.allSettled(wanted.map((t) => readForTab(t.path, t.name)));
     // The user went to another folder while the files were read.
     if (useWorkspaceStore.getState().selectedFolder !== folderAtStart) return;

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "এটি কোনো সেটিংস ফাইল নয় (একটি JSON অবজেক্ট প্রত্যাশিত)। কোনো সেটিং পরিবর্তন হয়নি।",
     importInvalidFields: "এই এন্ট্রিগুলো অজানা বা অবৈধ: {{fields}}। কোনো সেটিং পরিবর্তন হয়নি।",
     exportFailed: "সেটিংস ফাইলে লেখা যায়নি।",
+    importNoSettings: "এই ফাইলে কোনো সেটিং নেই",
   },
   update: {
     available: "Zunta {{version}} পাওয়া যাচ্ছে",

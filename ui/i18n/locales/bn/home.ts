@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "সেশনে ফিরুন ({{count}}টি খোলা ট্যাব)",
     recentProjects: "সাম্প্রতিক প্রকল্প",
     folderNotFound: "\"{{name}}\" ফোল্ডারটি আর নেই অথবা সেখানে প্রবেশ করা যাচ্ছে না।",
+    sessionSetAside: "Zunta পরপর দুবার চালু হতে পারেনি, তাই আপনার শেষ সেশন ছাড়াই খোলা হয়েছে। সেশনটি মুছে ফেলা হয়নি, আলাদা করে রাখা হয়েছে।",
   },
   projectList: {
     noRecentProjects: "কোনো সাম্প্রতিক প্রকল্প নেই",

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Diese Datei ist keine Einstellungsdatei (ein JSON-Objekt wird erwartet). Keine Einstellung wurde geändert.",
     importInvalidFields: "Diese Einträge sind unbekannt oder ungültig: {{fields}}. Keine Einstellung wurde geändert.",
     exportFailed: "Die Einstellungen konnten nicht in die Datei geschrieben werden.",
+    importNoSettings: "Diese Datei enthält keine Einstellungen",
   },
   update: {
     available: "Zunta {{version}} ist verfügbar",

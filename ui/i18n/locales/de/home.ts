@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "Zur Sitzung zurückkehren ({{count}} offene Tabs)",
     recentProjects: "Letzte Projekte",
     folderNotFound: "Der Ordner „{{name}}“ existiert nicht mehr oder ist nicht zugänglich.",
+    sessionSetAside: "Zunta konnte zweimal hintereinander nicht starten und wurde daher ohne Ihre letzte Sitzung geöffnet. Die Sitzung wurde beiseitegelegt, nicht gelöscht.",
   },
   projectList: {
     noRecentProjects: "Keine letzten Projekte",

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "This file is not a settings file (a JSON object is expected). No setting was changed.",
     importInvalidFields: "These entries are unknown or invalid: {{fields}}. No setting was changed.",
     exportFailed: "The settings could not be written to the file.",
+    importNoSettings: "This file holds no settings",
   },
   update: {
     available: "Zunta {{version}} is available",

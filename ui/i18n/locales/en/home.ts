@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "Return to session ({{count}} open tabs)",
     recentProjects: "Recent projects",
     folderNotFound: "The folder \"{{name}}\" no longer exists or cannot be accessed.",
+    sessionSetAside: "Zunta failed to start twice in a row, so it opened without your last session. The session was set aside, not deleted.",
   },
   projectList: {
     noRecentProjects: "No recent projects",

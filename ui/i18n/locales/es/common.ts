@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Este archivo no es un archivo de configuración (se espera un objeto JSON). No se cambió ninguna configuración.",
     importInvalidFields: "Estas entradas son desconocidas o no válidas: {{fields}}. No se cambió ninguna configuración.",
     exportFailed: "No se pudo escribir la configuración en el archivo.",
+    importNoSettings: "Este archivo no contiene ninguna configuración",
   },
   update: {
     available: "Zunta {{version}} está disponible",

@@ -8,6 +8,7 @@ const home = {
     returnToSession_many: "Volver a la sesión ({{count}} pestañas abiertas)",
     recentProjects: "Proyectos recientes",
     folderNotFound: "La carpeta \"{{name}}\" ya no existe o no se puede acceder a ella.",
+    sessionSetAside: "Zunta no pudo iniciarse dos veces seguidas, así que se abrió sin tu última sesión. La sesión se guardó aparte; no se eliminó.",
   },
   projectList: {
     noRecentProjects: "No hay proyectos recientes",

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Ce fichier n'est pas un fichier de réglages (un objet JSON est attendu). Aucun réglage n'a été modifié.",
     importInvalidFields: "Ces entrées sont inconnues ou invalides : {{fields}}. Aucun réglage n'a été modifié.",
     exportFailed: "Les réglages n'ont pas pu être écrits dans le fichier.",
+    importNoSettings: "Ce fichier ne contient aucun réglage",
   },
   update: {
     available: "Zunta {{version}} est disponible",

@@ -8,6 +8,7 @@ const home = {
     returnToSession_many: "Reprendre la session ({{count}} onglets ouverts)",
     recentProjects: "Projets récents",
     folderNotFound: "Le dossier « {{name}} » n'existe plus ou n'est pas accessible.",
+    sessionSetAside: "Zunta n'a pas pu démarrer deux fois de suite ; il s'est donc ouvert sans votre dernière session. La session a été mise de côté, pas supprimée.",
   },
   projectList: {
     noRecentProjects: "Aucun projet récent",

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "यह सेटिंग्स फ़ाइल नहीं है (JSON ऑब्जेक्ट अपेक्षित है)। कोई सेटिंग नहीं बदली गई।",
     importInvalidFields: "ये प्रविष्टियाँ अज्ञात या अमान्य हैं: {{fields}}। कोई सेटिंग नहीं बदली गई।",
     exportFailed: "सेटिंग्स फ़ाइल में नहीं लिखी जा सकीं।",
+    importNoSettings: "इस फ़ाइल में कोई सेटिंग नहीं है",
   },
   update: {
     available: "Zunta {{version}} उपलब्ध है",

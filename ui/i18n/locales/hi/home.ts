@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "सत्र पर लौटें ({{count}} खुले टैब)",
     recentProjects: "हाल के प्रोजेक्ट",
     folderNotFound: "फ़ोल्डर \"{{name}}\" अब मौजूद नहीं है या उस तक पहुँचा नहीं जा सकता।",
+    sessionSetAside: "Zunta लगातार दो बार शुरू नहीं हो सका, इसलिए यह आपके पिछले सत्र के बिना खुला। सत्र को अलग रखा गया है, हटाया नहीं गया।",
   },
   projectList: {
     noRecentProjects: "कोई हालिया प्रोजेक्ट नहीं",

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Berkas ini bukan berkas pengaturan (diharapkan objek JSON). Tidak ada pengaturan yang diubah.",
     importInvalidFields: "Entri berikut tidak dikenal atau tidak valid: {{fields}}. Tidak ada pengaturan yang diubah.",
     exportFailed: "Pengaturan tidak dapat ditulis ke berkas.",
+    importNoSettings: "Berkas ini tidak berisi pengaturan",
   },
   update: {
     available: "Zunta {{version}} sudah tersedia",

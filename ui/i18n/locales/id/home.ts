@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "Kembali ke sesi ({{count}} tab terbuka)",
     recentProjects: "Proyek terbaru",
     folderNotFound: "Folder \"{{name}}\" sudah tidak ada atau tidak dapat diakses.",
+    sessionSetAside: "Zunta gagal dimulai dua kali berturut-turut, jadi dibuka tanpa sesi terakhir Anda. Sesi disimpan terpisah, tidak dihapus.",
   },
   projectList: {
     noRecentProjects: "Belum ada proyek terbaru",

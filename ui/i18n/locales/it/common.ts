@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Questo file non è un file di impostazioni (è previsto un oggetto JSON). Nessuna impostazione è stata modificata.",
     importInvalidFields: "Queste voci sono sconosciute o non valide: {{fields}}. Nessuna impostazione è stata modificata.",
     exportFailed: "Impossibile scrivere le impostazioni nel file.",
+    importNoSettings: "Questo file non contiene impostazioni",
   },
   update: {
     available: "Zunta {{version}} è disponibile",

@@ -8,6 +8,7 @@ const home = {
     returnToSession_many: "Torna alla sessione ({{count}} schede aperte)",
     recentProjects: "Progetti recenti",
     folderNotFound: "La cartella \"{{name}}\" non esiste più o non è accessibile.",
+    sessionSetAside: "Zunta non è riuscito ad avviarsi due volte di seguito, quindi si è aperto senza la tua ultima sessione. La sessione è stata messa da parte, non eliminata.",
   },
   projectList: {
     noRecentProjects: "Nessun progetto recente",

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "このファイルは設定ファイルではありません（JSON オブジェクトが必要です）。設定は変更されていません。",
     importInvalidFields: "次の項目は不明または無効です: {{fields}}。設定は変更されていません。",
     exportFailed: "設定をファイルに書き込めませんでした。",
+    importNoSettings: "このファイルには設定が含まれていません",
   },
   update: {
     available: "Zunta {{version}} が利用可能です",

@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "セッションに戻る（開いているタブ {{count}} 個）",
     recentProjects: "最近のプロジェクト",
     folderNotFound: "フォルダー「{{name}}」は存在しないか、アクセスできません。",
+    sessionSetAside: "Zunta の起動に 2 回続けて失敗したため、前回のセッションを開かずに起動しました。セッションは削除されず、別に保管されています。",
   },
   projectList: {
     noRecentProjects: "最近のプロジェクトはありません",

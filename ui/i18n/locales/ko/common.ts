@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "이 파일은 설정 파일이 아닙니다(JSON 개체가 필요합니다). 변경된 설정이 없습니다.",
     importInvalidFields: "다음 항목은 알 수 없거나 잘못되었습니다: {{fields}}. 변경된 설정이 없습니다.",
     exportFailed: "설정을 파일에 쓸 수 없습니다.",
+    importNoSettings: "이 파일에는 설정이 없습니다",
   },
   update: {
     available: "Zunta {{version}} 버전을 사용할 수 있습니다",

@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "세션으로 돌아가기 (열린 탭 {{count}}개)",
     recentProjects: "최근 프로젝트",
     folderNotFound: "\"{{name}}\" 폴더가 더 이상 없거나 접근할 수 없습니다.",
+    sessionSetAside: "Zunta가 두 번 연속 시작하지 못해 마지막 세션 없이 열렸습니다. 세션은 삭제되지 않고 따로 보관되었습니다.",
   },
   projectList: {
     noRecentProjects: "최근 프로젝트가 없습니다",

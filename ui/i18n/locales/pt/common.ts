@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Este arquivo não é um arquivo de configurações (espera-se um objeto JSON). Nenhuma configuração foi alterada.",
     importInvalidFields: "Estas entradas são desconhecidas ou inválidas: {{fields}}. Nenhuma configuração foi alterada.",
     exportFailed: "Não foi possível gravar as configurações no arquivo.",
+    importNoSettings: "Este arquivo não contém configurações",
   },
   update: {
     available: "Zunta {{version}} está disponível",

@@ -8,6 +8,7 @@ const home = {
     returnToSession_many: "Voltar à sessão ({{count}} abas abertas)",
     recentProjects: "Projetos recentes",
     folderNotFound: "A pasta \"{{name}}\" não existe mais ou não pode ser acessada.",
+    sessionSetAside: "O Zunta falhou ao iniciar duas vezes seguidas, por isso abriu sem a sua última sessão. A sessão foi guardada à parte, não excluída.",
   },
   projectList: {
     noRecentProjects: "Nenhum projeto recente",

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Этот файл не является файлом настроек (ожидается объект JSON). Настройки не изменены.",
     importInvalidFields: "Эти записи неизвестны или недопустимы: {{fields}}. Настройки не изменены.",
     exportFailed: "Не удалось записать настройки в файл.",
+    importNoSettings: "Этот файл не содержит настроек",
   },
   update: {
     available: "Доступна версия Zunta {{version}}",

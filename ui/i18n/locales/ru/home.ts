@@ -9,6 +9,7 @@ const home = {
     returnToSession_other: "Вернуться к сеансу ({{count}} открытой вкладки)",
     recentProjects: "Недавние проекты",
     folderNotFound: "Папка «{{name}}» больше не существует или недоступна.",
+    sessionSetAside: "Zunta дважды подряд не удалось запустить, поэтому программа открылась без вашего последнего сеанса. Сеанс отложен, а не удалён.",
   },
   projectList: {
     noRecentProjects: "Нет недавних проектов",

@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "กลับไปยังเซสชัน (แท็บที่เปิดอยู่ {{count}} แท็บ)",
     recentProjects: "โปรเจกต์ล่าสุด",
     folderNotFound: "ไม่มีโฟลเดอร์ \"{{name}}\" แล้ว หรือไม่สามารถเข้าถึงได้",
+    sessionSetAside: "Zunta เริ่มทำงานไม่สำเร็จสองครั้งติดต่อกัน จึงเปิดโดยไม่มีเซสชันล่าสุดของคุณ เซสชันถูกเก็บแยกไว้ ไม่ได้ถูกลบ",
   },
   projectList: {
     noRecentProjects: "ไม่มีโปรเจกต์ล่าสุด",

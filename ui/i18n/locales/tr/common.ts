@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Bu dosya bir ayar dosyası değil (bir JSON nesnesi bekleniyor). Hiçbir ayar değiştirilmedi.",
     importInvalidFields: "Bu girdiler bilinmiyor veya geçersiz: {{fields}}. Hiçbir ayar değiştirilmedi.",
     exportFailed: "Ayarlar dosyaya yazılamadı.",
+    importNoSettings: "Bu dosya hiçbir ayar içermiyor",
   },
   update: {
     available: "Zunta {{version}} kullanıma hazır",

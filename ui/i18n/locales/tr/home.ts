@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "Oturuma dön ({{count}} açık sekme)",
     recentProjects: "Son projeler",
     folderNotFound: "\"{{name}}\" klasörü artık yok ya da erişilemiyor.",
+    sessionSetAside: "Zunta art arda iki kez başlatılamadı, bu yüzden son oturumunuz olmadan açıldı. Oturum silinmedi, ayrı olarak saklandı.",
   },
   projectList: {
     noRecentProjects: "Son proje yok",

@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "Tệp này không phải tệp cài đặt (cần một đối tượng JSON). Không có cài đặt nào bị thay đổi.",
     importInvalidFields: "Các mục sau không xác định hoặc không hợp lệ: {{fields}}. Không có cài đặt nào bị thay đổi.",
     exportFailed: "Không thể ghi cài đặt vào tệp.",
+    importNoSettings: "Tệp này không chứa cài đặt nào",
   },
   update: {
     available: "Đã có Zunta {{version}}",

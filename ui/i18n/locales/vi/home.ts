@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "Quay lại phiên làm việc ({{count}} thẻ đang mở)",
     recentProjects: "Dự án gần đây",
     folderNotFound: "Thư mục \"{{name}}\" không còn tồn tại hoặc không thể truy cập.",
+    sessionSetAside: "Zunta không khởi động được hai lần liên tiếp nên đã mở mà không có phiên làm việc trước. Phiên đã được cất riêng, không bị xóa.",
   },
   projectList: {
     noRecentProjects: "Chưa có dự án gần đây",

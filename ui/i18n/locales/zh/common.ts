@@ -35,6 +35,7 @@ const common = {
     importNotSettings: "此文件不是设置文件（应为 JSON 对象）。没有更改任何设置。",
     importInvalidFields: "以下条目未知或无效：{{fields}}。没有更改任何设置。",
     exportFailed: "无法将设置写入文件。",
+    importNoSettings: "此文件不包含任何设置",
   },
   update: {
     available: "Zunta {{version}} 已发布",

@@ -7,6 +7,7 @@ const home = {
     returnToSession_other: "返回会话（{{count}} 个打开的标签页）",
     recentProjects: "最近的项目",
     folderNotFound: "文件夹“{{name}}”已不存在或无法访问。",
+    sessionSetAside: "Zunta 连续两次启动失败，因此本次未恢复上次的会话。该会话已另行保存，并未删除。",
   },
   projectList: {
     noRecentProjects: "没有最近的项目",
