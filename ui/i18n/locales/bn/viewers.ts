@@ -134,6 +134,7 @@ const viewers = {
       servers: "সার্ভার",
       authentication: "প্রমাণীকরণ",
       noDescription: "কোনো বিবরণ নেই",
+      descriptionCut: "এই বিবরণটি পুরোপুরি দেখানোর জন্য খুব বড়। সীমার বাইরের রেফারেন্সগুলো তাদের $ref লেখা হিসেবে দেখানো হয়েছে।",
       deprecated: "অপ্রচলিত",
       parameters: "প্যারামিটার",
       pathParameters: "পাথ প্যারামিটার",

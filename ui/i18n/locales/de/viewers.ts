@@ -135,6 +135,7 @@ const viewers = {
       servers: "Server",
       authentication: "Authentifizierung",
       noDescription: "Keine Beschreibung",
+      descriptionCut: "Diese Beschreibung ist zu groß, um vollständig angezeigt zu werden. Verweise jenseits der Grenze werden als ihr $ref-Text angezeigt.",
       deprecated: "Veraltet",
       parameters: "Parameter",
       pathParameters: "Pfadparameter",

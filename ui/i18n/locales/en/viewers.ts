@@ -134,6 +134,7 @@ const viewers = {
       servers: "Servers",
       authentication: "Authentication",
       noDescription: "No description",
+      descriptionCut: "This description is too large to show in full. References beyond the limit are shown as their $ref text.",
       deprecated: "Deprecated",
       parameters: "Parameters",
       pathParameters: "Path parameters",

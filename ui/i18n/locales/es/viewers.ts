@@ -139,6 +139,7 @@ const viewers = {
       servers: "Servidores",
       authentication: "Autenticación",
       noDescription: "Sin descripción",
+      descriptionCut: "Esta descripción es demasiado grande para mostrarla completa. Las referencias que superan el límite se muestran como su texto $ref.",
       deprecated: "Obsoleto",
       parameters: "Parámetros",
       pathParameters: "Parámetros de ruta",

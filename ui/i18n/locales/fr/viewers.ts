@@ -139,6 +139,7 @@ const viewers = {
       servers: "Serveurs",
       authentication: "Authentification",
       noDescription: "Aucune description",
+      descriptionCut: "Cette description est trop volumineuse pour être affichée en entier. Les références au-delà de la limite sont affichées sous forme de texte $ref.",
       deprecated: "Obsolète",
       parameters: "Paramètres",
       pathParameters: "Paramètres de chemin",

@@ -134,6 +134,7 @@ const viewers = {
       servers: "सर्वर",
       authentication: "प्रमाणीकरण",
       noDescription: "कोई विवरण नहीं",
+      descriptionCut: "यह विवरण पूरा दिखाने के लिए बहुत बड़ा है। सीमा से आगे के संदर्भ उनके $ref पाठ के रूप में दिखाए गए हैं।",
       deprecated: "अप्रचलित",
       parameters: "पैरामीटर",
       pathParameters: "पथ पैरामीटर",

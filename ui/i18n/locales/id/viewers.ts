@@ -135,6 +135,7 @@ const viewers = {
       servers: "Server",
       authentication: "Autentikasi",
       noDescription: "Tanpa deskripsi",
+      descriptionCut: "Deskripsi ini terlalu besar untuk ditampilkan seluruhnya. Referensi di luar batas ditampilkan sebagai teks $ref-nya.",
       deprecated: "Usang",
       parameters: "Parameter",
       pathParameters: "Parameter jalur",

@@ -139,6 +139,7 @@ const viewers = {
       servers: "Server",
       authentication: "Autenticazione",
       noDescription: "Nessuna descrizione",
+      descriptionCut: "Questa descrizione è troppo grande per essere mostrata per intero. I riferimenti oltre il limite sono mostrati come testo $ref.",
       deprecated: "Deprecato",
       parameters: "Parametri",
       pathParameters: "Parametri di percorso",

@@ -134,6 +134,7 @@ const viewers = {
       servers: "サーバー",
       authentication: "認証",
       noDescription: "説明なし",
+      descriptionCut: "この定義は大きすぎるため、すべては表示できません。上限を超えた参照は $ref のテキストのまま表示されます。",
       deprecated: "非推奨",
       parameters: "パラメーター",
       pathParameters: "パスパラメーター",

@@ -134,6 +134,7 @@ const viewers = {
       servers: "서버",
       authentication: "인증",
       noDescription: "설명 없음",
+      descriptionCut: "이 설명은 너무 커서 전부 표시할 수 없습니다. 한도를 넘는 참조는 $ref 텍스트로 표시됩니다.",
       deprecated: "지원 중단",
       parameters: "매개변수",
       pathParameters: "경로 매개변수",

@@ -139,6 +139,7 @@ const viewers = {
       servers: "Servidores",
       authentication: "Autenticação",
       noDescription: "Sem descrição",
+      descriptionCut: "Esta descrição é grande demais para ser exibida por completo. As referências além do limite aparecem como o seu texto $ref.",
       deprecated: "Obsoleto",
       parameters: "Parâmetros",
       pathParameters: "Parâmetros de caminho",

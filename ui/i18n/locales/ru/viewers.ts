@@ -143,6 +143,7 @@ const viewers = {
       servers: "Серверы",
       authentication: "Аутентификация",
       noDescription: "Нет описания",
+      descriptionCut: "Это описание слишком велико, чтобы показать его полностью. Ссылки сверх предела показаны как текст $ref.",
       deprecated: "Устарело",
       parameters: "Параметры",
       pathParameters: "Параметры пути",

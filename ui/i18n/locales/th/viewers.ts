@@ -134,6 +134,7 @@ const viewers = {
       servers: "เซิร์ฟเวอร์",
       authentication: "การยืนยันตัวตน",
       noDescription: "ไม่มีคำอธิบาย",
+      descriptionCut: "คำอธิบายนี้ใหญ่เกินกว่าจะแสดงได้ทั้งหมด การอ้างอิงที่เกินขีดจำกัดจะแสดงเป็นข้อความ $ref",
       deprecated: "เลิกใช้แล้ว",
       parameters: "พารามิเตอร์",
       pathParameters: "พารามิเตอร์พาธ",

@@ -135,6 +135,7 @@ const viewers = {
       servers: "Sunucular",
       authentication: "Kimlik doğrulama",
       noDescription: "Açıklama yok",
+      descriptionCut: "Bu açıklama tamamen gösterilemeyecek kadar büyük. Sınırın ötesindeki başvurular $ref metni olarak gösteriliyor.",
       deprecated: "Kullanımdan kaldırıldı",
       parameters: "Parametreler",
       pathParameters: "Yol parametreleri",

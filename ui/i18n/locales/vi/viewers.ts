@@ -134,6 +134,7 @@ const viewers = {
       servers: "Máy chủ",
       authentication: "Xác thực",
       noDescription: "Không có mô tả",
+      descriptionCut: "Mô tả này quá lớn để hiển thị đầy đủ. Các tham chiếu vượt quá giới hạn được hiển thị dưới dạng văn bản $ref.",
       deprecated: "Không còn dùng",
       parameters: "Tham số",
       pathParameters: "Tham số đường dẫn",

@@ -134,6 +134,7 @@ const viewers = {
       servers: "服务器",
       authentication: "身份验证",
       noDescription: "无描述",
+      descriptionCut: "此描述过大，无法完整显示。超出限制的引用以其 $ref 文本显示。",
       deprecated: "已弃用",
       parameters: "参数",
       pathParameters: "路径参数",

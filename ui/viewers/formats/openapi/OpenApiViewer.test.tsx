@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, within } from "@testing-library/react";
 import "../../../i18n";
+import { referenceBomb } from "./referenceBomb.testing";
 import { OpenApiViewer } from "./OpenApiViewer";
 import { schemaConstraints, schemaTypeLabel } from "./SchemaTree";
 
@@ -301,6 +302,18 @@ components:
     fireEvent.click(tree.querySelector(".openapi-schema-row")!);
     expect(tree.querySelector(".openapi-schema-ref")?.textContent).toBe("next:$ref → Node");
     expect(tree.querySelector(".openapi-schema-ref")?.getAttribute("role")).toBeNull();
+  });
+
+  it("says that a description past the expansion budget was cut, and shows cut references as their $ref text", () => {
+    const { container } = render_(referenceBomb({ endpoints: 10 }), "bomb.json");
+    expect(container.querySelector(".openapi-cut")?.textContent).toBe(
+      "This description is too large to show in full. References beyond the limit are shown as their $ref text.",
+    );
+    select(container, "get:/bomb9");
+    const tree = container.querySelector(".openapi-response .openapi-schema")!;
+    expect(tree.querySelector(".openapi-schema-ref")?.textContent).toMatch(/^\$ref → #\/components\/schemas\/S\d$/);
+    cleanup();
+    expect(render_().container.querySelector(".openapi-cut")).toBeNull();
   });
 
   it("draws nodes down to level 8 only", () => {

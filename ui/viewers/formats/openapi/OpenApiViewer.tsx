@@ -59,7 +59,13 @@ export function OpenApiViewer({ content = "", fileName, previewOnly = false }: V
   }
 
   const explorer = (
-    <ApiExplorer
+    <>
+      {model.cut && (
+        <div role="status" className="openapi-cut shrink-0 border-b border-theme-primary px-4 py-1.5 text-xs" style={{ color: "var(--theme-warning)" }}>
+          {t("viewers.openapi.descriptionCut")}
+        </div>
+      )}
+      <ApiExplorer
       model={model}
       search={previewOnly ? "" : search}
       compact={previewOnly}
@@ -67,7 +73,8 @@ export function OpenApiViewer({ content = "", fileName, previewOnly = false }: V
       onSelect={setSelectedKey}
       expandedTags={expandedTags}
       onToggleTag={(tag) => setExpandedTags((previous) => toggled(previous, tag))}
-    />
+      />
+    </>
   );
   const body =
     view === "tree" && !previewOnly && tree ? (

@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import hljs from "highlight.js";
 import { choiceLook, toggled } from "../../ViewerChrome";
-import { CIRCULAR_REF, generateSchemaExample, isObject } from "./model";
+import { CIRCULAR_REF, CUT_REF, generateSchemaExample, isObject } from "./model";
 import type { MediaContent, SchemaObject } from "./model";
 import { Arrow, asJson, MONO, SCHEMA_TYPE_COLORS, typeColor } from "./look";
 
@@ -69,12 +69,14 @@ function SchemaTreeNode({ schema, name, required = false, path, level, expanded,
   const { t } = useTranslation();
   if (level > SCHEMA_DEPTH_LIMIT) return null;
   const indent = { paddingLeft: `${12 + 16 * level}px` };
-  if (isObject(schema) && Object.hasOwn(schema, CIRCULAR_REF)) {
+  // A looping reference names its target; one cut for want of budget shows its whole $ref text.
+  const marker = !isObject(schema) ? undefined : Object.hasOwn(schema, CIRCULAR_REF) ? schema[CIRCULAR_REF] : Object.hasOwn(schema, CUT_REF) ? schema.$ref : undefined;
+  if (marker !== undefined) {
     return (
       <div className="openapi-schema-row openapi-schema-ref flex items-center gap-1 py-0.5" style={indent}>
         {name !== undefined && <span className="font-medium text-theme-primary">{name}:</span>}
         <span className="italic text-theme-muted" style={{ fontSize: "0.857em" }}>
-          $ref → {String(schema[CIRCULAR_REF])}
+          $ref → {String(marker)}
         </span>
       </div>
     );

@@ -7,8 +7,11 @@ import {
   lookupJsonPointer,
   parseOpenApiDocument,
   resolveLocalRefs,
+  CUT_REF,
+  EXPANSION_BUDGET,
 } from "./model";
 import type { ApiEndpoint } from "./model";
+import { referenceBomb } from "./referenceBomb.testing";
 
 const USERS_YAML = `
 openapi: 3.0.3
@@ -293,6 +296,83 @@ describe("references", () => {
   it("ends on a YAML alias that contains itself", () => {
     const text = "openapi: 3.0.0\npaths: {}\nx: &loop\n  self: *loop\n";
     expect(parseOpenApiDocument(text, "yaml").endpoints).toEqual([]);
+  });
+});
+
+/** Distinct objects and arrays in a value. */
+function countNodes(value: unknown): number {
+  const seen = new Set<object>();
+  const stack = [value];
+  while (stack.length > 0) {
+    const v = stack.pop();
+    if (v === null || typeof v !== "object" || seen.has(v)) continue;
+    seen.add(v);
+    stack.push(...Object.values(v));
+  }
+  return seen.size;
+}
+
+const cutRefs = (value: unknown): unknown[] => {
+  const found: unknown[] = [];
+  const seen = new Set<object>();
+  const stack = [value];
+  while (stack.length > 0) {
+    const v = stack.pop();
+    if (v === null || typeof v !== "object" || seen.has(v)) continue;
+    seen.add(v);
+    if (Object.hasOwn(v, CUT_REF)) found.push(v);
+    else stack.push(...Object.values(v));
+  }
+  return found;
+};
+
+const schemaOf = (endpoint: ApiEndpoint) => endpoint.responses[0].content!["application/json"].schema;
+
+describe("bounded expansion", () => {
+  it("builds at most the budget of copies for a reference bomb, and says that it was cut", () => {
+    const text = referenceBomb();
+    const model = parseOpenApiDocument(text, "json");
+    expect(model.cut).toBe(true);
+    expect(countNodes(model)).toBeLessThan(EXPANSION_BUDGET + countNodes(JSON.parse(text)));
+  });
+
+  it("leaves references past the budget unresolved, with their $ref text", () => {
+    const model = parseOpenApiDocument(referenceBomb({ endpoints: 10 }), "json");
+    expect(model.cut).toBe(true);
+    expect(cutRefs(schemaOf(model.endpoints[0]))).toEqual([]);
+    const cut = cutRefs(schemaOf(model.endpoints[9]));
+    expect(cut.length).toBeGreaterThan(0);
+    expect(cut[0]).toEqual({ $ref: expect.stringMatching(/^#\/components\/schemas\/S[0-5]$/), [CUT_REF]: true });
+  });
+
+  it("gives the paths the budget before the rest of the document", () => {
+    const model = parseOpenApiDocument(referenceBomb({ componentsFirst: true }), "json");
+    expect(model.cut).toBe(true);
+    const small = model.endpoints.find((e) => e.path === "/small")!;
+    expect(schemaOf(small)).toEqual({ type: "object", properties: { name: { type: "string" } } });
+  });
+
+  it("expands a description within the budget whole, unmarked", () => {
+    const model = parseOpenApiDocument(referenceBomb({ levels: 3, width: 20 }), "json");
+    expect(model.cut).toBeUndefined();
+    expect(cutRefs(model)).toEqual([]);
+    expect(generateSchemaExample(schemaOf(model.endpoints[0]))).toEqual({ id: 0 });
+    expect(parseOpenApiDocument(USERS_YAML, "yaml").cut).toBeUndefined();
+  });
+
+  it("counts only the copies that references make", () => {
+    const doc = { s: { S: { type: "object", properties: { a: { type: "string" } } } }, a: { $ref: "#/s/S" }, b: { $ref: "#/s/S" }, c: { $ref: "#/s/S" } };
+    // Each expansion of S builds three nodes: S, its properties and a.
+    const resolved = resolveLocalRefs(doc, doc, 6) as Record<string, unknown>;
+    expect(resolved.b).toEqual(doc.s.S);
+    expect(resolved.c).toEqual({ $ref: "#/s/S", [CUT_REF]: true });
+  });
+
+  it("bounds the example of a schema that shares its members", () => {
+    let schema: Record<string, unknown> = { type: "object", properties: { id: { type: "integer" } } };
+    for (let level = 0; level < 5; level++) schema = { allOf: Array.from({ length: 60 }, () => schema) };
+    // 60^5 visits if walked whole.
+    expect(generateSchemaExample(schema)).toEqual({ id: 0 });
   });
 });
 

@@ -84,6 +84,8 @@ export interface OpenApiModel {
   securitySchemes: Record<string, SecuritySchemeEntry>;
   endpoints: ApiEndpoint[];
   tags: TagGroup[];
+  /** Some references were left unresolved: the document expands beyond the budget. */
+  cut?: true;
 }
 
 export const CIRCULAR_REF = "$circularRef";
@@ -130,23 +132,74 @@ export function lookupJsonPointer(pointer: string, root: unknown): unknown {
 
 const RESOLVE_DEPTH_LIMIT = 12;
 
-function resolveAt(value: unknown, root: unknown, depth: number, resolving: ReadonlySet<string>): unknown {
+/**
+ * Nodes that reference expansion may build for one document. Every reference is
+ * expanded into a copy of its own, so references to references multiply: six
+ * schemas that each combine 60 references to the next would need 60^5 copies.
+ */
+export const EXPANSION_BUDGET = 20_000;
+
+/** A reference left unresolved because the document's expansion budget was spent; it keeps its `$ref`. */
+export const CUT_REF = "$cutRef";
+
+interface Expansion {
+  root: unknown;
+  /** Nodes that expansion may still build. */
+  left: number;
+  /** A reference was left unresolved for want of budget. */
+  cut: boolean;
+}
+
+function resolveAt(value: unknown, walk: Expansion, depth: number, resolving: ReadonlySet<string>): unknown {
   if (depth > RESOLVE_DEPTH_LIMIT || value === null || typeof value !== "object") return value;
-  if (Array.isArray(value)) return value.map((element) => resolveAt(element, root, depth, resolving));
+  // Copies made inside an expanded reference are what the budget counts; the document's own nodes are copied once each.
+  if (resolving.size > 0) walk.left--;
+  if (Array.isArray(value)) return value.map((element) => resolveAt(element, walk, depth, resolving));
   const ref = own(value, "$ref");
   if (typeof ref === "string") {
     if (resolving.has(ref)) return { [CIRCULAR_REF]: ref.slice(ref.lastIndexOf("/") + 1) };
-    const target = lookupJsonPointer(ref, root);
+    const target = lookupJsonPointer(ref, walk.root);
     if (target === undefined) return value;
-    return resolveAt(target, root, depth + 1, new Set(resolving).add(ref));
+    if (walk.left <= 0) {
+      walk.cut = true;
+      return { $ref: ref, [CUT_REF]: true };
+    }
+    return resolveAt(target, walk, depth + 1, new Set(resolving).add(ref));
   }
   // fromEntries defines members, so a member named "__proto__" stays an ordinary member.
-  return Object.fromEntries(Object.entries(value).map(([name, member]) => [name, resolveAt(member, root, depth + 1, resolving)]));
+  return Object.fromEntries(Object.entries(value).map(([name, member]) => [name, resolveAt(member, walk, depth + 1, resolving)]));
 }
 
-/** A copy of the value with local references replaced by what they point to; loops become markers. */
-export function resolveLocalRefs(value: unknown, root: unknown): unknown {
-  return resolveAt(value, root, 0, new Set());
+interface Resolved {
+  value: unknown;
+  /** Some references were left unresolved: the expansion budget was spent. */
+  cut: boolean;
+}
+
+function resolveWithin(value: unknown, root: unknown, budget: number): Resolved {
+  const walk: Expansion = { root, left: budget, cut: false };
+  return { value: resolveAt(value, walk, 0, new Set()), cut: walk.cut };
+}
+
+/**
+ * A copy of the value with local references replaced by what they point to;
+ * loops become markers, and past the budget references stay unresolved.
+ */
+export function resolveLocalRefs(value: unknown, root: unknown, budget: number = EXPANSION_BUDGET): unknown {
+  return resolveWithin(value, root, budget).value;
+}
+
+// The paths are what the viewer shows, so their references are expanded before
+// those of the other members spend the budget; the members keep their order.
+function resolveDocument(document: JsonObject): Resolved {
+  if (typeof own(document, "$ref") === "string") return resolveWithin(document, document, EXPANSION_BUDGET);
+  const walk: Expansion = { root: document, left: EXPANSION_BUDGET, cut: false };
+  const names = Object.keys(document);
+  const resolved = new Map<string, unknown>();
+  for (const name of [...names.filter((n) => n === "paths"), ...names.filter((n) => n !== "paths")]) {
+    resolved.set(name, resolveAt(own(document, name), walk, 1, new Set()));
+  }
+  return { value: Object.fromEntries(names.map((name) => [name, resolved.get(name)])), cut: walk.cut };
 }
 
 function normalizeInfo(document: JsonObject): ApiInfo {
@@ -370,10 +423,12 @@ export function parseOpenApiDocument(content: string, extension: string): OpenAp
   const source = content.startsWith(BOM) ? content.slice(1) : content;
   const parsed: unknown = extension.toLowerCase() === "json" ? JSON.parse(source) : YAML.parse(source);
   if (!isObject(parsed)) throw new Error("The document is not an object");
-  const document = resolveLocalRefs(parsed, parsed) as JsonObject;
+  const resolved = resolveDocument(parsed);
+  const document = resolved.value;
+  if (!isObject(document)) throw new Error("The document is not an object");
   const openapi = own(document, "openapi");
-  if (openapi) return normalizeOpenApi3(document, String(openapi).startsWith("3.1") ? "3.1" : "3.0");
-  return normalizeSwagger2(document);
+  const model = openapi ? normalizeOpenApi3(document, String(openapi).startsWith("3.1") ? "3.1" : "3.0") : normalizeSwagger2(document);
+  return resolved.cut ? { ...model, cut: true } : model;
 }
 
 /** The extension the parser is chosen by: after the last ".", or yaml. */
@@ -401,26 +456,32 @@ const STRING_SAMPLES: Record<string, string> = {
 
 const nonEmptyList = (value: unknown): unknown[] | undefined => (Array.isArray(value) && value.length > 0 ? value : undefined);
 
-function objectExample(properties: unknown, depth: number): JsonObject {
-  if (!isObject(properties)) return {};
-  return Object.fromEntries(Object.entries(properties).map(([name, property]) => [name, exampleAt(property, depth + 1)]));
+interface ExampleWalk {
+  /** Schemas the example may still visit: a schema shared by many members is visited once per use. */
+  left: number;
 }
 
-function exampleAt(schema: unknown, depth: number): unknown {
-  if (!isObject(schema) || depth > EXAMPLE_DEPTH_LIMIT) return null;
+function objectExample(properties: unknown, depth: number, walk: ExampleWalk): JsonObject {
+  if (!isObject(properties)) return {};
+  return Object.fromEntries(Object.entries(properties).map(([name, property]) => [name, exampleAt(property, depth + 1, walk)]));
+}
+
+function exampleAt(schema: unknown, depth: number, walk: ExampleWalk): unknown {
+  if (!isObject(schema) || depth > EXAMPLE_DEPTH_LIMIT || walk.left <= 0) return null;
+  walk.left--;
   if (own(schema, "example") !== undefined) return own(schema, "example");
   if (own(schema, "default") !== undefined) return own(schema, "default");
   const choices = nonEmptyList(own(schema, "enum"));
   if (choices) return choices[0];
   const allOf = nonEmptyList(own(schema, "allOf"));
   if (allOf) {
-    const members = allOf.map((member) => exampleAt(member, depth + 1)).filter(isObject);
+    const members = allOf.map((member) => exampleAt(member, depth + 1, walk)).filter(isObject);
     // Later members overwrite earlier ones; fromEntries keeps a "__proto__" name an ordinary member.
     const merged = Object.fromEntries(members.flatMap((example) => Object.entries(example)));
     return Object.keys(merged).length > 0 ? merged : null;
   }
   const alternatives = nonEmptyList(own(schema, "oneOf")) ?? nonEmptyList(own(schema, "anyOf"));
-  if (alternatives) return exampleAt(alternatives[0], depth + 1);
+  if (alternatives) return exampleAt(alternatives[0], depth + 1, walk);
   const properties = own(schema, "properties");
   switch (own(schema, "type")) {
     case "string": {
@@ -435,17 +496,17 @@ function exampleAt(schema: unknown, depth: number): unknown {
     case "array": {
       const items = own(schema, "items");
       if (items === undefined) return [];
-      const item = exampleAt(items, depth + 1);
+      const item = exampleAt(items, depth + 1, walk);
       return item === null ? [] : [item];
     }
     case "object":
-      return objectExample(properties, depth);
+      return objectExample(properties, depth, walk);
     default:
-      return properties !== undefined ? objectExample(properties, depth) : null;
+      return properties !== undefined ? objectExample(properties, depth, walk) : null;
   }
 }
 
 /** A sample value for a schema: its own example, default or first enum value, else one built from its type. */
 export function generateSchemaExample(schema: unknown): unknown {
-  return exampleAt(schema, 0);
+  return exampleAt(schema, 0, { left: EXPANSION_BUDGET });
 }
