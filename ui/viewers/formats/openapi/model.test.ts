@@ -299,32 +299,22 @@ describe("references", () => {
   });
 });
 
-/** Distinct objects and arrays in a value. */
-function countNodes(value: unknown): number {
+/** The distinct objects and arrays of a value; `stop` ends the walk below a node. */
+function nodesOf(value: unknown, stop: (node: object) => boolean = () => false): object[] {
   const seen = new Set<object>();
   const stack = [value];
   while (stack.length > 0) {
     const v = stack.pop();
     if (v === null || typeof v !== "object" || seen.has(v)) continue;
     seen.add(v);
-    stack.push(...Object.values(v));
+    if (!stop(v)) stack.push(...Object.values(v));
   }
-  return seen.size;
+  return [...seen];
 }
 
-const cutRefs = (value: unknown): unknown[] => {
-  const found: unknown[] = [];
-  const seen = new Set<object>();
-  const stack = [value];
-  while (stack.length > 0) {
-    const v = stack.pop();
-    if (v === null || typeof v !== "object" || seen.has(v)) continue;
-    seen.add(v);
-    if (Object.hasOwn(v, CUT_REF)) found.push(v);
-    else stack.push(...Object.values(v));
-  }
-  return found;
-};
+const countNodes = (value: unknown) => nodesOf(value).length;
+const isCut = (node: object) => Object.hasOwn(node, CUT_REF);
+const cutRefs = (value: unknown) => nodesOf(value, isCut).filter(isCut);
 
 const schemaOf = (endpoint: ApiEndpoint) => endpoint.responses[0].content!["application/json"].schema;
 
