@@ -27,19 +27,19 @@ async function choosePrint(app) {
 }
 
 // The PDF's text once the file is complete (pdftotext fails on a partial one).
-async function pdfText(file) {
+async function pdfText(file, last = "Closing words") {
   let text = null;
   await waitUntil(
     () => {
       if (!fs.existsSync(file)) return false;
       try {
         text = execFileSync("pdftotext", ["-layout", file, "-"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-        return text.includes("Closing words");
+        return text.includes(last);
       } catch {
         return false;
       }
     },
-    { timeout: 30000, message: `the printed file ${file}` },
+    { timeout: 30000, message: `the printed file ${file} to hold "${last}"` },
   );
   return text;
 }
@@ -163,5 +163,66 @@ test("Print without a scripted answer opens the system print dialog, modal over 
     const reply = await app.invoke("read_file_content", { path: guide });
     assert.equal(reply.status, 200, "commands are answered while the dialog is open");
     assert.match(reply.value, /Closing words/);
+  });
+});
+
+// Views that draw only the rows near the view: every one is printed whole.
+const LONG_CSV = ["id,name,amount", ...Array.from({ length: 301 }, (_, i) => `${i + 1},Row ${i + 1} name,${(i + 1) * 3}`)].join("\r\n") + "\r\n";
+const LONG_SOURCE =
+  Array.from({ length: 2400 }, (_, i) => `const value${i + 1} = compute(${i + 1}); // source line ${i + 1}`).join("\n") + "\n// the final line 2401";
+const LONG_JSON = `{\n${Array.from({ length: 650 }, (_, i) => `  "key_${String(i + 1).padStart(4, "0")}": "tree value ${i + 1}"`).join(",\n")}\n}\n`;
+// Beyond what the engine prints in reasonable time.
+const HUGE_CSV = ["id,name", ...Array.from({ length: 5001 }, (_, i) => `${i + 1},Row ${i + 1}`)].join("\n");
+const LONG_FILES = { "long/table.csv": LONG_CSV, "long/source.ts": LONG_SOURCE, "long/tree.json": LONG_JSON, "long/huge.csv": HUGE_CSV };
+
+test("Printing a long table, source file and data tree holds every row, and the view is windowed again afterwards", async (t) => {
+  const answers = dialogAnswers();
+  t.after(() => answers.remove());
+  await withApp(t, { files: LONG_FILES, env: answers.env }, async (app) => {
+    const folder = path.join(app.dirs.files, "long");
+    await openStoredFolder(app, folder);
+    const cases = [
+      { file: "table.csv", drawn: "#zunta-print-content tr.csv-row", first: "Row 1 name", middle: "Row 150 name", last: "Row 301 name", rows: 301 },
+      { file: "source.ts", drawn: null, first: "source line 1", middle: "source line 1200", last: "the final line 2401", rows: 2401 },
+      { file: "tree.json", drawn: "#zunta-print-content .data-tree [data-chunk] > *", first: "tree value 1", middle: "tree value 320", last: "tree value 650", rows: 650 },
+    ];
+    for (const [index, c] of cases.entries()) {
+      const file = path.join(folder, c.file);
+      await rowOf(app, file);
+      await doubleClickRow(app, file);
+      await waitUntil(async () => (await activeTab(app)) === file, { message: `the tab of ${c.file}` });
+      await waitUntil(() => app.execute("return document.getElementById('zunta-print-content')?.textContent.includes(arguments[0]) ?? false;", c.first), {
+        message: `${c.file} drawn`,
+      });
+      const drawnRows = () => (c.drawn ? app.execute("return document.querySelectorAll(arguments[0]).length;", c.drawn) : null);
+      const windowed = await drawnRows();
+      if (c.drawn) assert.ok(windowed < c.rows, `${c.file}: only the rows near the view are drawn (${windowed})`);
+      const pdf = path.join(app.dirs.tmp, "printed", `long-${index}.pdf`);
+      fs.mkdirSync(path.dirname(pdf), { recursive: true });
+      answers.queue({ printToFile: pdf });
+      await choosePrint(app);
+      const text = await pdfText(pdf, c.last);
+      for (const words of [c.first, c.middle, c.last]) assert.ok(text.includes(words), `${c.file}: the print holds "${words}"`);
+      if (c.file === "source.ts") assert.equal(count(text, "source line "), 2400, "every line of the source, once");
+      // Back to windowing once the print is done.
+      if (c.drawn) await waitUntil(async () => (await drawnRows()) === windowed, { message: `${c.file} windowed again` });
+    }
+    assert.deepEqual(answers.left(), []);
+
+    // Too long to print whole: the user is told, and nothing is printed.
+    const huge = path.join(folder, "huge.csv");
+    await rowOf(app, huge);
+    await doubleClickRow(app, huge);
+    await waitUntil(async () => (await activeTab(app)) === huge, { message: "the tab of huge.csv" });
+    await waitUntil(() => app.execute("return document.getElementById('zunta-print-content')?.textContent.includes('Row 1') ?? false;"), { message: "huge.csv drawn" });
+    const printsBefore = answers.calls().length;
+    answers.queue(null);
+    await choosePrint(app);
+    await waitUntil(() => answers.calls().length > printsBefore, { message: "the message" });
+    const [told] = answers.calls().slice(printsBefore);
+    assert.equal(told.command, "plugin:dialog|message");
+    assert.match(told.args.message, /too long to print whole: it has 5,?001 lines or rows, and at most 5,?000 can be printed at once/);
+    await sleep(1000);
+    assert.equal(answers.calls().length, printsBefore + 1, "no print dialog");
   });
 });

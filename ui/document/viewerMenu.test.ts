@@ -3,8 +3,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../lib/ipc", () => ({ invoke: (...a: unknown[]) => invoke(...a) }));
 const reveal = vi.hoisted(() => vi.fn((_paths: string[]) => Promise.resolve()));
-vi.mock("../lib/shell", () => ({ revealItemInDir: (paths: string[]) => reveal(paths) }));
+const message = vi.hoisted(() => vi.fn((_text: string, _options: unknown) => Promise.resolve()));
+vi.mock("../lib/shell", () => ({ revealItemInDir: (paths: string[]) => reveal(paths), messageDialog: (text: string, options: unknown) => message(text, options) }));
 
+import { PRINT_LIMITS, registerPrintRows } from "../lib/printing";
 import { WORKSPACE_INITIAL, useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import type { ContextMenuItem } from "../workspace/ContextMenu";
 import { buildViewerMenuItems, reloadTab, type ViewerMenuContext, type ViewerMenuMemory } from "./viewerMenu";
@@ -109,6 +111,21 @@ describe("viewer menu entries", () => {
     const print = vi.spyOn(window, "print").mockImplementation(() => {});
     await run(context(), "viewerMenu.print");
     expect(print).toHaveBeenCalledTimes(1);
+    expect(message).not.toHaveBeenCalled();
+  });
+
+  it("print says so, and prints nothing, when the document is too long to print whole", async () => {
+    const print = vi.spyOn(window, "print").mockImplementation(() => {});
+    const unregister = registerPrintRows({}, PRINT_LIMITS.tableRows + 1, PRINT_LIMITS.tableRows);
+    const tr = (key: string, options?: Record<string, unknown>) => `${key} ${JSON.stringify(options ?? {})}`;
+    await run(context({ t: tr }), `viewerMenu.print {}`);
+    unregister();
+    expect(print).not.toHaveBeenCalled();
+    const rows = (PRINT_LIMITS.tableRows + 1).toLocaleString();
+    expect(message).toHaveBeenCalledWith(`viewerMenu.printTooLarge ${JSON.stringify({ rows, limit: PRINT_LIMITS.tableRows.toLocaleString() })}`, {
+      title: "viewerMenu.print {}",
+      kind: "warning",
+    });
   });
 });
 

@@ -1,6 +1,8 @@
 // The right-click menu of the document area: edit mode, saving, revealing,
 // searching the selection, choosing files to compare, reloading, printing.
 import { invoke } from "../lib/ipc";
+import { printWhole } from "../lib/printing";
+import { messageDialog } from "../lib/shell";
 import { DIFF_PENDING_PREFIX, DIFF_PREFIX, isTabModified, useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import { revealInFileManager, type ContextMenuItem } from "../workspace/ContextMenu";
 import { isBinaryViewFile, isImageFile } from "./fileTypes";
@@ -98,6 +100,14 @@ export async function reloadTab(tab: Tab): Promise<void> {
   }));
 }
 
+/** Prints the document whole, or says why it cannot rather than printing part of it. */
+export function printDocument(t: ViewerMenuContext["t"]): void {
+  const outcome = printWhole();
+  if (outcome.printed) return;
+  const message = t("viewerMenu.printTooLarge", { rows: outcome.rows.toLocaleString(), limit: outcome.limit.toLocaleString() });
+  messageDialog(message, { title: t("viewerMenu.print"), kind: "warning" }).catch(() => console.warn(message));
+}
+
 function searchSelection(tab: Tab): void {
   const selected = (window.getSelection()?.toString() ?? "").trim();
   useWorkspaceStore.getState().openSearchTabWithQuery(selected === "" ? tab.name : selected);
@@ -137,6 +147,6 @@ export function buildViewerMenuItems(ctx: ViewerMenuContext): ContextMenuItem[] 
   }
   items.push("separator", { label: t("viewerMenu.reload"), action: () => reloadTab(tab) });
   // Outside the normal view there is no print column, and the page would print blank.
-  if (!NOT_PRINTED.has(ctx.viewType) && ctx.printable) items.push({ label: t("viewerMenu.print"), action: () => window.print() });
+  if (!NOT_PRINTED.has(ctx.viewType) && ctx.printable) items.push({ label: t("viewerMenu.print"), action: () => printDocument(t) });
   return items;
 }

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { usePaintedSince } from "../document/usePaintedSince";
 import { useShallow } from "zustand/react/shallow";
+import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../lib/printing";
 import { useSettingsStore } from "../stores/settingsStore";
 import { CHUNK_LINES, markupChunks, textChunks } from "./code/chunks";
 import { highlightCode } from "./code/highlight";
@@ -130,6 +131,9 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
     () => plain.map((_, index) => lineNumbers(index * CHUNK_LINES + 1, Math.min(lineCount, (index + 1) * CHUNK_LINES))),
     [plain, lineCount],
   );
+  const printing = usePrinting();
+  const owner = useRef({});
+  useEffect(() => registerPrintRows(owner.current, lineCount, PRINT_LIMITS.lines), [lineCount]);
   const gutterWidth = `${String(lineCount).length + 3}ch`;
   const mono = { fontFamily: fontFamilyMono };
   // A long text goes in blocks of lines; the browser skips laying out the blocks out of view,
@@ -159,7 +163,7 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
   const seen = useSeenBlocks(viewer, blocks && coloured ? markup : null);
 
   return (
-    <div ref={setViewer} className="code-viewer bg-theme-primary" style={{ fontSize: `${fontSize}px`, lineHeight }}>
+    <div ref={setViewer} className={`code-viewer bg-theme-primary${printing ? " code-viewer-printing" : ""}`} style={{ fontSize: `${fontSize}px`, lineHeight }}>
       {!hideHeader && (
         <div className="code-viewer-header">
           <span className="code-viewer-language" style={mono}>
@@ -184,7 +188,7 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
             blocks ? (
               <code className={`hljs language-${language}`}>
                 {markup.map((html, index) =>
-                  seen === null || seen.has(index) ? (
+                  seen === null || printing || seen.has(index) ? (
                     <span key={`c${index}`} className="code-viewer-block" style={blockStyle(index)} dangerouslySetInnerHTML={{ __html: html }} />
                   ) : (
                     <span key={`p${index}`} className="code-viewer-block" data-block={index} style={blockStyle(index)}>

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { RefObject } from "react";
+import { registerPrintRows, usePrinting } from "../../lib/printing";
 
 /** Rows per block: blocks are drawn whole, or replaced by a spacer of their measured height. */
 export const CHUNK_SIZE = 100;
@@ -16,6 +17,7 @@ export interface ChunkWindow {
 /**
  * Which blocks of a long list lie near the visible part of a scrolling box. Blocks are measured
  * after they are drawn, so rows may wrap or differ in height. Drawn blocks carry `data-chunk`.
+ * While the page prints, every block is drawn.
  */
 export function useChunkWindow(
   scrollRef: RefObject<HTMLElement | null>,
@@ -23,8 +25,12 @@ export function useChunkWindow(
   itemCount: number,
   estimatedItemHeight: number,
   resetKey: unknown,
+  printLimit: number,
 ): ChunkWindow {
   const chunkCount = Math.ceil(itemCount / CHUNK_SIZE);
+  const printing = usePrinting();
+  const owner = useRef({});
+  useEffect(() => registerPrintRows(owner.current, itemCount, printLimit), [itemCount, printLimit]);
   const heights = useRef<number[]>([]);
   const [range, setRange] = useState<[number, number]>([0, 1]);
 
@@ -64,7 +70,7 @@ export function useChunkWindow(
   // Record the height of every drawn block; a change can move the window.
   useLayoutEffect(() => {
     const list = listRef.current;
-    if (!list) return;
+    if (!list || printing) return;
     let changed = false;
     for (const element of list.querySelectorAll<HTMLElement>("[data-chunk]")) {
       const chunk = Number(element.dataset.chunk);
@@ -100,6 +106,7 @@ export function useChunkWindow(
     };
   }, [scrollRef, update]);
 
+  if (printing) return { chunkCount, first: 0, last: chunkCount - 1, spacerHeight: estimate };
   const first = Math.min(range[0], Math.max(0, chunkCount - 1));
   const last = Math.min(range[1], chunkCount - 1);
   return { chunkCount, first, last, spacerHeight: estimate };

@@ -4,6 +4,7 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { CHUNK_SIZE, useChunkWindow } from "../chunked/useChunkWindow";
+import { PRINT_LIMITS } from "../../lib/printing";
 import { CommitField, Divider, ViewerBar } from "../ViewerChrome";
 import { applyTableEdit, columnName, filterRows, nextSort, parseDelimited, sortPositions } from "./delimited";
 import type { FilterColumn, SortDirection, TableEdit } from "./delimited";
@@ -140,7 +141,7 @@ export function CsvViewer({ content = "", fileName, delimiter = ",", formatLabel
   const scrollRef = useRef<HTMLDivElement>(null);
   const bodyRef = useRef<HTMLTableElement>(null);
   const rowHeight = fontSize * lineHeight + 12;
-  const chunks = useChunkWindow(scrollRef, bodyRef, shown.length, rowHeight, shown);
+  const chunks = useChunkWindow(scrollRef, bodyRef, shown.length, rowHeight, shown, PRINT_LIMITS.tableRows);
 
   if (!hasRows) {
     return (

@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { CodeViewer } from "../CodeViewer";
 import { useChunkWindow, CHUNK_SIZE } from "../chunked/useChunkWindow";
+import { PRINT_LIMITS } from "../../lib/printing";
 import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from "./dataTree";
 import type { DataNodeType, DataTreeNode } from "./dataTree";
 import { isMaskableScalar } from "./secrets";
@@ -254,7 +255,7 @@ function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValu
   const rows = useMemo(() => flattenTree(data, expandedPaths, rootType), [data, expandedPaths, rootType]);
   const scrollRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
-  const chunks = useChunkWindow(scrollRef, listRef, rows.length, fontSize * lineHeight, rows);
+  const chunks = useChunkWindow(scrollRef, listRef, rows.length, fontSize * lineHeight, rows, PRINT_LIMITS.treeRows);
 
   const drawn: ReactNode[] = [];
   for (let chunk = chunks.first; chunk <= chunks.last; chunk += 1) {

@@ -15,6 +15,7 @@ const common = {
     save: "Speichern",
     searchSelection: "Auswahl suchen",
     print: "Drucken",
+    printTooLarge: "Dieses Dokument ist zu lang, um es vollständig zu drucken: Es hat {{rows}} Zeilen, höchstens {{limit}} lassen sich auf einmal drucken. Es wurde nichts gedruckt.",
     reload: "Neu laden",
   },
   titleBar: {

@@ -15,6 +15,7 @@ const common = {
     save: "Save",
     searchSelection: "Search selection",
     print: "Print",
+    printTooLarge: "This document is too long to print whole: it has {{rows}} lines or rows, and at most {{limit}} can be printed at once. Nothing was printed.",
     reload: "Reload",
   },
   titleBar: {

@@ -15,6 +15,7 @@ const common = {
     save: "Guardar",
     searchSelection: "Buscar selección",
     print: "Imprimir",
+    printTooLarge: "Este documento es demasiado largo para imprimirlo entero: tiene {{rows}} líneas o filas y se pueden imprimir como máximo {{limit}} a la vez. No se ha impreso nada.",
     reload: "Recargar",
   },
   titleBar: {

@@ -15,6 +15,7 @@ const common = {
     save: "Enregistrer",
     searchSelection: "Rechercher la sélection",
     print: "Imprimer",
+    printTooLarge: "Ce document est trop long pour être imprimé en entier : il compte {{rows}} lignes et au plus {{limit}} peuvent être imprimées à la fois. Rien n’a été imprimé.",
     reload: "Recharger",
   },
   titleBar: {

@@ -15,6 +15,7 @@ const common = {
     save: "Simpan",
     searchSelection: "Cari pilihan",
     print: "Cetak",
+    printTooLarge: "Dokumen ini terlalu panjang untuk dicetak utuh: berisi {{rows}} baris, dan paling banyak {{limit}} baris dapat dicetak sekaligus. Tidak ada yang dicetak.",
     reload: "Muat ulang",
   },
   titleBar: {

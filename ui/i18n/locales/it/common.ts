@@ -15,6 +15,7 @@ const common = {
     save: "Salva",
     searchSelection: "Cerca selezione",
     print: "Stampa",
+    printTooLarge: "Questo documento è troppo lungo per essere stampato per intero: ha {{rows}} righe e se ne possono stampare al massimo {{limit}} alla volta. Non è stato stampato nulla.",
     reload: "Ricarica",
   },
   titleBar: {

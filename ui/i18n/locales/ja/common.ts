@@ -15,6 +15,7 @@ const common = {
     save: "保存",
     searchSelection: "選択範囲を検索",
     print: "印刷",
+    printTooLarge: "この文書は長すぎて全体を印刷できません。{{rows}} 行あり、一度に印刷できるのは最大 {{limit}} 行です。何も印刷されていません。",
     reload: "再読み込み",
   },
   titleBar: {

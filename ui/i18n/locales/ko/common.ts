@@ -15,6 +15,7 @@ const common = {
     save: "저장",
     searchSelection: "선택 영역 검색",
     print: "인쇄",
+    printTooLarge: "이 문서는 너무 길어서 전체를 인쇄할 수 없습니다. {{rows}}줄이 있으며 한 번에 최대 {{limit}}줄까지 인쇄할 수 있습니다. 아무것도 인쇄되지 않았습니다.",
     reload: "다시 불러오기",
   },
   titleBar: {

@@ -15,6 +15,7 @@ const common = {
     save: "Salvar",
     searchSelection: "Pesquisar seleção",
     print: "Imprimir",
+    printTooLarge: "Este documento é longo demais para ser impresso inteiro: tem {{rows}} linhas e no máximo {{limit}} podem ser impressas de uma vez. Nada foi impresso.",
     reload: "Recarregar",
   },
   titleBar: {

@@ -15,6 +15,7 @@ const common = {
     save: "Kaydet",
     searchSelection: "Seçimi ara",
     print: "Yazdır",
+    printTooLarge: "Bu belge bütünüyle yazdırılamayacak kadar uzun: {{rows}} satırı var ve bir seferde en fazla {{limit}} satır yazdırılabilir. Hiçbir şey yazdırılmadı.",
     reload: "Yeniden yükle",
   },
   titleBar: {

@@ -15,6 +15,7 @@ const common = {
     save: "Lưu",
     searchSelection: "Tìm phần đã chọn",
     print: "In",
+    printTooLarge: "Tài liệu này quá dài để in trọn vẹn: có {{rows}} dòng, và mỗi lần chỉ in được tối đa {{limit}} dòng. Chưa có gì được in.",
     reload: "Tải lại",
   },
   titleBar: {

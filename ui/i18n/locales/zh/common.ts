@@ -15,6 +15,7 @@ const common = {
     save: "保存",
     searchSelection: "搜索所选内容",
     print: "打印",
+    printTooLarge: "此文档太长，无法完整打印：共有 {{rows}} 行，一次最多可打印 {{limit}} 行。未打印任何内容。",
     reload: "重新加载",
   },
   titleBar: {
