@@ -95,10 +95,7 @@ test("a JSON value edited in the preview pane of the split layout reaches the ed
     });
     await click(app, await findBy(app, "return document.querySelector('[data-action=save]');"));
     await waitUntil(() => fs.readFileSync(json, "utf8").includes('"port": 9090'), { message: "the file written" });
-    // Rewritten from the parsed data: two-space indentation, no final line break.
-    assert.equal(
-      fs.readFileSync(json, "utf8"),
-      JSON.stringify({ server: { host: "localhost", port: 9090 }, password: "s3cret-pass", tags: ["a", "b"] }, null, 2),
-    );
+    // Written in place: only the value's digits change, the four-space indentation stays.
+    assert.equal(fs.readFileSync(json, "utf8"), files["data/config.json"].replace('"port": 8080', '"port": 9090'));
   });
 });
