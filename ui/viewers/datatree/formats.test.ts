@@ -78,6 +78,7 @@ describe("writeDocumentEdit", () => {
     ["a YAML string in a flow sequence", YAML_FORMAT, "l: [a, b]\n", value("l.1", "c, d"), 'l: [a, "c, d"]\n'],
     ["a YAML block scalar keeps the next line", YAML_FORMAT, "a: |\n  one\n  two\nb: 1\n", value("a", "x"), 'a: "x"\nb: 1\n'],
     ["a YAML member under an anchor, seen through its alias", YAML_FORMAT, "base: &b\n  x: 1\ncopy: *b\n", value("copy.x", 2), "base: &b\n  x: 2\ncopy: *b\n"],
+    ["the name of a YAML member whose value is an alias", YAML_FORMAT, "a: &x 5\nb: *x\n", name("b", "c"), "a: &x 5\nc: *x\n"],
     ["a YAML key keeps its quotes", YAML_FORMAT, "'a b': 1\nc: 2\n", name("a b", "x y"), "'x y': 1\nc: 2\n"],
     ["a TOML literal string stays literal", TOML_FORMAT, "p = 'C:\\x'\n", value("p", "C:\\y"), "p = 'C:\\y'\n"],
     ["a TOML dotted key", TOML_FORMAT, "a.b = 1 # c\n", value("a.b", 2), "a.b = 2 # c\n"],
@@ -96,7 +97,7 @@ describe("writeDocumentEdit", () => {
   it.each([
     ["a rename onto a sibling's name", JSON_FORMAT, '{"a": 1, "b": 2}', name("b", "a"), /already exists/],
     ["a path that leads nowhere", JSON_FORMAT, '{"a":1}', value("missing.x", 2), /could not be found/],
-    ["a YAML scalar behind an alias", YAML_FORMAT, "a: &x 5\nb: *x\n", value("b", 6), /could not be found/],
+    ["a YAML scalar behind an alias", YAML_FORMAT, "a: &x 5\nb: *x\n", value("b", 6), /repeats the anchor "&x"/],
     ["a text that does not parse", JSON_FORMAT, '{"a":', value("a", 1), /no longer parses/],
     ["two YAML documents", YAML_FORMAT, "a: 1\n---\nb: 2\n", value("a", 1), /no longer parses/],
   ])("refuses %s", (_name, format, text, edit, message) => {

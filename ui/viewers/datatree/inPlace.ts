@@ -18,6 +18,8 @@ export interface SourceEntry {
   /** The member's name, when the value belongs to an object. */
   key?: Span;
   keyStyle?: string;
+  /** Why the value may not be edited here, when it may not. */
+  refusal?: string;
 }
 
 /** Where each value stands, by its sequence of member names (see `segmentsKey`). */
@@ -108,6 +110,7 @@ export function writeInPlace(format: InPlaceFormat, body: string, edit: InPlaceE
   } catch {
     entry = undefined;
   }
+  if (edit.kind === "value" && entry?.refusal) throw new EditRefused(entry.refusal);
   const span = edit.kind === "name" ? entry?.key : entry?.value;
   if (!entry || !span) throw new EditRefused(NOT_LOCATED);
 

@@ -6,6 +6,10 @@ import type { InPlaceFormat, SourceEntry, SourceMap, Span } from "./inPlace";
 // Characters YAML does not allow unescaped in a double-quoted scalar.
 const YAML_UNPRINTABLE = /[\u007f-\u0084\u0086-\u009f\ufffe\uffff]/g;
 
+function aliasRefusal(anchor: string): string {
+  return `This value repeats the anchor "&${anchor}" through an alias; nothing was written. Edit the anchored value instead.`;
+}
+
 function spanOf(node: { range?: [number, number, number] | null }): Span | undefined {
   return node.range ? { start: node.range[0], end: node.range[1] } : undefined;
 }
@@ -34,8 +38,9 @@ export function locateYaml(body: string): SourceMap {
     const keyEntry = isScalar(key) ? { key: spanOf(key), keyStyle: key.type } : {};
     if (isAlias(node)) {
       const target = node.resolve(document);
-      // A scalar behind an alias is another place's value: editing it here would change both.
       if (isMap(target) || isSeq(target)) walk(target, segments, key, true);
+      // A scalar behind an alias is another place's value: editing it here would change both.
+      else if (isScalar(target) && target.range) map.set(segmentsKey(segments), { value: spanOf(target)!, ...keyEntry, refusal: aliasRefusal(node.source) });
       return;
     }
     const span = spanOf(node as YamlNode);
