@@ -7,6 +7,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import test from "node:test";
+import zlib from "node:zlib";
 
 import { recordingDesktop } from "./lib/desktop.mjs";
 import { sleep, waitUntil, withApp } from "./lib/index.mjs";
@@ -114,5 +115,129 @@ test("links in Org, AsciiDoc and reStructuredText documents open their files in 
     assert.equal(await stillMarked(app), true, "the page was not reloaded");
     assert.equal(await app.execute("return location.href;"), href);
     assert.equal(await modified(app, guide), true, "the guide still keeps its unsaved edit");
+  });
+});
+
+/** A zip archive of stored entries, the mimetype first, as an EPUB wants it. */
+function zip(entries) {
+  const locals = [];
+  const centrals = [];
+  let offset = 0;
+  for (const [name, text] of Object.entries(entries)) {
+    const data = Buffer.from(text, "utf8");
+    const fileName = Buffer.from(name, "utf8");
+    const crc = zlib.crc32(data);
+    // The local header and the directory entry hold the same fields, two bytes apart.
+    const header = (length, signature, at) => {
+      const buffer = Buffer.alloc(length);
+      buffer.writeUInt32LE(signature, 0);
+      buffer.writeUInt16LE(20, 4);
+      buffer.writeUInt32LE(crc, at);
+      buffer.writeUInt32LE(data.length, at + 4);
+      buffer.writeUInt32LE(data.length, at + 8);
+      buffer.writeUInt16LE(fileName.length, at + 12);
+      return buffer;
+    };
+    const local = header(30, 0x04034b50, 14);
+    const central = header(46, 0x02014b50, 16);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt32LE(offset, 42);
+    locals.push(local, fileName, data);
+    centrals.push(central, fileName);
+    offset += local.length + fileName.length + data.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(centrals.length / 2, 8);
+  end.writeUInt16LE(centrals.length / 2, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
+const chapter = (title, body) =>
+  `<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head><title>${title}</title></head><body><h1>${title}</h1>${body}</body></html>`;
+
+const BOOK = zip({
+  mimetype: "application/epub+zip",
+  "META-INF/container.xml":
+    '<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles><rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>',
+  "OEBPS/content.opf":
+    '<?xml version="1.0" encoding="utf-8"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0" unique-identifier="id"><metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:identifier id="id">urn:test:links</dc:identifier><dc:title>Linked Book</dc:title><dc:language>en</dc:language></metadata><manifest><item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/><item id="c1" href="text/ch1.xhtml" media-type="application/xhtml+xml"/><item id="c2" href="text/ch2.xhtml" media-type="application/xhtml+xml"/><item id="c3" href="text/ch3.xhtml" media-type="application/xhtml+xml"/></manifest><spine><itemref idref="c1"/><itemref idref="c2"/><itemref idref="c3"/></spine></package>',
+  "OEBPS/nav.xhtml":
+    '<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops"><head><title>Contents</title></head><body><nav epub:type="toc"><ol><li><a href="text/ch1.xhtml">One</a></li><li><a href="text/ch2.xhtml">Two</a></li><li><a href="text/ch3.xhtml">Three</a></li></ol></nav></body></html>',
+  "OEBPS/text/ch1.xhtml": chapter(
+    "One",
+    '<p>Opening words. Skip <a id="to-end" href="ch3.xhtml#end">to the end</a>, read <a id="to-site" href="https://example.org/book">the site</a> or <a id="to-mail" href="mailto:author@example.org">write</a>.</p>',
+  ),
+  "OEBPS/text/ch2.xhtml": chapter("Two", "<p>Middle words.</p>"),
+  "OEBPS/text/ch3.xhtml": chapter(
+    "Three",
+    `${"<p>Filler paragraph of the last chapter.</p>".repeat(60)}<p id="end">The very last words.</p><p><a id="to-start" href="../text/ch1.xhtml">Back to the start</a></p>`,
+  ),
+});
+
+test("links inside an EPUB book show their target in the book, outside links reach the desktop, no frame leaves the book", async (t) => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-links-book-"));
+  t.after(() => fs.rmSync(root, { recursive: true, force: true }));
+  const desktop = recordingDesktop(root);
+  await withApp(t, { files: { "shelf/linked.epub": BOOK }, env: desktop.env }, async (app) => {
+    await openStoredFolder(app, path.join(app.dirs.files, "shelf"));
+    await openFile(app, "shelf/linked.epub");
+    const frameState = () =>
+      app.execute(`const frame = document.querySelector('.epub-book iframe');
+        let address = null;
+        try { address = frame?.contentWindow?.location.href ?? null; } catch { address = 'unreadable'; }
+        return { text: frame?.contentDocument?.body?.innerText ?? '', address, frames: document.querySelectorAll('.epub-book iframe').length };`);
+    await waitUntil(async () => (await frameState()).text.includes("Opening words"), { timeout: 20000, message: "the first chapter" });
+    await mark(app);
+    // The frame runs the page's handlers, but no script of the book: a script put into the chapter is refused.
+    await app.execute(`const doc = document.querySelector('.epub-book iframe').contentDocument;
+      const script = doc.createElementNS('http://www.w3.org/1999/xhtml', 'script');
+      script.textContent = 'parent.__bookScript = true;';
+      doc.body.appendChild(script);`);
+    await sleep(200);
+    assert.equal(await app.execute("return window.__bookScript ?? null;"), null, "a script inside the chapter does not run");
+
+    // Real clicks inside the chapter's frame.
+    const clickInBook = async (id) => {
+      const frame = await app.driver.findElement(".epub-book iframe");
+      await app.driver.command("POST", app.driver.session("/frame"), { id: { "element-6066-11e4-a52e-4f735466cecf": frame } });
+      try {
+        await app.driver.click(await app.driver.findElement(`#${id}`));
+      } finally {
+        await app.driver.command("POST", app.driver.session("/frame/parent"), {});
+      }
+    };
+    await clickInBook("to-site");
+    await clickInBook("to-mail");
+    await waitUntil(() => desktop.opened().length === 2, { message: "the outside links at the desktop's handler" });
+    assert.deepEqual(desktop.opened(), ["https://example.org/book", "mailto:author@example.org"]);
+    assert.match((await frameState()).text, /Opening words/, "the chapter stays shown");
+
+    await clickInBook("to-end");
+    await waitUntil(async () => (await frameState()).text.includes("The very last words."), { timeout: 10000, message: "the linked chapter in the book" });
+    await waitUntil(() => app.execute("return document.querySelector('.toc-sidebar [data-current]')?.textContent === 'Three';"), { message: "the bar naming the new chapter" });
+    const end = await waitUntil(
+      () =>
+        app.execute(`const frame = document.querySelector('.epub-book iframe');
+          const target = frame.contentDocument.getElementById('end').getBoundingClientRect();
+          const box = document.querySelector('.epub-book').closest('.themed-content').getBoundingClientRect();
+          const top = frame.getBoundingClientRect().top + target.top;
+          return top >= box.top && top < box.bottom ? top : null;`),
+      { message: "the link's target scrolled into view" },
+    );
+    assert.ok(end !== null);
+    let state = await frameState();
+    assert.notEqual(state.address, "unreadable");
+    assert.ok(!state.address.startsWith("zunta:"), `the chapter frame stays on the book's own document, not ${state.address}`);
+    assert.equal(await stillMarked(app), true, "the page was not reloaded");
+
+    await clickInBook("to-start");
+    await waitUntil(async () => (await frameState()).text.includes("Opening words"), { timeout: 10000, message: "back to the first chapter" });
+    state = await frameState();
+    assert.ok(!state.address.startsWith("zunta:"), state.address);
+    assert.equal(await stillMarked(app), true);
   });
 });

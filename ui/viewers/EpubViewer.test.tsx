@@ -10,6 +10,8 @@ interface FakeBook {
   resolveReady: () => void;
   loaded: { metadata: Promise<{ title?: string }>; navigation: Promise<{ toc: unknown[] }> };
   rendition: FakeRendition;
+  spine: { hooks: { content: { register: (hook: (doc: Document) => void) => void } }; get: (index: number) => { href: string } | null };
+  spineHooks: Array<(doc: Document) => void>;
   renderOptions?: Record<string, unknown>;
   destroyed: boolean;
   on: (event: string, listener: (value: unknown) => void) => void;
@@ -22,6 +24,9 @@ interface FakeRendition {
   fontSizes: string[];
   relocated?: (location: unknown) => void;
   themes: { default: (styles: unknown) => void; fontSize: (size: string) => void };
+  hooks: { content: { register: (hook: (contents: { document: Document; sectionIndex: number }) => void) => void } };
+  contentHooks: Array<(contents: { document: Document; sectionIndex: number }) => void>;
+  getContents: () => unknown[];
   on: (event: string, listener: (location: unknown) => void) => void;
   display: (href?: string) => Promise<void>;
   prev: () => Promise<void>;
@@ -37,6 +42,9 @@ function fakeBook(data: ArrayBuffer): FakeBook {
     styles: null,
     fontSizes: [],
     themes: { default: (styles) => void (rendition.styles = styles), fontSize: (size) => void rendition.fontSizes.push(size) },
+    hooks: { content: { register: (hook) => void rendition.contentHooks.push(hook) } },
+    contentHooks: [],
+    getContents: () => [],
     on: (event, listener) => {
       if (event === "relocated") rendition.relocated = listener;
     },
@@ -55,6 +63,11 @@ function fakeBook(data: ArrayBuffer): FakeBook {
       navigation: Promise.resolve({ toc: [{ id: "c1", href: "ch1.xhtml", label: " Chapter One ", subitems: [] }] }),
     },
     rendition,
+    spine: {
+      hooks: { content: { register: (hook) => void book.spineHooks.push(hook) } },
+      get: (index) => (index === 1 ? { href: "Text/ch2.xhtml" } : null),
+    },
+    spineHooks: [],
     destroyed: false,
     on: (event, listener) => void (book.listeners[event] = listener),
     renderTo: (_element, options) => {
@@ -67,6 +80,8 @@ function fakeBook(data: ArrayBuffer): FakeBook {
   return book;
 }
 vi.mock("epubjs", () => ({ default: (data: ArrayBuffer) => fakeBook(data) }));
+const openExternal = vi.fn((_url: string) => Promise.resolve());
+vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
 
 import "../i18n";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -99,8 +114,8 @@ describe("EpubViewer", () => {
     expect(books[0].text).toBe("book one");
     expect(onBookTitle).toHaveBeenCalledWith("A Small Book");
     expect(onTocLoad).toHaveBeenCalledWith([{ id: "c1", href: "ch1.xhtml", label: " Chapter One ", subitems: [] }]);
-    // Scripts stay off even with the setting on: the reader's frames share the page's origin.
-    expect(books[0].renderOptions).toEqual({ width: "100%", height: "100%", spread: "none", flow: "scrolled-doc", allowScriptedContent: false });
+    // The frames run the page's link handlers; the book's own scripts are kept out of each chapter.
+    expect(books[0].renderOptions).toEqual({ width: "100%", height: "100%", spread: "none", flow: "scrolled-doc", allowScriptedContent: true });
     expect(books[0].rendition.fontSizes).toEqual(["113%"]);
     expect(books[0].rendition.calls).toEqual(["display first"]);
     expect(screen.queryByText("Loading EPUB...")).toBeNull();
@@ -160,5 +175,36 @@ describe("EpubViewer", () => {
     act(() => useSettingsStore.setState({ fontSize: 20, fontFamilyDocument: "Test Serif" }));
     expect(books[0].rendition.fontSizes.at(-1)).toBe("125%");
     expect((books[0].rendition.styles as { body: Record<string, string> }).body["font-family"]).toBe("Test Serif");
+  });
+
+  it("keeps a chapter's links inside the book and sends web and mail links to the desktop", async () => {
+    renderViewer(epub("linked book"));
+    books[0].resolveReady();
+    await flush();
+    const chapter = new DOMParser().parseFromString(
+      `<html xmlns="http://www.w3.org/1999/xhtml"><head><title>2</title><script>parent.x = 1</script></head><body onload="go()">
+        <p><a href="ch3.xhtml#end"><em>on</em></a> <a href="#note">note</a> <a href="../Notes/n.xhtml">up</a>
+        <a href="https://example.org/">web</a> <a href="mailto:ann@example.org">mail</a> <a href="javascript:go()">bad</a></p></body></html>`,
+      "application/xhtml+xml",
+    );
+    for (const hook of books[0].spineHooks) hook(chapter);
+    expect(chapter.querySelector("script")).toBeNull();
+    expect(chapter.body.hasAttribute("onload")).toBe(false);
+    expect(chapter.head.firstElementChild?.getAttribute("http-equiv")).toBe("Content-Security-Policy");
+    for (const hook of books[0].rendition.contentHooks) hook({ document: chapter, sectionIndex: 1 });
+
+    const clicked = [...chapter.querySelectorAll("a")].map((link) => {
+      const event = new MouseEvent("click", { bubbles: true, cancelable: true, button: 0 });
+      (link.firstElementChild ?? link).dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+    await flush();
+    expect(clicked).toEqual([true, true, true, true, true, true]);
+    expect(books[0].rendition.calls.filter((call) => call !== "display first")).toEqual([
+      "display Text/ch3.xhtml#end",
+      "display Text/ch2.xhtml#note",
+      "display Notes/n.xhtml",
+    ]);
+    expect(openExternal.mock.calls).toEqual([["https://example.org/"], ["mailto:ann@example.org"]]);
   });
 });

@@ -10,6 +10,8 @@ import { BookOpenIcon, FailureView, Spinner } from "./ImageIcons";
 import { dataUrlBytes } from "./PdfBytes";
 import { isTextInputTarget } from "./PdfNavigation";
 import { bookFontSize, bookStyles, chapterLabelAt, toTocItems } from "./EpubToc";
+import { containChapter, decoded, epubLinkTarget, linkAddress, linkOf } from "./EpubLinks";
+import { openExternal } from "../lib/shell";
 import type { EpubChapterState, EpubTocItem } from "./EpubToc";
 
 export interface EpubHandle {
@@ -34,6 +36,49 @@ function rootVariable(name: string): string {
 function applyTypography(rendition: Rendition, fontFamilyDocument: string, lineHeight: number, fontSize: number) {
   rendition.themes.default(bookStyles(rootVariable, { fontFamilyDocument, lineHeight }));
   rendition.themes.fontSize(bookFontSize(fontSize));
+}
+
+interface ChapterContents {
+  document: Document;
+  sectionIndex: number;
+}
+
+/**
+ * Shows a place of the book. The reader scrolls to a fragment before the chapter has its full
+ * height in the scrolled flow, so the target is brought into view once it is laid out.
+ */
+async function showInBook(rendition: Rendition, href: string) {
+  await rendition.display(href);
+  const hash = href.indexOf("#");
+  if (hash < 0) return;
+  const id = decoded(href.slice(hash + 1));
+  const shown = rendition.getContents() as unknown as ChapterContents[] | ChapterContents;
+  requestAnimationFrame(() => {
+    for (const contents of Array.isArray(shown) ? shown : [shown]) contents.document?.getElementById(id)?.scrollIntoView({ block: "start" });
+  });
+}
+
+/**
+ * Follows the links of every chapter the rendition lays out: inside the book through the reader,
+ * web and mail addresses on the desktop, and never by navigating the chapter's frame.
+ */
+function keepLinksInBook(book: Book, rendition: Rendition, isCancelled: () => boolean) {
+  (rendition.hooks.content as unknown as { register: (hook: (contents: ChapterContents) => void) => void }).register((contents) => {
+    const onClick = (event: MouseEvent) => {
+      const link = linkOf(event.target);
+      if (!link) return;
+      // Before the reader's own handlers, which would leave absolute links to open a window.
+      event.preventDefault();
+      event.stopPropagation();
+      if (event.type !== "click" || event.button !== 0 || isCancelled()) return;
+      const section = book.spine.get(contents.sectionIndex) as { href?: string } | null;
+      const target = epubLinkTarget(linkAddress(link) ?? "", section?.href ?? "");
+      if (target.kind === "web") void openExternal(target.url).catch(() => {});
+      else if (target.kind === "book") void showInBook(rendition, target.href).catch(() => {});
+    };
+    contents.document.addEventListener("click", onClick, true);
+    contents.document.addEventListener("auxclick", onClick, true);
+  });
 }
 
 /** Resolves when the book is ready, rejects when it cannot be opened (the reader only reports that as an event). */
@@ -81,6 +126,7 @@ export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapt
     let shown: Rendition | null = null;
     const load = async () => {
       book = ePub(dataUrlBytes(src).buffer, { openAs: "binary", replacements: "blobUrl" });
+      (book.spine.hooks.content as unknown as { register: (hook: (doc: Document) => void) => void }).register((doc) => containChapter(doc));
       await bookReady(book);
       if (cancelled) return;
       const metadata = await book.loaded.metadata;
@@ -91,10 +137,14 @@ export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapt
       const toc = toTocItems(navigation?.toc);
       callbacks.current.onTocLoad?.(toc);
       // Book scripts would run with the page's own rights (the reader's frames share its origin),
-      // so they never run.
-      shown = book.renderTo(target, { width: "100%", height: "100%", spread: "none", flow: "scrolled-doc", allowScriptedContent: false });
+      // so they never run: every chapter carries a policy that refuses all script and loses its
+      // scripts before it is shown. The frames themselves may run script only so that the page's
+      // own link handlers work inside them (a frame without it runs no handler at all, and its
+      // links would navigate it away from the book).
+      shown = book.renderTo(target, { width: "100%", height: "100%", spread: "none", flow: "scrolled-doc", allowScriptedContent: true });
       const { fontFamilyDocument, lineHeight, fontSize } = typography.current;
       applyTypography(shown, fontFamilyDocument, lineHeight, fontSize);
+      keepLinksInBook(book, shown, () => cancelled);
       shown.on("relocated", (location: Location) => {
         if (cancelled) return;
         callbacks.current.onChapterChange?.({
