@@ -13,7 +13,7 @@ import { fileURLToPath } from "node:url";
 
 import { recordingDesktop } from "./lib/desktop.mjs";
 import { sleep, waitUntil, withApp } from "./lib/index.mjs";
-import { activeTab, doubleClickRow, findBy, openStoredFolder, rowExists, tabIds } from "./lib/workspace.mjs";
+import { activeTab, doubleClickRow, findBy, openFromTree, openStoredFolder, rowExists, tabIds } from "./lib/workspace.mjs";
 
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), "fixtures/docview");
 const fixture = (name) => fs.readFileSync(path.join(fixtures, name), "utf8");
@@ -24,16 +24,6 @@ const docs = () => ({
   "docs/notas de reunión.md": fixture("notas de reunión.md"),
   "docs/pipeline.md": fixture("pipeline.md"),
 });
-
-// Opens the project folder `docs` and the file `rel` in it from the tree.
-async function openFromTree(app, rel) {
-  await openStoredFolder(app, path.join(app.dirs.files, "docs"));
-  const file = app.files[`docs/${rel}`];
-  await waitUntil(() => rowExists(app, file), { timeout: 15000, message: `the tree row of ${rel}` });
-  await doubleClickRow(app, file);
-  await waitUntil(async () => (await activeTab(app)) === file, { timeout: 15000, message: `the tab of ${rel}` });
-  return file;
-}
 
 const waitForMarkdown = (app, text) =>
   waitUntil(

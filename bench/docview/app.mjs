@@ -1,6 +1,8 @@
 // Opens the fixtures in the real program as a user does (a stored folder, a double click on the
 // file's row in the tree) and times the content panel until the document is on screen.
+import fs from "node:fs";
 import path from "node:path";
+import { residentMiB, webProcessOf } from "./memory.mjs";
 
 // In the page: double-clicks the row, reports the first frame laid out with the viewer's text in
 // it, and keeps watching until a frame is laid out with the whole document rendered.
@@ -13,13 +15,21 @@ const OPEN_AND_TIME = `
     ? document.querySelectorAll('.markdown-preview h2').length >= sections
     : document.querySelector('.code-viewer-text code.hljs') !== null;
   window.__benchWhole = null;
+  // A heartbeat: the longest gap between its beats is the longest task the page ran meanwhile.
+  window.__benchLongest = 0;
+  let beat = performance.now();
+  const heartbeat = setInterval(() => {
+    const now = performance.now();
+    window.__benchLongest = Math.max(window.__benchLongest, now - beat);
+    beat = now;
+  }, 10);
   const start = performance.now();
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
     document.body.getBoundingClientRect();
     resolve(performance.now() - start);
   }));
   const watchWhole = () => {
-    if (whole()) frame().then((ms) => { window.__benchWhole = ms; });
+    if (whole()) frame().then((ms) => { clearInterval(heartbeat); window.__benchWhole = ms; });
     else setTimeout(watchWhole, 20);
   };
   let seen = false;
@@ -54,7 +64,12 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
       });
       const firsts = [];
       const completes = [];
+      const longest = [];
+      const memory = [];
+      const launcher = Number(fs.readFileSync(app.env.ZUNTA_E2E_STATUS + ".pid", "utf8"));
+      const web = webProcessOf(launcher);
       for (let run = 0; run < runs; run += 1) {
+        const before = web ? residentMiB(web) : Number.NaN;
         const first = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
         if (first.error) throw new Error(first.error);
         // Polled from outside: the page may stay busy longer than one command should wait.
@@ -62,11 +77,21 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         if (verbose) console.error(`app ${kind} run ${run + 1}: first frame ${first.ms.toFixed(0)} ms, whole ${complete.toFixed(0)} ms`);
         firsts.push(first.ms);
         completes.push(complete);
+        longest.push(await app.execute("return window.__benchLongest;"));
+        const whole = web ? residentMiB(web) : Number.NaN;
+        // Closed at once after the document is whole.
         await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
         await waitUntil(() => app.execute("return document.querySelector('[role=tab]') === null;"), { timeout: 60000, message: "the tab to close" });
-        await sleep(500);
+        // The engine gives memory back when its collector runs: the least seen within 20 s.
+        let after = Number.POSITIVE_INFINITY;
+        for (let wait = 0; wait < 20; wait += 1) {
+          await sleep(1000);
+          after = Math.min(after, web ? residentMiB(web) : Number.NaN);
+        }
+        memory.push({ before, whole, after });
+        if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms, memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB`);
       }
-      results[kind] = { firsts, completes };
+      results[kind] = { firsts, completes, longest, memory };
     }
   } finally {
     await app.stop();

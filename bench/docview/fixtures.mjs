@@ -53,3 +53,11 @@ export function codeFixture(targetBytes = 5 * 1024 * 1024) {
   }
   return lines.join("\n") + "\n";
 }
+
+// Hostile documents: deep nesting that a parser may take long over or refuse.
+export function hostileFixtures() {
+  return {
+    "brackets.md": `${"[".repeat(20000)}deep${"]".repeat(20000)}\n`,
+    "quotes.md": `${"> ".repeat(3000)}deep\n`,
+  };
+}

@@ -6,7 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { measureApp } from "./app.mjs";
-import { codeFixture, markdownFixture } from "./fixtures.mjs";
+import { codeFixture, hostileFixtures, markdownFixture } from "./fixtures.mjs";
 import { MINIBROWSER, buildPages, children, ensureDisplay, freePort, median, serve, sleep, start, webdriver } from "../lib/webkit.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -19,7 +19,7 @@ const BINARY = process.env.BENCH_BINARY ?? path.resolve(here, "../..", process.a
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-bench-docview-"));
   try {
-    const fixtures = { "doc.md": markdownFixture(), "big.ts": codeFixture() };
+    const fixtures = { "doc.md": markdownFixture(), "big.ts": codeFixture(), ...hostileFixtures() };
     buildPages(here, path.join(work, "dist"));
     const server = await serve(path.join(work, "dist"), fixtures);
     const site = `http://127.0.0.1:${server.address().port}`;
@@ -43,9 +43,11 @@ async function main() {
     await webdriver(base, "POST", `${route}/timeouts`, { script: 3600000, pageLoad: 60000 });
     await webdriver(base, "POST", `${route}/window/rect`, { width: 1200, height: 900 }).catch(() => {});
 
-    const measure = async (page, kind, query = "", runs = RUNS) => {
+    const measure = async (page, kind, query = "", runs = RUNS, name = undefined) => {
       const times = [];
       const completes = [];
+      const floors = [];
+      const longest = [];
       let nodes = 0;
       for (let run = 0; run < runs; run += 1) {
         await webdriver(base, "POST", `${route}/url`, { url: `${site}/${page}.html${query}` });
@@ -60,19 +62,21 @@ async function main() {
         }
         const result = await webdriver(base, "POST", `${route}/execute/async`, {
           script: "const done = arguments[arguments.length - 1]; window.runBench(arguments[0]).then(done, (e) => done({ error: String(e) }));",
-          args: [kind],
+          args: [kind, name],
         });
         if (result.error) throw new Error(`${page} ${kind}: ${result.error}`);
         if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)`);
         times.push(result.ms);
         completes.push(result.complete ?? result.ms);
+        if (result.floor !== undefined) floors.push(result.floor);
+        if (result.longest !== undefined) longest.push(result.longest);
         nodes = result.nodes;
       }
-      return { ms: median(times), complete: median(completes), nodes };
+      return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null };
     };
 
     const kinds = (process.env.BENCH_KINDS ?? "markdown,code").split(",");
-    const parts = (process.env.BENCH_PARTS ?? "bare,viewer,program").split(",");
+    const parts = (process.env.BENCH_PARTS ?? "bare,viewer,hostile,program").split(",");
     const rows = [
       ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
       ["Code viewer 5 MB TypeScript", "code", "big.ts", 2000],
@@ -87,6 +91,10 @@ async function main() {
         markdownIt: bare ? await measure("bare", kind, "?engine=markdown-it", BASELINE_RUNS) : null,
         ours: parts.includes("viewer") ? await measure("ours", kind) : null,
       };
+    }
+    const hostile = {};
+    if (parts.includes("hostile") && kinds.includes("markdown")) {
+      for (const name of Object.keys(hostileFixtures())) hostile[name] = await measure("ours", "markdown", "", 1, name);
     }
     let stages = null;
     if (process.env.BENCH_STAGES && kinds.includes("markdown")) {
@@ -114,11 +122,26 @@ async function main() {
         console.log(`  bare markdown-it page    first frame ${ms(markdownIt.ms)} (${markdownIt.nodes} elements)`);
       }
       if (ours) console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements)`);
+      if (ours?.floor) {
+        console.log(`  floor: final markup laid out alone ${ms(ours.floor)}; viewer whole ${(ours.complete / ours.floor).toFixed(2)}x the floor (target 3x: ${ours.complete <= 3 * ours.floor ? "met" : "MISSED"})`);
+      }
+      if (ours?.longest) console.log(`  viewer alone, longest main-thread task ${ms(ours.longest)} (${(ours.longest / 100).toFixed(2)}x the 100 ms limit)`);
       if (app) {
         const first = median(app[kind].firsts);
         console.log(`  program, opened in tree  first frame ${ratio(first)}, whole ${ratio(median(app[kind].completes))}`);
         console.log(`  target ${ms(target)} to the first frame in the program: ${first <= target ? "met" : "MISSED"}`);
+        if (kind === "markdown" && ours?.floor) console.log(`  program whole ${(median(app[kind].completes) / ours.floor).toFixed(2)}x the floor`);
+        if (app[kind].longest) {
+          const longest = Math.max(...app[kind].longest);
+          console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
+        }
+        for (const [run, { before, whole, after }] of (app[kind].memory ?? []).entries()) {
+          console.log(`  program, web process resident memory run ${run + 1}: ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole, ${after.toFixed(0)} MiB after closing (${(after - before).toFixed(0)} MiB held; limit 150: ${after - before <= 150 ? "met" : "MISSED"})`);
+        }
       }
+    }
+    for (const [name, result] of Object.entries(hostile)) {
+      console.log(`Hostile ${name}: viewer alone whole ${ms(result.complete)}, longest main-thread task ${ms(result.longest)} (${(result.longest / 250).toFixed(2)}x the 250 ms limit)`);
     }
     if (stages) {
       console.log("Markdown 1 MB step by step (one run, leading blocks in a fresh page, then the whole):");

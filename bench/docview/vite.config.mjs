@@ -10,6 +10,17 @@ export default {
   plugins: [react(), tailwindcss()],
   // As in the interface's own build.
   resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: path.join(here, "../../ui/document/markdown/editMap.ts") }] },
+  // As in the interface's own build: a worker reads HTML fragments and entities without a DOM.
+  worker: {
+    plugins: () => [
+      {
+        name: "html-without-dom",
+        enforce: "pre",
+        resolveId: (id) =>
+          ["hast-util-from-html-isomorphic", "decode-named-character-reference"].includes(id) ? path.join(here, "../../ui/node_modules", id, "index.js") : null,
+      },
+    ],
+  },
   logLevel: "warn",
   build: {
     outDir: process.env.BENCH_OUT,

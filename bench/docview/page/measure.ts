@@ -6,16 +6,20 @@ export interface BenchResult {
   /** Until everything is rendered, where the page paints in steps. */
   complete?: number;
   nodes: number;
+  /** The longest gap between beats of a 10 ms heartbeat while rendering. */
+  longest?: number;
+  /** The final markup alone set into an empty container and laid out. */
+  floor?: number;
 }
 
 declare global {
   interface Window {
-    runBench: (kind: "markdown" | "code") => Promise<BenchResult>;
+    runBench: (kind: "markdown" | "code", name?: string) => Promise<BenchResult>;
   }
 }
 
-export async function fetchFixture(kind: "markdown" | "code"): Promise<string> {
-  const response = await fetch(kind === "markdown" ? "/fixtures/doc.md" : "/fixtures/big.ts");
+export async function fetchFixture(kind: "markdown" | "code", name?: string): Promise<string> {
+  const response = await fetch(`/fixtures/${name ?? (kind === "markdown" ? "doc.md" : "big.ts")}`);
   return response.text();
 }
 

@@ -4,11 +4,14 @@ import "../../../ui/styles.css";
 import { MarkdownViewer } from "../../../ui/document/markdown/MarkdownViewer";
 import { CodeViewer } from "../../../ui/viewers/CodeViewer";
 import { nextFrame, fetchFixture } from "./measure";
+import { layoutFloor, startHeartbeat } from "./floor";
 
-window.runBench = async (kind) => {
-  const text = await fetchFixture(kind);
+window.runBench = async (kind, name) => {
+  const text = await fetchFixture(kind, name);
   const host = document.getElementById("root")!;
+  host.replaceChildren();
   const root = createRoot(host);
+  const heartbeat = startHeartbeat();
   const start = performance.now();
   flushSync(() => {
     root.render(
@@ -29,8 +32,16 @@ window.runBench = async (kind) => {
   // Then until the whole document is on screen: every section heading, or the coloured code.
   const sections = (text.match(/^## /gm) ?? []).length;
   const done = () =>
-    kind === "markdown" ? host.querySelectorAll(".markdown-preview h2").length >= sections : host.querySelector("code.hljs") !== null;
+    kind === "markdown"
+      ? host.querySelectorAll(".markdown-preview h2").length >= sections && host.querySelector(".markdown-preview[aria-busy]") === null
+      : host.querySelector("code.hljs") !== null;
   while (!done()) await new Promise((resolve) => setTimeout(resolve, 20));
   await nextFrame();
-  return { ms, built, complete: performance.now() - start, nodes: host.getElementsByTagName("*").length };
+  const complete = performance.now() - start;
+  const longest = heartbeat.stop();
+  const nodes = host.getElementsByTagName("*").length;
+  if (kind !== "markdown") return { ms, built, complete, nodes, longest };
+  const markup = host.innerHTML;
+  root.unmount();
+  return { ms, built, complete, nodes, longest, floor: await layoutFloor(host, markup) };
 };

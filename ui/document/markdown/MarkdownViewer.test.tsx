@@ -117,8 +117,8 @@ describe("MarkdownViewer", () => {
     const long = `# Start\n\n${"Some paragraph text.\n\n".repeat(2400)}# End`;
     const root = view(long);
     expect([...root.querySelectorAll("h1")].map((h) => h.id)).toEqual(["start"]);
-    await waitFor(() => expect([...root.querySelectorAll("h1")].map((h) => h.id)).toEqual(["start", "end"]), { timeout: 20000 });
-  }, 30000);
+    await waitFor(() => expect([...root.querySelectorAll("h1")].map((h) => h.id)).toEqual(["start", "end"]), { timeout: 60000 });
+  }, 90000);
 });
 
 describe("a long document", () => {

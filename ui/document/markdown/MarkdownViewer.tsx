@@ -1,8 +1,9 @@
-import { Children, isValidElement, memo, useLayoutEffect, useMemo, useState } from "react";
+import { Children, isValidElement, memo, useEffect, useLayoutEffect, useMemo, useState } from "react";
 import type { ComponentPropsWithoutRef, MouseEvent, ReactElement, ReactNode } from "react";
-import Markdown from "react-markdown";
+import { Fragment, jsx, jsxs } from "react/jsx-runtime";
+import { toJsxRuntime } from "hast-util-to-jsx-runtime";
 import type { Components, ExtraProps } from "react-markdown";
-import type { Element } from "hast";
+import type { Element, RootContent } from "hast";
 import { useShallow } from "zustand/react/shallow";
 import "katex/dist/katex.min.css";
 import "./markdown.css";
@@ -12,9 +13,8 @@ import { followLink } from "../documentLinks";
 import { FrontMatterPanel } from "./FrontMatterPanel";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
-import { leadingBlocks } from "./leadingBlocks";
-import { usePaintedSince } from "../usePaintedSince";
-import { REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "./pipeline";
+import { useRenderedSlices } from "./useRenderedSlices";
+import { forgetHeadings } from "./pipeline";
 
 export interface MarkdownViewerProps {
   content: string;
@@ -63,7 +63,7 @@ function TaskListItem({ children, className, node: _node, ...rest }: WithNode<"l
   );
 }
 
-function makeComponents(currentFilePath: string | undefined): Components {
+export function makeComponents(currentFilePath: string | undefined): Components {
   return {
     a({ href, children, node: _node, ...rest }) {
       if (!href) return <a {...rest}>{children}</a>;
@@ -97,23 +97,12 @@ function makeComponents(currentFilePath: string | undefined): Components {
   };
 }
 
-const RenderedMarkdown = memo(function RenderedMarkdown({ source, currentFilePath }: { source: string; currentFilePath?: string }) {
-  const components = useMemo(() => makeComponents(currentFilePath), [currentFilePath]);
-  return (
-    <Markdown
-      remarkPlugins={REMARK_PLUGINS}
-      rehypePlugins={REHYPE_PLUGINS}
-      remarkRehypeOptions={REMARK_REHYPE_OPTIONS}
-      components={components}
-    >
-      {source}
-    </Markdown>
-  );
-});
+const JSX_OPTIONS = { Fragment, jsx, jsxs, ignoreInvalidStyle: true, passKeys: true, passNode: true } as const;
 
-// A document longer than this paints its first blocks at once and the rest right after; 8 KB
-// fills a tall window with dense prose and keeps that first frame short.
-const FIRST_PAINT_LIMIT = 8 * 1024;
+/** One slice of the document's top-level nodes, made into elements once. */
+const Slice = memo(function Slice({ nodes, components }: { nodes: RootContent[]; components: Components }) {
+  return toJsxRuntime({ type: "root", children: nodes }, { ...JSX_OPTIONS, components });
+});
 
 interface ProgressiveMarkdownProps {
   source: string;
@@ -121,13 +110,20 @@ interface ProgressiveMarkdownProps {
   onBusy: (busy: boolean) => void;
 }
 
-/** On mount, paints the leading blocks of a long text first; afterwards renders every text whole. */
+/** The document's slices as they are committed; a render that failed reaches the error boundary. */
 function ProgressiveMarkdown({ source, currentFilePath, onBusy }: ProgressiveMarkdownProps) {
-  const initial = useMemo(() => leadingBlocks(source, FIRST_PAINT_LIMIT), [source]);
-  const [startedLong] = useState(() => initial !== source);
-  const painted = usePaintedSince("first", startedLong);
-  useLayoutEffect(() => onBusy(!painted), [painted, onBusy]);
-  return <RenderedMarkdown source={painted ? source : initial} currentFilePath={currentFilePath} />;
+  const components = useMemo(() => makeComponents(currentFilePath), [currentFilePath]);
+  const { slices, busy, error, provisional } = useRenderedSlices(source);
+  useLayoutEffect(() => onBusy(busy), [busy, onBusy]);
+  if (error !== null) throw new Error(error);
+  if (provisional !== null) return <pre className="md-provisional">{provisional}</pre>;
+  return (
+    <>
+      {slices.map((slice) => (
+        <Slice key={slice.key} nodes={slice.nodes} components={components} />
+      ))}
+    </>
+  );
 }
 
 export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps) {
@@ -142,8 +138,9 @@ export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps
     const parsed = /^---\r?\n/.test(content) ? parseFrontMatter(content) : { frontmatter: null, body: content };
     return { frontmatter: parsed.frontmatter, source: convertBlockMarkup(parsed.body) };
   }, [content]);
-  // Busy while only the leading blocks of a long text are shown.
+  // Busy until the whole text is on the page.
   const [busy, setBusy] = useState(false);
+  useEffect(() => () => forgetHeadings(source), [source]);
   return (
     <div
       className="markdown-preview"

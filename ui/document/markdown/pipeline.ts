@@ -1,6 +1,5 @@
 import type { Element, Root as HastRoot } from "hast";
 import type { PluggableList } from "unified";
-import type { VFile } from "vfile";
 import remarkGfm from "remark-gfm";
 import remarkGemoji from "remark-gemoji";
 import remarkMath from "remark-math";
@@ -18,6 +17,7 @@ import { rehypeKatexMemo } from "./rehypeKatexMemo";
 import { MARKDOWN_SANITIZE_SCHEMA } from "./sanitizeSchema";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
+import { rehypeFlagRawIds, rehypeNotePipelineIds } from "./rawIds";
 
 export const REMARK_PLUGINS: PluggableList = [
   remarkHeadingId,
@@ -39,8 +39,8 @@ export interface RenderedHeading {
   line: string | null;
 }
 
-// The last few heading lists, keyed by the Markdown text that produced them, so the table of
-// contents can reuse what the viewer has just rendered instead of running the pipeline again.
+// The heading lists of the texts on view, keyed by the Markdown text that produced them, so the
+// table of contents can reuse what the viewer has rendered instead of running the pipeline again.
 const headingCache = new Map<string, RenderedHeading[]>();
 const HEADING_CACHE_SIZE = 8;
 
@@ -56,6 +56,11 @@ export function rememberHeadings(source: string, headings: RenderedHeading[]): v
 
 export function cachedHeadings(source: string): RenderedHeading[] | undefined {
   return headingCache.get(source);
+}
+
+/** Lets go of a text's headings (and of the text itself, their key) once its view is gone. */
+export function forgetHeadings(source: string): void {
+  headingCache.delete(source);
 }
 
 const HEADING_TAGS = new Set(["h1", "h2", "h3", "h4", "h5", "h6"]);
@@ -74,25 +79,20 @@ export function collectHeadings(tree: HastRoot, source: string): RenderedHeading
   return headings;
 }
 
-function rehypeRememberHeadings() {
-  return (tree: HastRoot, file: VFile) => {
-    const source = String(file.value ?? "");
-    rememberHeadings(source, collectHeadings(tree, source));
-  };
-}
-
 /** The plugins up to heading ids: what decides every heading's id. */
 export const REHYPE_ID_PLUGINS: PluggableList = [
   // Alerts first, so block quotes written as raw HTML stay quotes.
   [rehypeGithubAlerts, {}],
+  rehypeNotePipelineIds,
   rehypeRaw,
+  rehypeFlagRawIds,
   [rehypeSanitize, MARKDOWN_SANITIZE_SCHEMA],
   // KaTeX before slugs: a heading's slug includes its rendered math.
   rehypeKatexMemo,
   rehypeSlug,
 ];
 
-export const REHYPE_PLUGINS: PluggableList = [...REHYPE_ID_PLUGINS, rehypeHighlight, rehypeRememberHeadings];
+export const REHYPE_PLUGINS: PluggableList = [...REHYPE_ID_PLUGINS, rehypeHighlight];
 
 /** The text the Markdown renderer parses: the body after front matter, with block markup converted. */
 export function markdownSource(content: string): string {

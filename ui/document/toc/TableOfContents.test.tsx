@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { TableOfContents } from "./TableOfContents";
 import { useSettingsStore } from "../../stores/settingsStore";
 
@@ -18,7 +18,7 @@ describe("TableOfContents", () => {
     expect(container.innerHTML).toBe("");
   });
 
-  it("indents from the shallowest level and scrolls to the rendered id", () => {
+  it("indents from the shallowest level and scrolls to the rendered id", async () => {
     useSettingsStore.setState({ tocVisible: true, tocMaxLevel: 3 });
     const target = document.createElement("h2");
     target.id = "intro-1";
@@ -31,7 +31,7 @@ describe("TableOfContents", () => {
     const rows = [...aside.querySelectorAll("li")].map((li) => (li as HTMLElement).style.paddingLeft);
     expect(rows).toEqual(["0px", "16px", "0px"]);
     fireEvent.click(screen.getAllByTitle("Intro")[1]);
-    expect(scroll).toHaveBeenCalledWith({ behavior: "smooth", block: "start" });
+    await waitFor(() => expect(scroll).toHaveBeenCalledWith({ behavior: "smooth", block: "start" }));
   });
 
   it("draws only the entries in view of a long list, at their places, and follows scrolling", () => {

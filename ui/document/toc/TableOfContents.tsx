@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
-import { extractTocEntries, matchTargets, renderedHeadings } from "./headings";
+import { extractTocEntries, matchTargets, renderedHeadingsLater } from "./headings";
 import "./toc.css";
 
 export interface TableOfContentsProps {
@@ -40,9 +40,14 @@ export function TableOfContents({ content, width = 256 }: TableOfContentsProps) 
 
   const scrollTo = (index: number) => {
     // Ids are resolved on demand: usually the viewer has already recorded them for this text.
-    const target = matchTargets(entries, renderedHeadings(content))[index];
-    if (target === null || target === undefined) return;
-    document.getElementById(target)?.scrollIntoView({ behavior: "smooth", block: "start" });
+    void renderedHeadingsLater(content).then(
+      (headings) => {
+        const target = matchTargets(entries, headings)[index];
+        if (target === null || target === undefined) return;
+        document.getElementById(target)?.scrollIntoView({ behavior: "smooth", block: "start" });
+      },
+      () => {},
+    );
   };
 
   return (

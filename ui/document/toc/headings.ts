@@ -1,18 +1,8 @@
-import { unified } from "unified";
-import remarkParse from "remark-parse";
-import remarkRehype from "remark-rehype";
-import type { Root as HastRoot } from "hast";
 import { frontMatterLength } from "../markdown/frontMatter";
-import {
-  cachedHeadings,
-  collectHeadings,
-  markdownSource,
-  REHYPE_ID_PLUGINS,
-  REMARK_PLUGINS,
-  REMARK_REHYPE_OPTIONS,
-  rememberHeadings,
-} from "../markdown/pipeline";
+import { cachedHeadings, markdownSource } from "../markdown/pipeline";
 import type { RenderedHeading } from "../markdown/pipeline";
+import { renderHeadings } from "../markdown/renderTree";
+import { submit } from "../markdown/renderService";
 
 export interface TocEntry {
   level: number;
@@ -61,22 +51,26 @@ export function extractTocEntries(content: string, maxLevel: number): TocEntry[]
   return entries;
 }
 
-const idProcessor = unified()
-  .use(remarkParse)
-  .use(REMARK_PLUGINS)
-  .use(remarkRehype, REMARK_REHYPE_OPTIONS)
-  .use(REHYPE_ID_PLUGINS)
-  .freeze();
-
 /** The headings the viewer renders for a document, in order, with their ids. */
 export function renderedHeadings(content: string): RenderedHeading[] {
   const source = markdownSource(content);
+  return cachedHeadings(source) ?? renderHeadings(source);
+}
+
+/**
+ * The same, off the page's thread when the viewer has not recorded them (a long document takes
+ * as long to run through the heading steps as to render).
+ */
+export function renderedHeadingsLater(content: string): Promise<RenderedHeading[]> {
+  const source = markdownSource(content);
   const cached = cachedHeadings(source);
-  if (cached) return cached;
-  const tree = idProcessor.runSync(idProcessor.parse(source), source) as HastRoot;
-  const headings = collectHeadings(tree, source);
-  rememberHeadings(source, headings);
-  return headings;
+  if (cached) return Promise.resolve(cached);
+  return new Promise((resolve, reject) => {
+    submit({ type: "headings", source }, (reply) => {
+      if (reply.type === "done") resolve(reply.headings);
+      else if (reply.type === "error") reject(new Error(reply.message));
+    });
+  });
 }
 
 /**

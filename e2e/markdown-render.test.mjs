@@ -1,0 +1,86 @@
+// Markdown in the real program, rendered off the page's thread: hostile documents leave the
+// window answering and show their text, a document's layers stay inside the document, and ids
+// from its raw HTML never take the page's own.
+import assert from "node:assert/strict";
+import test from "node:test";
+
+import { waitUntil, withApp } from "./lib/index.mjs";
+import { openFromTree } from "./lib/workspace.mjs";
+
+const rendered = (app, text, timeout = 120000) =>
+  waitUntil(
+    () => app.execute("return document.querySelector('.themed-content .markdown-preview:not([aria-busy])')?.innerText.includes(arguments[0]) ?? false;", text),
+    { timeout, message: `the document rendered, showing "${text}"` },
+  );
+
+// A heartbeat in the page: the longest gap between beats of a 10 ms timer.
+const startHeartbeat = (app) =>
+  app.execute(`
+    window.__longest = 0;
+    let beat = performance.now();
+    window.__beats = setInterval(() => {
+      const now = performance.now();
+      window.__longest = Math.max(window.__longest, now - beat);
+      beat = now;
+    }, 10);`);
+const stopHeartbeat = (app) => app.execute("clearInterval(window.__beats); return window.__longest;");
+
+test("hostile nesting leaves the window answering and shows the document's text", async (t) => {
+  const files = {
+    "docs/brackets.md": `${"[".repeat(20000)}deep brackets${"]".repeat(20000)}\n`,
+    "docs/quotes.md": `${"> ".repeat(3000)}deep quotes\n`,
+  };
+  await withApp(t, { analytics: false, files }, async (app) => {
+    for (const [name, text] of [["brackets.md", "deep brackets"], ["quotes.md", "deep quotes"]]) {
+      await startHeartbeat(app);
+      await openFromTree(app, name);
+      // Commands keep being answered while the document is parsed.
+      const started = Date.now();
+      while (!(await app.execute("return document.querySelector('.markdown-preview:not([aria-busy])') !== null;"))) {
+        assert.ok(Date.now() - started < 120000, `${name} never finished`);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      await rendered(app, text);
+      const longest = await stopHeartbeat(app);
+      assert.ok(longest < 250, `${name}: the page stalled for ${Math.round(longest)} ms`);
+      await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
+    }
+  });
+});
+
+test("a document's fixed layers stay inside it and its raw ids never take the page's", async (t) => {
+  const files = {
+    "docs/layer.md": [
+      "# Layered",
+      "",
+      '<div style="position: fixed; inset: 0; z-index: 2147483647; background: rgb(255, 0, 0)">cover</div>',
+      "",
+      '<div id="zunta-print-content">forged print column</div>',
+      "",
+      "## Kept {#kept-id}",
+      "",
+    ].join("\n"),
+  };
+  await withApp(t, { analytics: false, files }, async (app) => {
+    await openFromTree(app, "layer.md");
+    await rendered(app, "cover", 30000);
+    const hits = await app.execute(`
+      const at = (element) => {
+        const box = element.getBoundingClientRect();
+        const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        return hit === null ? null : !!hit.closest('.markdown-preview');
+      };
+      return {
+        tabBar: at(document.querySelector('[role=tab]')),
+        sidebar: at(document.querySelector('[data-path]')),
+        document: at(document.querySelector('.themed-content')),
+      };`);
+    assert.deepEqual(hits, { tabBar: false, sidebar: false, document: true });
+    const ids = await app.execute(`return {
+      print: document.querySelectorAll('#zunta-print-content').length,
+      printHolds: document.getElementById('zunta-print-content')?.contains(document.querySelector('.markdown-preview')) ?? false,
+      kept: document.getElementById('kept-id')?.tagName ?? null,
+    };`);
+    assert.deepEqual(ids, { print: 1, printHolds: true, kept: "H2" });
+  });
+});

@@ -1,0 +1,168 @@
+import { useEffect, useState } from "react";
+import { flushSync } from "react-dom";
+import type { RootContent } from "hast";
+import { rememberHeadings } from "./pipeline";
+import { dropPageIds } from "./rawIds";
+import { weight } from "./renderTree";
+import { retainRenderer, setWorkerFactory, submit } from "./renderService";
+import type { RenderReply } from "./renderJob";
+
+if (typeof Worker !== "undefined") {
+  setWorkerFactory(() => import("./markdownWorker").then(({ startMarkdownWorker }) => startMarkdownWorker()));
+}
+
+// A document longer than this paints its first blocks at once and the rest right after; 8 KB
+// fills a tall window with dense prose and keeps that first frame short.
+export const FIRST_PAINT_LIMIT = 8 * 1024;
+// Each slice is sized so that making and committing it takes about this long.
+const SLICE_MS = 30;
+const FIRST_SLICE_WEIGHT = 1500;
+// Nothing to show after this long: the text is shown as it is until the render arrives.
+const PROVISIONAL_MS = 3000;
+const PROVISIONAL_CHARS = 16 * 1024;
+
+/** A render that has not ended in this long is given up: a minute, and five more per megabyte. */
+export function renderBound(source: string): number {
+  return 60_000 + (source.length / 1048576) * 300_000;
+}
+
+export interface Slice {
+  key: string;
+  nodes: RootContent[];
+}
+
+interface View {
+  source: string | null;
+  slices: Slice[];
+  complete: boolean;
+  error: string | null;
+  provisional: string | null;
+}
+
+const EMPTY: View = { source: null, slices: [], complete: false, error: null, provisional: null };
+
+/**
+ * The rendered slices of a Markdown source. The tree is made off the page's thread and handed
+ * over in parts; the parts are committed a slice at a time, each slice sized to a short task, so
+ * the window answers throughout. A long text shows its leading blocks until the whole has caught
+ * up with them. When the source changes, nothing more of the old render is committed; a finished
+ * old render stays on view until the new one has something to show, an unfinished one goes.
+ */
+export function useRenderedSlices(source: string): { slices: Slice[]; busy: boolean; error: string | null; provisional: string | null } {
+  const [view, setView] = useState<View>(EMPTY);
+  useEffect(() => retainRenderer(), []);
+
+  useEffect(() => {
+    let live = true;
+    const pending: RootContent[] = [];
+    const pendingEnds: number[] = [];
+    const committed: Slice[] = [];
+    let leadingEnd = -1;
+    let done = false;
+    let budget = FIRST_SLICE_WEIGHT;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    let shownAnything = false;
+    // Replies given while the effect itself runs (no worker) are shown with the effect's render.
+    let settingUp = true;
+    const commit = (next: Omit<View, "source">) => {
+      if (settingUp) show(next);
+      else flushSync(() => show(next));
+    };
+
+    const show = (next: Omit<View, "source">) => {
+      if (!live) return;
+      shownAnything = true;
+      setView({ source, ...next });
+    };
+
+    const step = () => {
+      timer = undefined;
+      if (!live) return;
+      if (pending.length === 0) {
+        if (done) commit({ slices: committed.slice(), complete: true, error: null, provisional: null });
+        return;
+      }
+      let take = 0;
+      if (leadingEnd >= 0) {
+        // The first slice of the whole replaces the leading blocks: it must reach as far.
+        while (take < pending.length && pendingEnds[take] < leadingEnd) take += 1;
+        if (take === pending.length && !done) return;
+        take = Math.min(pending.length, take + 1);
+      } else {
+        let load = 0;
+        while (take < pending.length && (take === 0 || load < budget)) load += weight(pending[take++]);
+      }
+      const nodes = pending.splice(0, take);
+      pendingEnds.splice(0, take);
+      dropPageIds(nodes);
+      committed.push({ key: `s${committed.length}`, nodes });
+      leadingEnd = -1;
+      const complete = done && pending.length === 0;
+      const started = performance.now();
+      commit({ slices: committed.slice(), complete, error: null, provisional: null });
+      const spent = performance.now() - started;
+      const load = nodes.reduce((sum, node) => sum + weight(node), 0);
+      if (spent > 0) budget = Math.max(200, Math.min(50_000, (load * SLICE_MS) / spent));
+      if (pending.length > 0) timer = setTimeout(step, 0);
+    };
+
+    const schedule = () => {
+      if (timer === undefined) timer = setTimeout(step, 0);
+    };
+
+    const onReply = (reply: RenderReply) => {
+      if (!live) return;
+      switch (reply.type) {
+        case "leading":
+          dropPageIds(reply.nodes);
+          leadingEnd = reply.end;
+          show({ slices: [{ key: "leading", nodes: reply.nodes }], complete: false, error: null, provisional: null });
+          return;
+        case "part":
+          pending.push(...reply.nodes);
+          pendingEnds.push(...reply.ends);
+          // The first slice goes on the page at once; the rest between frames.
+          if (committed.length === 0 && timer === undefined) step();
+          else schedule();
+          return;
+        case "done":
+          rememberHeadings(source, reply.headings);
+          done = true;
+          if (timer === undefined) step();
+          return;
+        case "error":
+          show({ slices: [], complete: true, error: reply.message, provisional: null });
+          return;
+      }
+    };
+
+    const cancel = submit({ type: "render", source, leadingLimit: FIRST_PAINT_LIMIT }, onReply);
+    settingUp = false;
+    const provisional = setTimeout(() => {
+      if (!shownAnything) show({ slices: [], complete: false, error: null, provisional: source.slice(0, PROVISIONAL_CHARS) });
+    }, PROVISIONAL_MS);
+    const bound = setTimeout(() => {
+      if (done && pending.length === 0) return;
+      cancel();
+      clearTimeout(timer);
+      show({ slices: [], complete: true, error: "This document took too long to render.", provisional: null });
+    }, renderBound(source));
+    return () => {
+      live = false;
+      cancel();
+      clearTimeout(timer);
+      clearTimeout(provisional);
+      clearTimeout(bound);
+    };
+  }, [source]);
+
+  const current = view.source === source;
+  // An unfinished render of another text is never shown; a finished one stays until replaced.
+  const shown = current || view.complete ? view : EMPTY;
+  return {
+    slices: shown.error === null ? shown.slices : [],
+    busy: !current || !view.complete,
+    error: current ? view.error : null,
+    provisional: current ? view.provisional : null,
+  };
+}

@@ -1,0 +1,169 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, render, waitFor } from "@testing-library/react";
+import Markdown from "react-markdown";
+
+vi.mock("../../lib/shell", () => ({ openExternal: () => Promise.resolve() }));
+vi.mock("../openLinkedFile", () => ({ openLinkedFile: () => Promise.resolve() }));
+
+import { makeComponents, MarkdownViewer } from "./MarkdownViewer";
+import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "./pipeline";
+import { runRequest } from "./renderJob";
+import type { RenderReply, RenderRequest } from "./renderJob";
+import { setWorkerFactory } from "./renderService";
+import { ViewerErrorBoundary } from "../ViewerErrorBoundary";
+
+/** Runs the worker's own code a turn later, its replies copied as a real worker's are. */
+class ThreadWorker {
+  static made: ThreadWorker[] = [];
+  onmessage: ((event: MessageEvent) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
+  terminated = false;
+  requests: RenderRequest[] = [];
+  replies: RenderReply[] = [];
+  constructor(private readonly delay: number) {
+    ThreadWorker.made.push(this);
+  }
+  postMessage(request: RenderRequest) {
+    this.requests.push(request);
+    const replies: unknown[] = [];
+    runRequest(request, (reply) => replies.push(structuredClone(reply)));
+    this.replies.push(...(replies as RenderReply[]));
+    replies.forEach((reply, index) =>
+      setTimeout(() => {
+        if (!this.terminated) this.onmessage?.({ data: reply } as MessageEvent);
+      }, this.delay * (index + 1)),
+    );
+  }
+  terminate() {
+    this.terminated = true;
+  }
+}
+
+function useThreadWorker(delay = 0) {
+  setWorkerFactory(() => Promise.resolve(new ThreadWorker(delay) as unknown as Worker));
+}
+
+beforeEach(() => {
+  ThreadWorker.made = [];
+});
+afterEach(() => {
+  cleanup();
+  setWorkerFactory(null);
+  vi.useRealTimers();
+});
+
+const PATH = "/home/u/docs/readme.md";
+const long = (title: string) => `# ${title}\n\n${filler(100)}`;
+const filler = (count: number) => Array.from({ length: count }, (_, n) => `Paragraph ${n} with *emphasis* and \`code\`, long enough to weigh.\n`).join("\n");
+
+/** The Markdown renderer's own render of the whole text at once, with the viewer's elements. */
+function wholeRender(content: string): string {
+  const { container, unmount } = render(
+    <Markdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={REHYPE_PLUGINS} remarkRehypeOptions={REMARK_REHYPE_OPTIONS} components={makeComponents(PATH)}>
+      {markdownSource(content)}
+    </Markdown>,
+  );
+  const html = container.innerHTML;
+  unmount();
+  return html;
+}
+
+async function workerRender(content: string): Promise<HTMLElement> {
+  const { container } = render(<MarkdownViewer content={content} currentFilePath={PATH} />);
+  await waitFor(() => expect(container.querySelector(".markdown-preview:not([aria-busy])")).not.toBeNull(), { timeout: 90000 });
+  return container.querySelector<HTMLElement>(".markdown-preview")!;
+}
+
+const DOCUMENTS: Array<[string, string]> = [
+  ["footnotes and references far from their use", `# Notes\n\nSee [the guide][guide] and a note[^far].\n\n${filler(300)}\n[guide]: https://example.org/guide "Guide"\n\n[^far]: Defined at the end.\n`],
+  ["duplicate headings across the cut", `# Intro\n\n${filler(200)}\n# Intro\n\n## Intro {#custom}\n\n${filler(200)}\n# Intro\n`],
+  ["math, inline and display", `# Energy $E=mc^2$\n\n${filler(200)}\n$$\n\\int_0^1 x^2\\,dx\n$$\n\nInline $a^2+b^2$ and \`\`\`math\nx\n\`\`\`\n`],
+  ["diagrams and code", `${filler(200)}\n\`\`\`mermaid\ngraph TD; A-->B;\n\`\`\`\n\n\`\`\`ts\nconst x: number = 1;\n\`\`\`\n`],
+  ["raw HTML, alerts, lists and abbreviations", `<div class="box" style="color: red" id="mine">raw <b>bold</b></div>\n\n> [!NOTE]\n> Body\n\n${filler(200)}\n- [x] done\n- [ ] open\n\nTerm\n: Definition\n\n*[HTML]: Hyper Text\n\nHTML here.\n\n<h2>Raw heading</h2>\n`],
+  ["a short document", "# Short\n\nText with [a link](other.md#x)."],
+];
+
+describe("the worker path", () => {
+  it.each(DOCUMENTS)("renders %s exactly as a whole-document render", async (_label, content) => {
+    useThreadWorker();
+    const root = await workerRender(content);
+    expect(root.innerHTML).toBe(wholeRender(content));
+    // A short text is rendered on the page, sooner than a worker starts.
+    expect(ThreadWorker.made.length).toBe(content.length > 4096 ? 1 : 0);
+  });
+
+  it("hands a long document over in several parts and commits it in slices", async () => {
+    useThreadWorker();
+    const content = `# Long\n\n${filler(1500)}`;
+    const root = await workerRender(content);
+    expect(root.querySelectorAll("p").length).toBe(1500);
+    const replies = ThreadWorker.made[0].replies.map((reply) => reply.type);
+    expect(replies[0]).toBe("leading");
+    expect(replies.filter((type) => type === "part").length).toBeGreaterThan(1);
+    expect(root.innerHTML).toBe(wholeRender(content));
+  }, 120000);
+
+  it("never shows the slices of a document replaced while it renders", async () => {
+    useThreadWorker(5);
+    const old = `# Old\n\n${"Old words here.\n\n".repeat(1500)}`;
+    const replacement = `# New\n\n${"New words here.\n\n".repeat(1500)}`;
+    const { container, rerender } = render(<MarkdownViewer content={old} currentFilePath={PATH} />);
+    await waitFor(() => expect(container.textContent).toContain("Old words"), { timeout: 30000 });
+    let oldSeen = false;
+    const observer = new MutationObserver(() => {
+      if (container.textContent?.includes("Old words")) oldSeen = true;
+    });
+    rerender(<MarkdownViewer content={replacement} currentFilePath={PATH} />);
+    expect(container.textContent).not.toContain("Old words");
+    observer.observe(container, { childList: true, subtree: true, characterData: true });
+    await waitFor(() => expect(container.querySelector(".markdown-preview:not([aria-busy])")).not.toBeNull(), { timeout: 30000 });
+    observer.disconnect();
+    expect(oldSeen).toBe(false);
+    expect(container.querySelectorAll("p").length).toBe(1500);
+  }, 120000);
+
+  it("keeps a finished render on view until its replacement has something to show", async () => {
+    useThreadWorker(5);
+    const { container, rerender } = render(<MarkdownViewer content={long("First")} currentFilePath={PATH} />);
+    await waitFor(() => expect(container.querySelector(".markdown-preview:not([aria-busy])")).not.toBeNull(), { timeout: 20000 });
+    rerender(<MarkdownViewer content={long("Second")} currentFilePath={PATH} />);
+    expect(container.querySelector("h1")?.textContent).toBe("First");
+    expect(container.querySelector(".markdown-preview")!.getAttribute("aria-busy")).toBe("true");
+    await waitFor(() => expect(container.querySelector("h1")?.textContent).toBe("Second"), { timeout: 20000 });
+  });
+
+  it("ends the work of a view closed while it renders", async () => {
+    useThreadWorker(50);
+    const { container, unmount } = render(<MarkdownViewer content={`# Closing\n\n${filler(400)}`} currentFilePath={PATH} />);
+    await waitFor(() => expect(ThreadWorker.made[0]?.requests.length).toBe(1));
+    expect(container.querySelector(".markdown-preview")!.getAttribute("aria-busy")).toBe("true");
+    unmount();
+    expect(ThreadWorker.made[0].terminated).toBe(true);
+    // The next view gets a fresh worker.
+    await workerRender(long("Next"));
+    expect(ThreadWorker.made.length).toBe(2);
+  });
+
+  it("shows the error view when the renderer fails, never an empty page", async () => {
+    setWorkerFactory(() => Promise.reject(new Error("no worker here")));
+    const spy = vi.spyOn(console, "error").mockImplementation(() => {});
+    const { findByText } = render(
+      <ViewerErrorBoundary fileName="readme.md" content={long("Doc")}>
+        <MarkdownViewer content={long("Doc")} currentFilePath={PATH} />
+      </ViewerErrorBoundary>,
+    );
+    expect(await findByText(/no worker here/)).toBeTruthy();
+    spy.mockRestore();
+  });
+
+  it("shows the text itself while a render is slow to give anything", async () => {
+    vi.useFakeTimers();
+    setWorkerFactory(() => Promise.resolve({ postMessage() {}, terminate() {} } as unknown as Worker));
+    const { container } = render(<MarkdownViewer content={long("Slow")} currentFilePath={PATH} />);
+    expect(container.textContent).toBe("");
+    await act(async () => {
+      vi.advanceTimersByTime(3000);
+    });
+    expect(container.querySelector("pre")?.textContent).toBe(long("Slow"));
+  });
+});
