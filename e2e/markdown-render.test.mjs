@@ -73,7 +73,7 @@ test("a document's fixed layers stay inside it and its raw ids never take the pa
       return {
         tabBar: at(document.querySelector('[role=tab]')),
         sidebar: at(document.querySelector('[data-path]')),
-        document: at(document.querySelector('.themed-content')),
+        document: at(document.querySelector('.markdown-preview')),
       };`);
     assert.deepEqual(hits, { tabBar: false, sidebar: false, document: true });
     const ids = await app.execute(`return {
