@@ -1,7 +1,7 @@
 // Every scalar of a realistic file is found where the file writes it: the text at its place reads
 // back as the value the reader gave.
 import { describe, expect, it } from "vitest";
-import { sameDocument, segmentsKey } from "./inPlace";
+import { sameDocument, segmentsKey, writeInPlace } from "./inPlace";
 import type { InPlaceFormat } from "./inPlace";
 import { JSON_IN_PLACE } from "./jsonSource";
 import { TOML_IN_PLACE } from "./tomlSource";
@@ -92,6 +92,21 @@ describe("locating values", () => {
       expect(entry, segments.join(" / ")).toBeDefined();
       const literal = text.slice(entry!.value.start, entry!.value.end);
       expect(sameDocument(format.readLiteral(literal), value), `${segments.join(" / ")}: ${literal}`).toBe(true);
+    }
+  });
+
+  it.each<[string, InPlaceFormat, string]>([
+    ["TOML", TOML_IN_PLACE, TOML],
+    ["YAML", YAML_IN_PLACE, YAML],
+    ["JSON", JSON_IN_PLACE, JSON_TEXT],
+  ])("%s: every string and number can be changed inside its own stretch", (_name, format, text) => {
+    const map = format.locate(text);
+    for (const [segments, value] of scalars(format.parse(text))) {
+      if (typeof value !== "string" && typeof value !== "number") continue;
+      const next = writeInPlace(format, text, { kind: "value", segments, value: typeof value === "string" ? "it's \"new\", #1" : 7 });
+      const entry = map.get(segmentsKey(segments))!;
+      expect(next.slice(0, entry.value.start), segments.join(" / ")).toBe(text.slice(0, entry.value.start));
+      expect(next.slice(next.length - (text.length - entry.value.end)), segments.join(" / ")).toBe(text.slice(entry.value.end));
     }
   });
 });
