@@ -21,7 +21,8 @@ export function decoded(text: string): string {
 export function epubLinkTarget(href: string, sectionHref: string): EpubLinkTarget {
   const address = href.trim();
   if (address === "") return { kind: "none" };
-  if (/^(https?:\/\/|mailto:)/i.test(address)) return { kind: "web", url: address };
+  // As the desktop handler takes them: the scheme in lower case.
+  if (/^(https?:\/\/|mailto:)/.test(address)) return { kind: "web", url: address };
   if (SCHEME.test(address)) return { kind: "none" };
   let resolved: URL;
   try {
