@@ -43,7 +43,9 @@ TEST(FsSearch, ErrorsAndEmptyQuery) {
     EXPECT_EQ(search_files(t / "missing", "a", opts()).error(), "Directory does not exist");
     EXPECT_EQ(search_files(t / "a.txt", "a", opts()).error(), "Directory does not exist");
     EXPECT_TRUE(search_files(t.path(), "", opts(false, true)).value().empty());
-    for (const char* bad : {"(abc", "a(?=b)", "(a)\\1", "\\C", "[a"}) {
+    // Look-around, back-references and the other constructs that need backtracking are refused.
+    for (const char* bad : {"(abc", "a(?=b)", "(a)\\1", "\\C", "[a", "(?<!x)y", "(?>ab)", "a++", "a{2}+", "(?1)(a)",
+                            "(?R)", "(*FAIL)", "(?<n>a)\\k<n>", "a\\Kb", "(?(1)a|b)"}) {
         auto r = search_files(t.path(), bad, opts(false, true));
         ASSERT_FALSE(r.ok()) << bad;
         EXPECT_EQ(r.error().rfind("Invalid regex: ", 0), 0u) << r.error();
@@ -123,6 +125,32 @@ TEST(FsSearch, UnicodeClassesAndCaseFolding) {
     EXPECT_EQ(search(t, "\\x{41}|\\p{Greek}{7}", opts(true, true)), V{"u.txt:4:0-14"});
 }
 
+TEST(FsSearch, WordBoundariesKnowLettersBeyondAscii) {
+    fs_test::TempDir t;
+    t.file("w.txt", "un café noir\nDobrý den\nЗдравствуйте, мир\ncafés\nx_y 12\n");
+    EXPECT_EQ(search(t, "café\\b", opts(true, true)), V{"w.txt:1:3-8"});
+    EXPECT_EQ(search(t, "Dobrý\\b", opts(true, true)), V{"w.txt:2:0-6"});
+    EXPECT_EQ(search(t, "вуйте\\b", opts(true, true)), V{"w.txt:3:14-24"});
+    EXPECT_EQ(search(t, "\\bмир\\b", opts(true, true)), V{"w.txt:3:26-32"});
+    // Inside a word there is no boundary; \B finds exactly those places.
+    EXPECT_EQ(search(t, "caf\\B", opts(true, true)), (V{"w.txt:1:3-6", "w.txt:4:0-3"}));
+    EXPECT_EQ(search(t, "\\w+\\b", opts(true, true)).size(), 10u);
+    EXPECT_EQ(search(t, "\\bx_y\\b", opts(true, true)), V{"w.txt:5:0-3"});
+    // In a class \b stays a backspace.
+    EXPECT_EQ(search(t, "[\\b]", opts(true, true)), V{});
+    // Case folding and boundaries together.
+    EXPECT_EQ(search(t, "\\bCAFÉ\\b", opts(false, true)), V{"w.txt:1:3-8"});
+}
+
+TEST(FsSearch, APatternThatNeedsTooManyStepsEndsWithAClearError) {
+    fs_test::TempDir t;
+    t.file("a.txt", std::string(40, 'a') + "\n");
+    auto r = search_files(t.path(), "(a|a)*[bc]", opts(true, true));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().rfind("Invalid regex: ", 0), 0u) << r.error();
+    EXPECT_NE(r.error().find("too many steps"), std::string::npos) << r.error();
+}
+
 TEST(FsSearch, FiltersAndSkippedFiles) {
     fs_test::TempDir t;
     t.file("src/a.ts", "needle");
@@ -170,7 +198,7 @@ TEST(FsSearch, StopsAtFiveHundredResults) {
     EXPECT_EQ(json, to_json(r.value()).dump());
 }
 
-TEST(FsSearch, HostilePatternsRunInLinearTime) {
+TEST(FsSearch, PatternsThatExplodeInNaiveEnginesStillAnswer) {
     fs_test::TempDir t;
     t.file("a.txt", std::string(20000, 'a') + "\n");
     auto r = search_files(t.path(), "(a*)*b", opts(true, true));
@@ -195,7 +223,7 @@ TEST(FsSearch, WholeTextScanAgreesWithLineByLine) {
     fs_test::TempDir t;
     t.file("a.txt", "ab\n c\r\nb c\r\n\r\nx\ry z\n\nend");
     t.file("b.txt", "héllo\nwörld  \n\t\n");
-    for (const char* p : {"b\\s+c", "\\s", "[^x]+", "^", "\\b", "c?", "\\W+", "z", "(?s).", "[\\s\\S]", "\\r", "^\\s*$",
+    for (const char* p : {"b\\s+c", "\\s", "[^x]+", "^", "\\b", "\\B", "o\\b", "\\bw", "c?", "\\W+", "z", "(?s).", "[\\s\\S]", "\\r", "^\\s*$",
                           "o.", "(?i)B"}) {
         std::string wrapped = std::string("(?:") + p + ")(?:$|)";
         EXPECT_EQ(search(t, p, opts(true, true)), search(t, wrapped, opts(true, true))) << p;
