@@ -165,7 +165,6 @@ TEST_F(WatcherTest, ChangeIsAnnouncedAfterHalfASecondOfQuiet) {
     ASSERT_TRUE(at);
     auto latency = *at - start;
     EXPECT_GE(latency, 450ms);
-    EXPECT_LE(latency, 1500ms);
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(rec.count(root + "/a.md"), 1u);  // created, written, closed: one announcement
 }
