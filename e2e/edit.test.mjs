@@ -8,7 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import test from "node:test";
 
-import { sleep, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
+import { reloadPage, sleep, waitUntil, withApp } from "./lib/index.mjs";
 import { openStoredFolder } from "./lib/workspace.mjs";
 
 const CTRL = "\uE009";
@@ -82,9 +82,7 @@ test("main road: open a folder through the dialog, edit a file, save it, and fin
     const readme = app.files["proj/readme.md"];
     fs.writeFileSync(answers, JSON.stringify([folder]));
     await app.execute("localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light' }, version: 21 }));");
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app);
 
     await waitUntil(() => has(app, "[data-testid=folder-picker] .btn-primary"), { timeout: 20000, message: "the home screen" });
     await app.execute("document.querySelector('[data-testid=folder-picker] .btn-primary').click();");
@@ -205,9 +203,7 @@ test("zebra striping marks every second line as the text grows", async (t) => {
        localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));`,
       path.join(app.dirs.files, "z"),
     );
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app);
     await waitUntil(() => rowExists(app, one), { message: "the tree row of one.md" });
     await doubleClickRow(app, one);
     await waitUntil(async () => (await tabIds(app)).includes(one), { message: "the tab" });

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import test from "node:test";
 
-import { sleep, startApp, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
+import { reloadPage, sleep, startApp, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
 
 const visible = (app) => app.invoke("plugin:window|is_visible").then((r) => r.value === true);
 const settings = (app) => app.execute("return JSON.parse(localStorage.getItem('zunta-settings') || 'null');");
@@ -73,9 +73,7 @@ test("first run: welcome screen at 520 wide; choices persist; Get Started gives 
 test("the dark class is set by the first script of the page, before any module or stylesheet", async (t) => {
   await withApp(t, {}, async (app) => {
     await app.execute("localStorage.setItem('zunta-settings', JSON.stringify({ state: { themeMode: 'dark', onboardingCompleted: true }, version: 21 }));");
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app);
     await waitUntil(() => has(app, "#code-theme-style"), { message: "the theme style elements" });
     const page = await app.executeAsync(`
       const done = arguments[arguments.length - 1];
@@ -105,9 +103,7 @@ test("the dark class is set by the first script of the page, before any module o
 test("New Window opens a further window with its own label and workspace key", async (t) => {
   await withApp(t, {}, async (app) => {
     await app.execute("localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true }, version: 21 }));");
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app);
     await waitUntil(() => has(app, ".titlebar"), { message: "the title bar" });
     const mainHandle = await app.driver.windowHandle();
     await click(app, ".titlebar-controls .titlebar-btn:first-child");
@@ -149,9 +145,7 @@ test("a stored folder reopens into the main layout, whose sidebar shortcuts reac
        localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));`,
       folder,
     );
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app);
     await waitUntil(() => has(app, ".resize-handle"), { message: "the main layout" });
     await waitUntil(() => visible(app), { message: "the window to be shown" });
     const projects = await app.execute("return JSON.parse(localStorage.getItem('zunta-projects') || 'null');");
@@ -172,9 +166,7 @@ test("a stored folder reopens into the main layout, whose sidebar shortcuts reac
 test("system mode follows the desktop's dark preference from the first paint", async (t) => {
   await withApp(t, { env: { GTK_THEME: "Adwaita:dark" } }, async (app) => {
     await app.execute("localStorage.setItem('zunta-settings', JSON.stringify({ state: { themeMode: 'system', onboardingCompleted: true }, version: 21 }));");
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app);
     assert.equal(await app.execute("return document.documentElement.classList.contains('dark');"), true);
     await waitUntil(
       async () =>
@@ -189,9 +181,7 @@ test("the title bar's close button with nothing unsaved closes the main window a
   const app = await startApp();
   try {
     await app.execute("localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true }, version: 21 }));");
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app);
     await waitUntil(() => has(app, ".titlebar"), { message: "the title bar" });
     await click(app, ".titlebar-btn-close").catch(() => {});
     const exit = await app.waitForExit(15000);

@@ -8,7 +8,7 @@ import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
-import { sleep, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
+import { reloadPage, sleep, waitUntil, withApp } from "./lib/index.mjs";
 import { activeTab, click, dialogAnswers, doubleClickRow, findBy, openStoredFolder, rightClick, rowOf } from "./lib/workspace.mjs";
 
 // Long enough for several pages, so a print cut to the window's height shows.
@@ -94,14 +94,10 @@ test("Print from the document menu: cancelling prints nothing, printing writes t
     const folder = path.join(app.dirs.files, "shelf");
     await openStoredFolder(app, folder);
     // A dark theme, which the print must not carry onto paper.
-    await app.execute(
-      `const s = JSON.parse(localStorage.getItem('zunta-settings'));
+    await reloadPage(app, `const s = JSON.parse(localStorage.getItem('zunta-settings'));
        s.state.themeMode = 'dark';
-       localStorage.setItem('zunta-settings', JSON.stringify(s));
-       location.reload();`,
+       localStorage.setItem('zunta-settings', JSON.stringify(s));`,
     );
-    await sleep(300);
-    await waitForPage(app);
     await waitUntil(() => app.execute("return document.documentElement.classList.contains('dark');"), { message: "the dark theme" });
     const guide = await openGuide(app, folder);
     assert.ok(await app.execute("return document.querySelector('.toc-sidebar') !== null;"), "the table of contents is on screen");

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
-import { sleep, startApp, waitForPage, waitUntil } from "./lib/index.mjs";
+import { reloadPage, startApp, waitUntil } from "./lib/index.mjs";
 import { startReleaseServer } from "./lib/release.mjs";
 import { click, dialogAnswers, findBy } from "./lib/workspace.mjs";
 
@@ -37,14 +37,9 @@ test("settings: Ctrl+, opens the screen, changes apply and persist, export and i
   const dirs = app.dirs;
   try {
     // A window on a folder; the automatic check has just run, so only the manual one asks.
-    await app.execute(
-      `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light', lastUpdateCheck: new Date().toISOString() }, version: 21 }));
-       localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));
-       location.reload();`,
-      path.join(app.dirs.files, "proj"),
-    );
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app, `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light', lastUpdateCheck: new Date().toISOString() }, version: 21 }));
+       localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));`,
+      path.join(app.dirs.files, "proj"));
     const body = await findBy(app, "return document.querySelector('[data-path]') && document.body;");
     await app.driver.sendKeys(body, `${CTRL},${CTRL}`);
     await findBy(app, "return document.querySelector('[data-testid=settings-content]');");

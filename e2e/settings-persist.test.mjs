@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { startApp, waitForPage, waitUntil } from "./lib/index.mjs";
+import { reloadPage, startApp, waitUntil } from "./lib/index.mjs";
 
 const readRecord = (app) => app.execute("return JSON.parse(localStorage.getItem('zunta-settings'));");
 
@@ -13,13 +13,11 @@ test("a setting written in one run is read in the next", async () => {
   const first = await startApp({ analytics: false });
   const dirs = first.dirs;
   try {
-    await first.execute(`
+    await reloadPage(first, `
       localStorage.setItem("zunta-settings", JSON.stringify({
         state: { themeMode: "light", fontSize: 19, tabScrollMode: "wheel", customizations: { bundleId: "dracula", iconTheme: { folder: "#ff0000" } } },
         version: 20,
-      }));
-      location.reload();`);
-    await waitForPage(first);
+      }));`);
     const converted = await waitUntil(() => readRecord(first).then((r) => (r?.version === 21 ? r : null)), {
       message: "the store to write the converted record",
     });

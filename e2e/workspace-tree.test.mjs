@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import test from "node:test";
 
-import { waitUntil, withApp } from "./lib/index.mjs";
+import { reloadPage, waitUntil, withApp } from "./lib/index.mjs";
 import {
   KEY,
   click,
@@ -554,11 +554,11 @@ test("the home screen lists projects with their times, stars and removes them wi
       editorViewMode: "raw",
       expandedFolders: [],
     };
-    await app.execute(
+    await reloadPage(
+      app,
       `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light' }, version: 21 }));
        localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: null, sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: arguments[1] }, version: 0 }));
-       localStorage.setItem('zunta-projects', JSON.stringify({ state: { projects: arguments[0] }, version: 2 }));
-       location.reload();`,
+       localStorage.setItem('zunta-projects', JSON.stringify({ state: { projects: arguments[0] }, version: 2 }));`,
       [project(alpha, 2 * hour), project(beta, 3 * 24 * hour, session), project(gamma, 40 * 24 * hour)],
       beta,
     );

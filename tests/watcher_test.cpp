@@ -19,6 +19,7 @@
 
 #include "commands/filesystem.hpp"
 #include "commands/filesystem/names.hpp"
+#include "fs_fixture.hpp"
 #include "watcher.hpp"
 
 namespace fs = std::filesystem;
@@ -119,16 +120,18 @@ TEST_F(WatcherTest, StartFailuresHaveTheirTexts) {
     ASSERT_FALSE(file.ok());
     EXPECT_EQ(file.error(), "La ruta no existe o no es un directorio");
 
-    // An unreadable folder below the root fails the whole start (root can read anything).
-    if (geteuid() != 0) {
-        fs::create_directories(root + "/locked");
-        chmod((root + "/locked").c_str(), 0);
-        auto locked = watch_folder(root, rec.callback());
-        ASSERT_FALSE(locked.ok());
-        EXPECT_EQ(locked.error(),
-                  "Error al iniciar watcher: Permission denied (os error 13) about [\"" + root + "/locked\"]");
-        chmod((root + "/locked").c_str(), 0700);
-    }
+    // An unreadable folder below the root fails the whole start; root reads
+    // anything, so the start runs as a plain user.
+    fs::create_directories(root + "/locked");
+    chmod(root.c_str(), 0755);
+    chmod((root + "/locked").c_str(), 0);
+    std::string error = fs_test::run_unprivileged([&] {
+        Recorder quiet;
+        auto locked = watch_folder(root, quiet.callback());
+        return locked.ok() ? std::string("started") : locked.error();
+    });
+    EXPECT_EQ(error, "Error al iniciar watcher: Permission denied (os error 13) about [\"" + root + "/locked\"]");
+    chmod((root + "/locked").c_str(), 0700);
 }
 
 TEST_F(WatcherTest, StartErrorNamingANonUtf8FolderIsValidText) {

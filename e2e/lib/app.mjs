@@ -253,6 +253,20 @@ export function waitForPage(app, timeout = 30000) {
 }
 
 /**
+ * Reloads the current window's page, after running `setup` (a script body
+ * that may read `arguments`) in the old one, and waits for the new page: a
+ * marker set on the old page is gone once the new page runs.
+ */
+export async function reloadPage(app, setup = "", ...args) {
+  await app.execute(`${setup}\n;window.__zuntaOldPage = true; location.reload();`, ...args);
+  await waitUntil(() => app.execute("return window.__zuntaOldPage === undefined;").catch(() => false), {
+    timeout: 30000,
+    message: "the page to reload",
+  });
+  await waitForPage(app);
+}
+
+/**
  * Runs fn(app) with a started program; on failure a screenshot goes to
  * e2e/artifacts/<test name>.png and the program's log is added to the error.
  */

@@ -4,7 +4,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { sleep, waitForPage, waitUntil } from "./index.mjs";
+import { reloadPage, waitUntil } from "./index.mjs";
 
 // Opens a folder without the folder dialog: the window remembers it as its
 // stored folder and reopens it on reload, as on a restart.
@@ -14,9 +14,7 @@ export async function openStoredFolder(app, folder) {
      localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));`,
     folder,
   );
-  await app.execute("location.reload();");
-  await sleep(300);
-  await waitForPage(app);
+  await reloadPage(app);
 }
 
 // The home screen of a window that has been through the welcome screen and
@@ -26,9 +24,7 @@ export async function openHomeScreen(app) {
     `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light' }, version: 21 }));
      localStorage.removeItem('zunta-storage');`,
   );
-  await app.execute("location.reload();");
-  await sleep(300);
-  await waitForPage(app);
+  await reloadPage(app);
   await waitUntil(() => app.execute("return document.querySelector('[data-testid=folder-picker]') !== null;"), {
     message: "the home screen",
   });
