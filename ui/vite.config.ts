@@ -43,6 +43,6 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     // The theme stylesheets are read as text; tests need their real content.
-    css: { include: [/\/styles\/(preview|code)\//] },
+    css: { include: [/\/styles\/preview\//, /\/highlight\.js\/styles\//] },
   },
 });

@@ -138,7 +138,7 @@ describe("theme stylesheet tables", () => {
 
   it("holds exactly the named document and code themes", () => {
     expect(Object.keys(DOCUMENT_THEME_MODULES).sort()).toEqual(docNames.map((n) => `../../styles/preview/${n}.css`).sort());
-    expect(Object.keys(CODE_THEME_MODULES).sort()).toEqual(codeNames.map((n) => `../../styles/code/${n}.css`).sort());
+    expect(Object.keys(CODE_THEME_MODULES).sort()).toEqual(codeNames.map((n) => `highlight.js/styles/${n}.css`).sort());
   });
 
   it("ships real, self-contained stylesheets", async () => {
@@ -153,7 +153,7 @@ describe("theme stylesheet tables", () => {
       expect(resolveThemeFontUrls(css)).not.toContain("zunta-font:");
     }
     for (const name of codeNames) {
-      const css = await CODE_THEME_MODULES[`../../styles/code/${name}.css`]();
+      const css = await CODE_THEME_MODULES[`highlight.js/styles/${name}.css`]();
       expect(css, name).toContain(".hljs");
       expect(css).not.toMatch(/url\(\s*['"]?https?:/);
     }
@@ -235,11 +235,11 @@ describe("style elements", () => {
     await applyCodeTheme("monokai");
     const before = document.getElementById("code-theme-style")?.textContent;
     expect(before).toContain(".hljs");
-    CODE_THEME_MODULES["../../styles/code/broken-test.css"] = () => Promise.reject(new Error("gone"));
+    CODE_THEME_MODULES["highlight.js/styles/broken-test.css"] = () => Promise.reject(new Error("gone"));
     try {
       await applyCodeTheme("broken-test");
     } finally {
-      delete CODE_THEME_MODULES["../../styles/code/broken-test.css"];
+      delete CODE_THEME_MODULES["highlight.js/styles/broken-test.css"];
     }
     expect(errors).toHaveBeenCalledWith("Failed to load code theme:", expect.any(Error));
     expect(document.getElementById("code-theme-style")?.textContent).toBe(before);

@@ -141,10 +141,34 @@ const documentSheets = import.meta.glob<string>("../styles/preview/*.css", {
   query: "?raw",
   import: "default",
 });
-const codeSheets = import.meta.glob<string>("../styles/code/*.css", {
-  query: "?raw",
-  import: "default",
-});
+
+// Each code theme is one of the stylesheets highlight.js publishes, loaded
+// from the installed package; several of our names share one sheet.
+const CODE_THEME_SHEETS: Record<string, StyleLoader> = {
+  "atom-dark": () => import("highlight.js/styles/atom-one-dark.css?raw").then((sheet) => sheet.default),
+  "atom-light": () => import("highlight.js/styles/atom-one-light.css?raw").then((sheet) => sheet.default),
+  "atom-material": () => import("highlight.js/styles/atom-one-dark.css?raw").then((sheet) => sheet.default),
+  "coy": () => import("highlight.js/styles/docco.css?raw").then((sheet) => sheet.default),
+  "darcula": () => import("highlight.js/styles/androidstudio.css?raw").then((sheet) => sheet.default),
+  "dark": () => import("highlight.js/styles/dark.css?raw").then((sheet) => sheet.default),
+  "default": () => import("highlight.js/styles/default.css?raw").then((sheet) => sheet.default),
+  "funky": () => import("highlight.js/styles/rainbow.css?raw").then((sheet) => sheet.default),
+  "github-dark": () => import("highlight.js/styles/github-dark.css?raw").then((sheet) => sheet.default),
+  "github": () => import("highlight.js/styles/github.css?raw").then((sheet) => sheet.default),
+  "hopscotch": () => import("highlight.js/styles/base16/hopscotch.css?raw").then((sheet) => sheet.default),
+  "monokai": () => import("highlight.js/styles/monokai.css?raw").then((sheet) => sheet.default),
+  "okaidia": () => import("highlight.js/styles/monokai-sublime.css?raw").then((sheet) => sheet.default),
+  "one-dark": () => import("highlight.js/styles/atom-one-dark.css?raw").then((sheet) => sheet.default),
+  "one-light": () => import("highlight.js/styles/atom-one-light.css?raw").then((sheet) => sheet.default),
+  "pen-paper-coffee": () => import("highlight.js/styles/brown-paper.css?raw").then((sheet) => sheet.default),
+  "pojoaque": () => import("highlight.js/styles/pojoaque.css?raw").then((sheet) => sheet.default),
+  "solarized-dark": () => import("highlight.js/styles/base16/solarized-dark.css?raw").then((sheet) => sheet.default),
+  "solarized-light": () => import("highlight.js/styles/base16/solarized-light.css?raw").then((sheet) => sheet.default),
+  "twilight": () => import("highlight.js/styles/sunburst.css?raw").then((sheet) => sheet.default),
+  "vs": () => import("highlight.js/styles/vs.css?raw").then((sheet) => sheet.default),
+  "vue": () => import("highlight.js/styles/atom-one-light.css?raw").then((sheet) => sheet.default),
+  "xonokai": () => import("highlight.js/styles/monokai-sublime.css?raw").then((sheet) => sheet.default),
+};
 
 function themeModules(files: Record<string, StyleLoader>, prefix: string): Record<string, StyleLoader> {
   const modules: Record<string, StyleLoader> = {};
@@ -156,9 +180,11 @@ function themeModules(files: Record<string, StyleLoader>, prefix: string): Recor
 }
 
 export const DOCUMENT_THEME_PREFIX = "../../styles/preview/";
-export const CODE_THEME_PREFIX = "../../styles/code/";
+export const CODE_THEME_PREFIX = "highlight.js/styles/";
 export const DOCUMENT_THEME_MODULES = themeModules(documentSheets, DOCUMENT_THEME_PREFIX);
-export const CODE_THEME_MODULES = themeModules(codeSheets, CODE_THEME_PREFIX);
+export const CODE_THEME_MODULES: Record<string, StyleLoader> = Object.fromEntries(
+  Object.entries(CODE_THEME_SHEETS).map(([name, load]) => [`${CODE_THEME_PREFIX}${name}.css`, load]),
+);
 
 /** Order of the theme style elements in the head; each one is created in its place. */
 export const THEME_STYLE_IDS = [
