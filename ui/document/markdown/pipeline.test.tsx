@@ -144,6 +144,7 @@ describe("raw HTML is sanitised", () => {
         '<a href="javascript:bad()">j</a> <a href="vbscript:x">v</a> <a href="data:text/html,x">d</a>',
         '<img src="data:text/html;base64,AAAA" alt="d"> <img src="pic.png" onerror="bad()" width="10">',
         "[md](javascript:alert(1))",
+        '<a href="JavaScript:bad()">J</a> <a href=" jAvAsCrIpT:bad()">s</a> <img src="DATA:image/png;base64,AAAA">',
         '<svg><a xlink:href="javascript:bad()"><text>s</text></a></svg>',
       ].join("\n\n"),
     );
@@ -152,6 +153,22 @@ describe("raw HTML is sanitised", () => {
     expect(box?.className).toBe("rdme-html");
     expect(box?.getAttribute("style")).toContain("background");
     expect(root.querySelector('img[src="pic.png"]')?.getAttribute("width")).toBe("10");
+  });
+
+  it("compares schemes without regard to case", () => {
+    const root = render('<MAILTO:FOO@BAR.BAZ> <a href="HTTPS://example.org/">w</a> <a href="Mailto:x@y.z">m</a> <a href="a/b:c">rel</a>');
+    expect([...root.querySelectorAll("a")].map((a) => a.getAttribute("href"))).toEqual([
+      "MAILTO:FOO@BAR.BAZ",
+      "HTTPS://example.org/",
+      "Mailto:x@y.z",
+      "a/b:c",
+    ]);
+  });
+
+  it("keeps the blank lines a code block begins with", () => {
+    expect(render("```\n\n  \nfoo\n```").querySelector("pre code")?.textContent).toBe("\n  \nfoo\n");
+    expect(render("```js\n\nlet a;\n```").querySelector("pre code")?.textContent).toBe("\nlet a;\n");
+    expect(render("~~~\nfirst\n~~~").querySelector("pre code")?.textContent).toBe("first\n");
   });
 
   it("keeps what documents rely on", () => {

@@ -14,7 +14,8 @@ import { visit } from "unist-util-visit";
 import { remarkHeadingId } from "./remarkHeadingId";
 import { remarkAbbreviations } from "./remarkAbbreviations";
 import { rehypeKatexMemo } from "./rehypeKatexMemo";
-import { MARKDOWN_SANITIZE_SCHEMA } from "./sanitizeSchema";
+import { MARKDOWN_SANITIZE_SCHEMA, rehypeSafeAddresses } from "./sanitizeSchema";
+import { rehypeKeepCodeLeadingNewline } from "./rawHtml";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
 import { rehypeFlagRawIds, rehypeNotePipelineIds } from "./rawIds";
@@ -84,9 +85,11 @@ export const REHYPE_ID_PLUGINS: PluggableList = [
   // Alerts first, so block quotes written as raw HTML stay quotes.
   [rehypeGithubAlerts, {}],
   rehypeNotePipelineIds,
+  rehypeKeepCodeLeadingNewline,
   rehypeRaw,
   rehypeFlagRawIds,
   [rehypeSanitize, MARKDOWN_SANITIZE_SCHEMA],
+  rehypeSafeAddresses,
   // KaTeX before slugs: a heading's slug includes its rendered math.
   rehypeKatexMemo,
   rehypeSlug,
