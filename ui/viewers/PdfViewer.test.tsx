@@ -149,19 +149,38 @@ describe("PdfViewer", () => {
     expect(loads).toEqual(["pages:5", "pages:3"]);
   });
 
-  it("asks for the password of a protected document and fails when the prompt is cancelled", async () => {
-    const answers = ["wrong", "open"];
-    const prompt = vi.spyOn(window, "prompt").mockImplementation(() => answers.shift() ?? null);
+  it("asks for the password in the page with a masked field, again after a wrong one; cancel fails the load", async () => {
+    const prompt = vi.spyOn(window, "prompt");
     const { rerender } = render(<PdfViewer src={pdf("locked:open:2")} fileName="secret.pdf" />);
     await settle();
-    expect(prompt.mock.calls.map((call) => call[0])).toEqual(["Enter the password to open this PDF file.", "Invalid password. Please try again."]);
+    const dialog = () => screen.getByRole("dialog");
+    const input = () => dialog().querySelector("input")!;
+    expect(dialog().textContent).toContain("Enter the password to open this PDF file.");
+    expect(input().type).toBe("password");
+    expect(document.activeElement).toBe(input());
+    fireEvent.change(input(), { target: { value: "wrong" } });
+    fireEvent.click(screen.getByText("Open"));
+    await settle();
+    expect(dialog().textContent).toContain("Invalid password. Please try again.");
+    // A fresh, empty field for the next try; Enter submits it.
+    expect(input().value).toBe("");
+    fireEvent.change(input(), { target: { value: "open" } });
+    fireEvent.submit(input().form!);
+    await settle();
+    expect(screen.queryByRole("dialog")).toBeNull();
     expect(screen.getByTestId("pdf-navigation").textContent).toContain("/ 2");
 
-    prompt.mockClear();
     rerender(<PdfViewer src={pdf("locked:other:2")} fileName="secret2.pdf" />);
     await settle();
-    expect(prompt).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByText("Cancel"));
     expect(screen.getByText("Failed to load PDF")).toBeTruthy();
+
+    rerender(<PdfViewer src={pdf("locked:third:1")} fileName="secret3.pdf" />);
+    await settle();
+    fireEvent.keyDown(input(), { key: "Escape" });
+    expect(screen.getByText("Failed to load PDF")).toBeTruthy();
+    expect(prompt).not.toHaveBeenCalled();
     prompt.mockRestore();
   });
+
 });

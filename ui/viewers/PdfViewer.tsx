@@ -5,6 +5,7 @@ import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
 import { ChevronLeftIcon, ChevronRightIcon, FailureView, FileIcon, ICON_BUTTON, Spinner, ZoomControls } from "./ImageIcons";
 import { BUTTON_ZOOM_STEP, stepZoom, useCtrlWheelZoom, zoomPercent } from "./ImageZoom";
 import { dataUrlBytes } from "./PdfBytes";
+import { PdfPasswordDialog } from "./PdfPasswordDialog";
 import { clampPage, isTextInputTarget, PAGE_KEYS, PDF_ZOOM, readPageField } from "./PdfNavigation";
 
 // The worker is one of the page's own files; nothing is fetched from elsewhere.
@@ -27,10 +28,11 @@ function documentSource(bytes: Uint8Array<ArrayBuffer>): { data: Uint8Array<Arra
   };
 }
 
-function askPassword(reason: number): string | null {
-  const message =
-    reason === PasswordResponses.INCORRECT_PASSWORD ? "Invalid password. Please try again." : "Enter the password to open this PDF file.";
-  return window.prompt(message);
+interface PasswordRequest {
+  answer: (password: string) => void;
+  incorrect: boolean;
+  /** Each request gets a fresh, empty field. */
+  id: number;
 }
 
 export function PdfViewer({ src = "", fileName }: PdfViewerProps) {
@@ -41,9 +43,12 @@ export function PdfViewer({ src = "", fileName }: PdfViewerProps) {
   const [zoom, setZoom] = useState(1);
   const [failed, setFailed] = useState(false);
   const [loadedSrc, setLoadedSrc] = useState(src);
+  const [passwordRequest, setPasswordRequest] = useState<PasswordRequest | null>(null);
+  const requests = useRef(0);
   // A new file starts loading afresh; the zoom stays.
   if (loadedSrc !== src) {
     setLoadedSrc(src);
+    setPasswordRequest(null);
     setPageCount(null);
     setPage(1);
     setPageField("1");
@@ -84,10 +89,16 @@ export function PdfViewer({ src = "", fileName }: PdfViewerProps) {
   useCtrlWheelZoom(area, (step) => setZoom((current) => stepZoom(current, step, PDF_ZOOM)));
 
   const onPassword = useCallback((callback: (password: string | null) => void, reason: number) => {
-    const password = askPassword(reason);
-    if (password === null) setFailed(true);
-    else callback(password);
+    requests.current += 1;
+    setPasswordRequest({ answer: callback, incorrect: reason === PasswordResponses.INCORRECT_PASSWORD, id: requests.current });
   }, []);
+  const answerPassword = (password: string | null) => {
+    const request = passwordRequest;
+    setPasswordRequest(null);
+    // Cancelling ends the loading as a failure.
+    if (password === null) setFailed(true);
+    else request?.answer(password);
+  };
 
   const commitPageField = () => {
     const typed = readPageField(pageField);
@@ -98,7 +109,15 @@ export function PdfViewer({ src = "", fileName }: PdfViewerProps) {
   if (failed || file === null) return <FailureView icon={<FileIcon style={{ opacity: 0.5 }} />} message={t("viewers.pdf.error")} fileName={fileName} />;
 
   return (
-    <div className="flex h-full flex-col">
+    <div className="relative flex h-full flex-col">
+      {passwordRequest && (
+        <PdfPasswordDialog
+          key={passwordRequest.id}
+          incorrect={passwordRequest.incorrect}
+          onSubmit={answerPassword}
+          onCancel={() => answerPassword(null)}
+        />
+      )}
       <div className="flex items-center justify-between gap-2 border-b border-theme-primary bg-theme-secondary px-4 py-2">
         <div className="flex min-w-0 items-center gap-2">
           <span className="font-mono text-xs uppercase text-theme-muted">PDF</span>

@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "বড় করুন",
       zoomOut: "ছোট করুন",
       resetZoom: "জুম রিসেট করুন",
+      open: "খুলুন",
     },
     json: {
       label: "JSON",

@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Vergrößern",
       zoomOut: "Verkleinern",
       resetZoom: "Zoom zurücksetzen",
+      open: "Öffnen",
     },
     json: {
       label: "JSON",

@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Zoom in",
       zoomOut: "Zoom out",
       resetZoom: "Reset zoom",
+      open: "Open",
     },
     json: {
       label: "JSON",

@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Acercar",
       zoomOut: "Alejar",
       resetZoom: "Restablecer zoom",
+      open: "Abrir",
     },
     json: {
       label: "JSON",

@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Zoom avant",
       zoomOut: "Zoom arrière",
       resetZoom: "Réinitialiser le zoom",
+      open: "Ouvrir",
     },
     json: {
       label: "JSON",

@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "ज़ूम इन",
       zoomOut: "ज़ूम आउट",
       resetZoom: "ज़ूम रीसेट करें",
+      open: "खोलें",
     },
     json: {
       label: "JSON",

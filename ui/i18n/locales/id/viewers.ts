@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Perbesar",
       zoomOut: "Perkecil",
       resetZoom: "Setel ulang zoom",
+      open: "Buka",
     },
     json: {
       label: "JSON",

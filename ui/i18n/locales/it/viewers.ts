@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Ingrandisci",
       zoomOut: "Riduci",
       resetZoom: "Reimposta zoom",
+      open: "Apri",
     },
     json: {
       label: "JSON",

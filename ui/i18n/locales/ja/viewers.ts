@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "拡大",
       zoomOut: "縮小",
       resetZoom: "ズームをリセット",
+      open: "開く",
     },
     json: {
       label: "JSON",

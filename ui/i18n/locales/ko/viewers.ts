@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "확대",
       zoomOut: "축소",
       resetZoom: "확대/축소 초기화",
+      open: "열기",
     },
     json: {
       label: "JSON",

@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Ampliar",
       zoomOut: "Reduzir",
       resetZoom: "Redefinir zoom",
+      open: "Abrir",
     },
     json: {
       label: "JSON",

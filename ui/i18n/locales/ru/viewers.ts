@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Увеличить",
       zoomOut: "Уменьшить",
       resetZoom: "Сбросить масштаб",
+      open: "Открыть",
     },
     json: {
       label: "JSON",

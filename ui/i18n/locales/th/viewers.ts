@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "ซูมเข้า",
       zoomOut: "ซูมออก",
       resetZoom: "รีเซ็ตการซูม",
+      open: "เปิด",
     },
     json: {
       label: "JSON",

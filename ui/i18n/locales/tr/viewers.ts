@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Yakınlaştır",
       zoomOut: "Uzaklaştır",
       resetZoom: "Yakınlaştırmayı sıfırla",
+      open: "Aç",
     },
     json: {
       label: "JSON",

@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "Phóng to",
       zoomOut: "Thu nhỏ",
       resetZoom: "Đặt lại thu phóng",
+      open: "Mở",
     },
     json: {
       label: "JSON",

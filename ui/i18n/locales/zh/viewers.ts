@@ -13,6 +13,7 @@ const viewers = {
       zoomIn: "放大",
       zoomOut: "缩小",
       resetZoom: "重置缩放",
+      open: "打开",
     },
     json: {
       label: "JSON",

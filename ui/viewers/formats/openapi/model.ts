@@ -148,27 +148,45 @@ interface Expansion {
   left: number;
   /** A reference was left unresolved for want of budget. */
   cut: boolean;
+  /** The references being expanded on the way from the top to the current value, innermost last. */
+  resolving: string[];
+  /** Pointer targets already looked up; undefined for a pointer that finds nothing. */
+  targets: Map<string, unknown>;
 }
 
-function resolveAt(value: unknown, walk: Expansion, depth: number, resolving: ReadonlySet<string>): unknown {
+function targetOf(ref: string, walk: Expansion): unknown {
+  if (walk.targets.has(ref)) return walk.targets.get(ref);
+  const target = lookupJsonPointer(ref, walk.root);
+  walk.targets.set(ref, target);
+  return target;
+}
+
+function resolveAt(value: unknown, walk: Expansion, depth: number): unknown {
   if (depth > RESOLVE_DEPTH_LIMIT || value === null || typeof value !== "object") return value;
   // Copies made inside an expanded reference are what the budget counts; the document's own nodes are copied once each.
-  if (resolving.size > 0) walk.left--;
-  if (Array.isArray(value)) return value.map((element) => resolveAt(element, walk, depth, resolving));
+  if (walk.resolving.length > 0) walk.left--;
+  if (Array.isArray(value)) return value.map((element) => resolveAt(element, walk, depth));
   const ref = own(value, "$ref");
   if (typeof ref === "string") {
-    if (resolving.has(ref)) return { [CIRCULAR_REF]: ref.slice(ref.lastIndexOf("/") + 1) };
-    const target = lookupJsonPointer(ref, walk.root);
+    if (walk.resolving.includes(ref)) return { [CIRCULAR_REF]: ref.slice(ref.lastIndexOf("/") + 1) };
+    const target = targetOf(ref, walk);
     if (target === undefined) return value;
     if (walk.left <= 0) {
       walk.cut = true;
       return { $ref: ref, [CUT_REF]: true };
     }
-    return resolveAt(target, walk, depth + 1, new Set(resolving).add(ref));
+    walk.resolving.push(ref);
+    try {
+      return resolveAt(target, walk, depth + 1);
+    } finally {
+      walk.resolving.pop();
+    }
   }
   // fromEntries defines members, so a member named "__proto__" stays an ordinary member.
-  return Object.fromEntries(Object.entries(value).map(([name, member]) => [name, resolveAt(member, walk, depth + 1, resolving)]));
+  return Object.fromEntries(Object.entries(value).map(([name, member]) => [name, resolveAt(member, walk, depth + 1)]));
 }
+
+const expansion = (root: unknown, budget: number): Expansion => ({ root, left: budget, cut: false, resolving: [], targets: new Map() });
 
 interface Resolved {
   value: unknown;
@@ -177,8 +195,8 @@ interface Resolved {
 }
 
 function resolveWithin(value: unknown, root: unknown, budget: number): Resolved {
-  const walk: Expansion = { root, left: budget, cut: false };
-  return { value: resolveAt(value, walk, 0, new Set()), cut: walk.cut };
+  const walk = expansion(root, budget);
+  return { value: resolveAt(value, walk, 0), cut: walk.cut };
 }
 
 /**
@@ -193,11 +211,11 @@ export function resolveLocalRefs(value: unknown, root: unknown, budget: number =
 // those of the other members spend the budget; the members keep their order.
 function resolveDocument(document: JsonObject): Resolved {
   if (typeof own(document, "$ref") === "string") return resolveWithin(document, document, EXPANSION_BUDGET);
-  const walk: Expansion = { root: document, left: EXPANSION_BUDGET, cut: false };
+  const walk = expansion(document, EXPANSION_BUDGET);
   const names = Object.keys(document);
   const resolved = new Map<string, unknown>();
   for (const name of [...names.filter((n) => n === "paths"), ...names.filter((n) => n !== "paths")]) {
-    resolved.set(name, resolveAt(own(document, name), walk, 1, new Set()));
+    resolved.set(name, resolveAt(own(document, name), walk, 1));
   }
   return { value: Object.fromEntries(names.map((name) => [name, resolved.get(name)])), cut: walk.cut };
 }
