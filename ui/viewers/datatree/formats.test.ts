@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import i18n from "../../i18n";
 import { JSON_FORMAT, parseDocument, TOML_FORMAT, writeDocumentEdit, YAML_FORMAT } from "./formats";
 import type { DocumentEdit } from "./formats";
 import { mayHoldRawNumbers } from "./jsonSource";
@@ -103,6 +104,16 @@ describe("writeDocumentEdit", () => {
   ])("refuses %s", (_name, format, text, edit, message) => {
     const result = writeDocumentEdit(format, text, edit);
     expect("error" in result && result.error).toMatch(message);
+  });
+
+  it("words a refusal in the interface's language", async () => {
+    await i18n.changeLanguage("de");
+    try {
+      const result = writeDocumentEdit(JSON_FORMAT, '{"a": 1, "b": 2}', name("b", "a"));
+      expect("error" in result && result.error).toBe("Hier gibt es bereits ein Element namens „a“; es wurde nichts geschrieben.");
+    } finally {
+      await i18n.changeLanguage("en");
+    }
   });
 
   it("answers the text itself when the value is written as it was", () => {

@@ -1,6 +1,6 @@
 import { buildDataTree } from "./dataTree";
 import type { DataTreeNode } from "./dataTree";
-import { EditRefused, segmentsKey, writeInPlace } from "./inPlace";
+import { EditRefused, noLongerParsesMessage, segmentsKey, writeInPlace } from "./inPlace";
 import type { InPlaceFormat, SourceMap } from "./inPlace";
 import { JSON_IN_PLACE, mayHoldRawNumbers } from "./jsonSource";
 import { readToml, TOML_IN_PLACE } from "./tomlSource";
@@ -132,7 +132,7 @@ export function writeDocumentEdit(format: DocumentFormat, text: string, edit: Do
         : writeInPlace(format.inPlace, body, { kind: "name", segments, name: edit.name });
     return { text: bom + next };
   } catch (error) {
-    return { error: error instanceof EditRefused ? error.message : "The text no longer parses, so nothing was written." };
+    return { error: error instanceof EditRefused ? error.message : noLongerParsesMessage() };
   }
 }
 

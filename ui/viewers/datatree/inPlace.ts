@@ -5,6 +5,7 @@
 // the edit is refused rather than the file regenerated.
 
 import { renameKeyAtSegments, setValueAtSegments } from "./dataTree";
+import i18n from "../../i18n";
 
 export interface Span {
   start: number;
@@ -46,11 +47,13 @@ export type InPlaceEdit =
   | { kind: "value"; segments: readonly string[]; value: unknown; typed?: string }
   | { kind: "name"; segments: readonly string[]; name: string };
 
-export const NOT_LOCATED = "This value could not be found in the text safely, so nothing was written. Edit it in the text editor.";
-export const NOT_WRITTEN = "This change cannot be written without rewriting other parts of the file, so nothing was written. Edit it in the text editor.";
+// Refusals are shown to the user, in the interface's language.
+export const notLocatedMessage = () => i18n.t("viewers.json.editRefused.notLocated");
+export const notWrittenMessage = () => i18n.t("viewers.json.editRefused.notWritten");
+export const noLongerParsesMessage = () => i18n.t("viewers.json.editRefused.noLongerParses");
 
 export function nameTakenMessage(name: string): string {
-  return `A member named "${name}" already exists here; nothing was written.`;
+  return i18n.t("viewers.json.editRefused.nameTaken", { name });
 }
 
 function isDateLike(value: unknown): value is Date {
@@ -112,7 +115,7 @@ export function writeInPlace(format: InPlaceFormat, body: string, edit: InPlaceE
   }
   if (edit.kind === "value" && entry?.refusal) throw new EditRefused(entry.refusal);
   const span = edit.kind === "name" ? entry?.key : entry?.value;
-  if (!entry || !span) throw new EditRefused(NOT_LOCATED);
+  if (!entry || !span) throw new EditRefused(notLocatedMessage());
 
   const candidates = edit.kind === "name" ? format.keyTexts(edit.name, entry, body) : format.valueTexts(edit.value, entry, body, edit.typed);
   for (const candidate of candidates) {
@@ -137,7 +140,7 @@ export function writeInPlace(format: InPlaceFormat, body: string, edit: InPlaceE
     const read = readsAs(format, next);
     if (read.ok && sameDocument(read.value, intended)) return next;
   }
-  throw new EditRefused(NOT_WRITTEN);
+  throw new EditRefused(notWrittenMessage());
 }
 
 /** The digits of a typed integer that the reader's number cannot hold exactly, or null. */

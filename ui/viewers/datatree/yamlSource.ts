@@ -2,12 +2,13 @@ import YAML, { isAlias, isMap, isScalar, isSeq } from "yaml";
 import type { Node as YamlNode } from "yaml";
 import { doubleQuoted, exactIntegerDigits, segmentsKey } from "./inPlace";
 import type { InPlaceFormat, SourceEntry, SourceMap, Span } from "./inPlace";
+import i18n from "../../i18n";
 
 // Characters YAML does not allow unescaped in a double-quoted scalar.
 const YAML_UNPRINTABLE = /[\u007f-\u0084\u0086-\u009f\ufffe\uffff]/g;
 
 function aliasRefusal(anchor: string): string {
-  return `This value repeats the anchor "&${anchor}" through an alias; nothing was written. Edit the anchored value instead.`;
+  return i18n.t("viewers.json.editRefused.aliasRepeat", { anchor });
 }
 
 function spanOf(node: { range?: [number, number, number] | null }): Span | undefined {

@@ -28,6 +28,13 @@ const viewers = {
       keys_other: "{{count}} Schlüssel",
       parseError: "JSON konnte nicht gelesen werden",
       graphView: "Graph",
+      editRefused: {
+        notLocated: "Dieser Wert ließ sich im Text nicht sicher finden, daher wurde nichts geschrieben. Bearbeiten Sie ihn im Texteditor.",
+        notWritten: "Diese Änderung lässt sich nicht schreiben, ohne andere Teile der Datei neu zu schreiben, daher wurde nichts geschrieben. Bearbeiten Sie sie im Texteditor.",
+        nameTaken: "Hier gibt es bereits ein Element namens „{{name}}“; es wurde nichts geschrieben.",
+        aliasRepeat: "Dieser Wert wiederholt den Anker „&{{anchor}}“ über einen Alias; es wurde nichts geschrieben. Bearbeiten Sie stattdessen den verankerten Wert.",
+        noLongerParses: "Der Text lässt sich nicht mehr lesen, daher wurde nichts geschrieben.",
+      },
     },
     html: {
       label: "HTML",

@@ -28,6 +28,13 @@ const viewers = {
       keys_other: "{{count}} keys",
       parseError: "Failed to parse JSON",
       graphView: "Graph",
+      editRefused: {
+        notLocated: "This value could not be found in the text safely, so nothing was written. Edit it in the text editor.",
+        notWritten: "This change cannot be written without rewriting other parts of the file, so nothing was written. Edit it in the text editor.",
+        nameTaken: "A member named \"{{name}}\" already exists here; nothing was written.",
+        aliasRepeat: "This value repeats the anchor \"&{{anchor}}\" through an alias; nothing was written. Edit the anchored value instead.",
+        noLongerParses: "The text no longer parses, so nothing was written.",
+      },
     },
     html: {
       label: "HTML",

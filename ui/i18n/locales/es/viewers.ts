@@ -30,6 +30,13 @@ const viewers = {
       keys_many: "{{count}} claves",
       parseError: "No se pudo analizar el JSON",
       graphView: "Grafo",
+      editRefused: {
+        notLocated: "No se pudo localizar este valor en el texto con seguridad, así que no se escribió nada. Edítalo en el editor de texto.",
+        notWritten: "Este cambio no se puede escribir sin reescribir otras partes del archivo, así que no se escribió nada. Edítalo en el editor de texto.",
+        nameTaken: "Ya existe aquí un miembro llamado «{{name}}»; no se escribió nada.",
+        aliasRepeat: "Este valor repite el ancla «&{{anchor}}» mediante un alias; no se escribió nada. Edita el valor anclado.",
+        noLongerParses: "El texto ya no se puede leer, así que no se escribió nada.",
+      },
     },
     html: {
       label: "HTML",

@@ -30,6 +30,13 @@ const viewers = {
       keys_many: "{{count}} clés",
       parseError: "Impossible d'analyser le JSON",
       graphView: "Graphe",
+      editRefused: {
+        notLocated: "Cette valeur n’a pas pu être retrouvée sûrement dans le texte ; rien n’a été écrit. Modifiez-la dans l’éditeur de texte.",
+        notWritten: "Cette modification ne peut pas être écrite sans réécrire d’autres parties du fichier ; rien n’a été écrit. Modifiez-la dans l’éditeur de texte.",
+        nameTaken: "Un membre nommé « {{name}} » existe déjà ici ; rien n’a été écrit.",
+        aliasRepeat: "Cette valeur répète l’ancre « &{{anchor}} » par un alias ; rien n’a été écrit. Modifiez plutôt la valeur ancrée.",
+        noLongerParses: "Le texte ne peut plus être lu ; rien n’a été écrit.",
+      },
     },
     html: {
       label: "HTML",

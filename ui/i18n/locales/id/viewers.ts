@@ -28,6 +28,13 @@ const viewers = {
       keys_other: "{{count}} kunci",
       parseError: "Gagal mengurai JSON",
       graphView: "Grafik",
+      editRefused: {
+        notLocated: "Nilai ini tidak dapat ditemukan dengan aman di dalam teks, jadi tidak ada yang ditulis. Sunting di editor teks.",
+        notWritten: "Perubahan ini tidak dapat ditulis tanpa menulis ulang bagian lain berkas, jadi tidak ada yang ditulis. Sunting di editor teks.",
+        nameTaken: "Anggota bernama \"{{name}}\" sudah ada di sini; tidak ada yang ditulis.",
+        aliasRepeat: "Nilai ini mengulang jangkar \"&{{anchor}}\" melalui alias; tidak ada yang ditulis. Sunting nilai berjangkar itu.",
+        noLongerParses: "Teks tidak lagi dapat dibaca, jadi tidak ada yang ditulis.",
+      },
     },
     html: {
       label: "HTML",

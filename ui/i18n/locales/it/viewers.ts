@@ -30,6 +30,13 @@ const viewers = {
       keys_many: "{{count}} chiavi",
       parseError: "Impossibile analizzare il JSON",
       graphView: "Grafo",
+      editRefused: {
+        notLocated: "Non è stato possibile trovare questo valore nel testo in modo sicuro, quindi non è stato scritto nulla. Modificalo nell’editor di testo.",
+        notWritten: "Questa modifica non può essere scritta senza riscrivere altre parti del file, quindi non è stato scritto nulla. Modificala nell’editor di testo.",
+        nameTaken: "Qui esiste già un membro chiamato «{{name}}»; non è stato scritto nulla.",
+        aliasRepeat: "Questo valore ripete l’ancora «&{{anchor}}» tramite un alias; non è stato scritto nulla. Modifica invece il valore ancorato.",
+        noLongerParses: "Il testo non è più leggibile, quindi non è stato scritto nulla.",
+      },
     },
     html: {
       label: "HTML",

@@ -28,6 +28,13 @@ const viewers = {
       keys_other: "키 {{count}}개",
       parseError: "JSON을 해석할 수 없습니다",
       graphView: "그래프",
+      editRefused: {
+        notLocated: "텍스트에서 이 값을 안전하게 찾을 수 없어 아무것도 쓰지 않았습니다. 텍스트 편집기에서 편집하세요.",
+        notWritten: "파일의 다른 부분을 다시 쓰지 않고는 이 변경을 쓸 수 없어 아무것도 쓰지 않았습니다. 텍스트 편집기에서 편집하세요.",
+        nameTaken: "여기에 \"{{name}}\"(이)라는 멤버가 이미 있습니다. 아무것도 쓰지 않았습니다.",
+        aliasRepeat: "이 값은 별칭으로 앵커 \"&{{anchor}}\"를 반복합니다. 아무것도 쓰지 않았습니다. 앵커가 있는 값을 편집하세요.",
+        noLongerParses: "텍스트를 더 이상 읽을 수 없어 아무것도 쓰지 않았습니다.",
+      },
     },
     html: {
       label: "HTML",

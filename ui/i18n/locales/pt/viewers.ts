@@ -30,6 +30,13 @@ const viewers = {
       keys_many: "{{count}} chaves",
       parseError: "Não foi possível analisar o JSON",
       graphView: "Grafo",
+      editRefused: {
+        notLocated: "Não foi possível localizar este valor no texto com segurança, então nada foi gravado. Edite-o no editor de texto.",
+        notWritten: "Esta alteração não pode ser gravada sem reescrever outras partes do arquivo, então nada foi gravado. Edite-a no editor de texto.",
+        nameTaken: "Já existe aqui um membro chamado \"{{name}}\"; nada foi gravado.",
+        aliasRepeat: "Este valor repete a âncora \"&{{anchor}}\" por meio de um alias; nada foi gravado. Edite o valor ancorado.",
+        noLongerParses: "O texto não pode mais ser lido, então nada foi gravado.",
+      },
     },
     html: {
       label: "HTML",

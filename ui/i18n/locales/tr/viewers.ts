@@ -28,6 +28,13 @@ const viewers = {
       keys_other: "{{count}} anahtar",
       parseError: "JSON ayrıştırılamadı",
       graphView: "Grafik",
+      editRefused: {
+        notLocated: "Bu değer metinde güvenle bulunamadı, bu yüzden hiçbir şey yazılmadı. Metin düzenleyicide düzenleyin.",
+        notWritten: "Bu değişiklik dosyanın başka kısımları yeniden yazılmadan yazılamaz, bu yüzden hiçbir şey yazılmadı. Metin düzenleyicide düzenleyin.",
+        nameTaken: "Burada \"{{name}}\" adlı bir öğe zaten var; hiçbir şey yazılmadı.",
+        aliasRepeat: "Bu değer \"&{{anchor}}\" çapasını bir takma adla yineliyor; hiçbir şey yazılmadı. Bunun yerine çapalı değeri düzenleyin.",
+        noLongerParses: "Metin artık okunamıyor, bu yüzden hiçbir şey yazılmadı.",
+      },
     },
     html: {
       label: "HTML",

@@ -28,6 +28,13 @@ const viewers = {
       keys_other: "{{count}} khóa",
       parseError: "Không thể phân tích JSON",
       graphView: "Đồ thị",
+      editRefused: {
+        notLocated: "Không thể tìm thấy giá trị này trong văn bản một cách an toàn nên không có gì được ghi. Hãy sửa nó trong trình soạn thảo văn bản.",
+        notWritten: "Không thể ghi thay đổi này mà không viết lại các phần khác của tệp nên không có gì được ghi. Hãy sửa nó trong trình soạn thảo văn bản.",
+        nameTaken: "Ở đây đã có một mục tên \"{{name}}\"; không có gì được ghi.",
+        aliasRepeat: "Giá trị này lặp lại neo \"&{{anchor}}\" qua một bí danh; không có gì được ghi. Hãy sửa giá trị được neo.",
+        noLongerParses: "Văn bản không còn đọc được nên không có gì được ghi.",
+      },
     },
     html: {
       label: "HTML",

@@ -28,6 +28,13 @@ const viewers = {
       keys_other: "{{count}} 个键",
       parseError: "无法解析 JSON",
       graphView: "图形",
+      editRefused: {
+        notLocated: "无法在文本中安全地找到此值，因此未写入任何内容。请在文本编辑器中编辑。",
+        notWritten: "不重写文件的其他部分就无法写入此更改，因此未写入任何内容。请在文本编辑器中编辑。",
+        nameTaken: "此处已存在名为“{{name}}”的成员；未写入任何内容。",
+        aliasRepeat: "此值通过别名重复锚点“&{{anchor}}”；未写入任何内容。请改为编辑锚点处的值。",
+        noLongerParses: "文本已无法解析，因此未写入任何内容。",
+      },
     },
     html: {
       label: "HTML",
