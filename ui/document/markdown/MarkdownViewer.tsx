@@ -1,4 +1,4 @@
-import { Children, isValidElement, memo, useEffect, useLayoutEffect, useMemo, useState } from "react";
+import { Children, isValidElement, memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { ComponentPropsWithoutRef, MouseEvent, ReactElement, ReactNode } from "react";
 import { Fragment, jsx, jsxs } from "react/jsx-runtime";
 import { toJsxRuntime } from "hast-util-to-jsx-runtime";
@@ -11,6 +11,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { MermaidDiagram } from "../diagrams/MermaidDiagram";
 import { followLink } from "../documentLinks";
 import { FrontMatterPanel } from "./FrontMatterPanel";
+import { useDocumentPictures } from "./documentImages";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
 import { useRenderedSlices } from "./useRenderedSlices";
@@ -141,8 +142,11 @@ export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps
   // Busy until the whole text is on the page.
   const [busy, setBusy] = useState(false);
   useEffect(() => () => forgetHeadings(source), [source]);
+  const root = useRef<HTMLDivElement>(null);
+  useDocumentPictures(root, currentFilePath);
   return (
     <div
+      ref={root}
       className="markdown-preview"
       style={{ fontSize: `${fontSize}px`, lineHeight, fontFamily: fontFamilyDocument }}
       aria-busy={busy ? true : undefined}

@@ -6,7 +6,6 @@ import remarkMath from "remark-math";
 import { remarkDefinitionList, defListHastHandlers } from "remark-definition-list";
 import { rehypeGithubAlerts } from "rehype-github-alerts";
 import rehypeRaw from "rehype-raw";
-import rehypeSanitize from "rehype-sanitize";
 import rehypeSlug from "rehype-slug";
 import rehypeHighlight from "rehype-highlight";
 import type { Options as RemarkRehypeOptions } from "remark-rehype";
@@ -14,7 +13,7 @@ import { visit } from "unist-util-visit";
 import { remarkHeadingId } from "./remarkHeadingId";
 import { remarkAbbreviations } from "./remarkAbbreviations";
 import { rehypeKatexMemo } from "./rehypeKatexMemo";
-import { MARKDOWN_SANITIZE_SCHEMA, rehypeSafeAddresses } from "./sanitizeSchema";
+import { SANITIZE_PLUGINS } from "./sanitizeSchema";
 import { rehypeKeepCodeLeadingNewline } from "./rawHtml";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
@@ -88,8 +87,7 @@ export const REHYPE_ID_PLUGINS: PluggableList = [
   rehypeKeepCodeLeadingNewline,
   rehypeRaw,
   rehypeFlagRawIds,
-  [rehypeSanitize, MARKDOWN_SANITIZE_SCHEMA],
-  rehypeSafeAddresses,
+  ...SANITIZE_PLUGINS,
   // KaTeX before slugs: a heading's slug includes its rendered math.
   rehypeKatexMemo,
   rehypeSlug,

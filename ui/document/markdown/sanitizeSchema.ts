@@ -1,6 +1,7 @@
-import { defaultSchema } from "rehype-sanitize";
+import rehypeSanitize, { defaultSchema } from "rehype-sanitize";
 import type { Options as SanitizeSchema } from "rehype-sanitize";
 import type { Root } from "hast";
+import type { PluggableList } from "unified";
 import { visit } from "unist-util-visit";
 
 // Raw HTML in a document must never run script in the page: the sanitiser runs right after the
@@ -11,9 +12,6 @@ const ADDRESS_SCHEMES = defaultSchema.protocols ?? {};
 
 export const MARKDOWN_SANITIZE_SCHEMA: SanitizeSchema = {
   ...defaultSchema,
-  // Schemes are checked by `rehypeSafeAddresses`: the sanitiser compares them case-sensitively,
-  // which drops a valid <MAILTO:…> address.
-  protocols: {},
   // Heading and footnote ids are kept exactly as written.
   clobberPrefix: "",
   clobber: [],
@@ -52,6 +50,13 @@ export const MARKDOWN_SANITIZE_SCHEMA: SanitizeSchema = {
   // Removed with everything inside them (the rest of the unknown elements are unwrapped).
   strip: ["script", "style", "iframe", "frame", "frameset", "object", "embed", "noscript", "template", "textarea", "select"],
 };
+
+/**
+ * The Markdown pipeline's sanitiser: schemes are left to `rehypeSafeAddresses`, which compares them
+ * without case (the sanitiser's own check drops a valid <MAILTO:…> address). Only ever use it with
+ * that plugin right after.
+ */
+export const SANITIZE_PLUGINS: PluggableList = [[rehypeSanitize, { ...MARKDOWN_SANITIZE_SCHEMA, protocols: {} }], rehypeSafeAddresses];
 
 /** The address's scheme, or null when it has none (a colon after "/", "?" or "#" starts no scheme). */
 function addressScheme(address: string): string | null {
