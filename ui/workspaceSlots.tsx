@@ -1,7 +1,9 @@
 // Places in the frame that the workspace and document screens fill. Each is an
 // empty container of the right size until its screen is plugged in here.
 
-import { PANEL_PARTS } from "./document/viewerRegistry";
+import type { PanelParts } from "./document/viewerContract";
+import { EditorToolbar } from "./editor/EditorToolbar";
+import { EpubTocPanel } from "./viewers/EpubTocPanel";
 import { SearchPanel } from "./workspace/search/SearchPanel";
 import { TabBar } from "./workspace/tabs";
 
@@ -11,5 +13,6 @@ export { CollapsedSidebarFlyout } from "./workspace/sidebar/CollapsedSidebarFlyo
 
 // The workspace's tab logic, sessions, tab strip and search page.
 export { restoreSession, saveCurrentSession, useFileTabs } from "./workspace/tabs";
-PANEL_PARTS.TabBar = TabBar;
-PANEL_PARTS.SearchPanel = SearchPanel;
+
+/** What the content panel shows around a document: the tab strip, search page, edit toolbar and EPUB contents. */
+export const PANEL_PARTS: PanelParts = { TabBar, SearchPanel, EditorToolbar, EpubTocPanel };

@@ -1,9 +1,7 @@
 import { lazy } from "react";
-import type { ComponentType, LazyExoticComponent, ReactNode } from "react";
+import type { ComponentType, LazyExoticComponent } from "react";
 import type { FileViewType } from "./fileTypes";
-import { EditorToolbar } from "../editor/EditorToolbar";
-import { TabBar } from "../workspace/tabs/TabBar";
-import { SearchPanel } from "../workspace/search/SearchPanel";
+import type { ViewerProps } from "./viewerContract";
 import { LogViewer } from "../viewers/log/LogViewer";
 import { PatchViewer } from "../viewers/patch/PatchViewer";
 import { SubtitleViewer } from "../viewers/subtitle/SubtitleViewer";
@@ -16,18 +14,7 @@ import { PropertiesViewer } from "../viewers/properties/PropertiesViewer";
 import { NfoViewer } from "../viewers/nfo/NfoViewer";
 import { JsonViewer, TomlViewer, YamlViewer } from "../viewers/datatree/DocumentViewers";
 import { ImageViewer } from "../viewers/ImageViewer";
-import { EpubTocPanel } from "../viewers/EpubTocPanel";
 import { CsvViewer, TsvViewer } from "../viewers/csv/CsvViewer";
-
-/** What every viewer is given (see the content panel). */
-export interface ViewerProps {
-  content?: string;
-  src?: string;
-  fileName: string;
-  previewOnly?: boolean;
-  onChange?: (text: string) => void;
-  onToolbarControls?: (controls: ReactNode | null) => void;
-}
 
 export type LazyViewerName =
   | "MonacoEditor"
@@ -102,13 +89,3 @@ export const BUILT_IN_VIEWERS: Partial<Record<FileViewType, ComponentType<Viewer
   csv: CsvViewer,
   tsv: TsvViewer,
 };
-
-/** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */
-export interface PanelParts {
-  TabBar?: ComponentType;
-  SearchPanel?: ComponentType;
-  EditorToolbar?: AnyComponent;
-  EpubTocPanel?: AnyComponent;
-}
-
-export const PANEL_PARTS: PanelParts = { TabBar, SearchPanel, EpubTocPanel, EditorToolbar };

@@ -8,7 +8,8 @@ vi.mock("../../lib/telemetry", () => ({ trackEvent: () => {} }));
 
 import "../../i18n";
 import { ContentPanel } from "../../document/ContentPanel";
-import { LAZY_VIEWERS, PANEL_PARTS } from "../../document/viewerRegistry";
+import { LAZY_VIEWERS } from "../../document/viewerRegistry";
+import { PANEL_PARTS } from "../../workspaceSlots";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 

@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import type { ViewerProps } from "../../document/viewerRegistry";
+import type { ViewerProps } from "../../document/viewerContract";
 import { CommitField } from "../ViewerChrome";
 import { FormatFrame } from "./FormatFrame";
 import { writeStretchEdit } from "./fieldEdit";

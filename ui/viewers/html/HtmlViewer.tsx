@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerRegistry";
+import type { ViewerProps } from "../../document/viewerContract";
 import { CodeViewer } from "../CodeViewer";
 import { Divider, FramedViewBody, ViewerBar, ViewSwitch } from "../ViewerChrome";
 import type { FramedView } from "../ViewerChrome";

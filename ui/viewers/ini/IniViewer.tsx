@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerRegistry";
+import type { ViewerProps } from "../../document/viewerContract";
 import { isEnvFile } from "../../document/fileTypes";
 import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../keyvalue/KeyValueViewer";
 import type { KeyValueGroup, KeyValueLook } from "../keyvalue/KeyValueViewer";

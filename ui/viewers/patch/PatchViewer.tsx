@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerRegistry";
+import type { ViewerProps } from "../../document/viewerContract";
 import { FoldMarker, SwitchedViewer, toggled } from "../ViewerChrome";
 import { parsePatch, patchFileName } from "./parsePatch";
 import type { PatchFile, PatchLine } from "./parsePatch";

@@ -1,5 +1,5 @@
 import { Fragment, useMemo } from "react";
-import type { ViewerProps } from "../../document/viewerRegistry";
+import type { ViewerProps } from "../../document/viewerContract";
 import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../keyvalue/KeyValueViewer";
 import type { KeyValueGroup, KeyValueLook } from "../keyvalue/KeyValueViewer";
 import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties, propertyNamespace, propertyRest, writePropertyField } from "./properties";

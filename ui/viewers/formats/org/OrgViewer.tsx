@@ -1,6 +1,6 @@
 import { Component, useMemo } from "react";
 import type { CSSProperties, ReactNode } from "react";
-import type { ViewerProps } from "../../../document/viewerRegistry";
+import type { ViewerProps } from "../../../document/viewerContract";
 import { CommitField } from "../../ViewerChrome";
 import { FormatFrame } from "../FormatFrame";
 import { lineBreakOf } from "../../keyvalue/stretch";

@@ -1,4 +1,4 @@
-import type { ViewerProps } from "../../../document/viewerRegistry";
+import type { ViewerProps } from "../../../document/viewerContract";
 import { ConvertedViewer } from "../ConvertedViewer";
 import { convertRstToHtml } from "./rst";
 

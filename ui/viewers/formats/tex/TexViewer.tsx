@@ -1,5 +1,5 @@
 import { createElement, useMemo } from "react";
-import type { ViewerProps } from "../../../document/viewerRegistry";
+import type { ViewerProps } from "../../../document/viewerContract";
 import { CommitField } from "../../ViewerChrome";
 import { FormatFrame } from "../FormatFrame";
 import { TEX_HEADING_SIZES, blockSource, parseTexDocument, renderTexMath, renderTexParagraphs, writeTexEdit } from "./tex";
