@@ -1,6 +1,7 @@
 // Documents that ask for more than the page gives freely, in the real
 // program: a protected PDF asks its password in the page, masked; an OpenAPI
-// description whose references multiply is cut, and the window keeps answering.
+// description whose references multiply is cut, and the window keeps answering;
+// a notebook's HTML output runs its script in an origin of its own.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -121,5 +122,52 @@ test("an OpenAPI reference bomb shows a cut description while the window keeps a
     // Expanded whole, the description takes minutes; within its budget the page pauses about as long as for the plain tree.
     const limit = Math.max(250, 3 * floor);
     assert.ok(opening < limit && showing < limit, `the page paused for ${Math.round(Math.max(opening, showing))} ms (plain JSON: ${Math.round(floor)} ms)`);
+  });
+});
+
+/** A notebook whose HTML output styles itself, runs a script, and tries the page, its storage and the command channel. */
+function notebook(target) {
+  const script = `(async () => {
+    const report = { ran: true, color: getComputedStyle(document.getElementById("out")).color };
+    try { report.page = parent.document.title; } catch { report.page = "refused"; }
+    try { report.storage = String(localStorage.length); } catch { report.storage = "refused"; }
+    try {
+      const reply = await fetch("ipc://localhost/" + encodeURIComponent("plugin:fs|write_text_file"), {
+        method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ path: ${JSON.stringify(target)}, contents: "written" }),
+      });
+      report.channel = "answered " + reply.status;
+    } catch { report.channel = "refused"; }
+    parent.postMessage({ notebookOutput: report }, "*");
+  })();`;
+  const html = `<style>#out { color: rgb(255, 0, 0); }</style><div id="out">styled output</div><script>${script}</script>`;
+  return JSON.stringify({
+    nbformat: 4,
+    nbformat_minor: 5,
+    metadata: {},
+    cells: [{ cell_type: "code", execution_count: 1, metadata: {}, source: "show()", outputs: [{ output_type: "display_data", metadata: {}, data: { "text/html": html } }] }],
+  });
+}
+
+test("a notebook's HTML output runs its script, with its style, and the command channel refuses it", async (t) => {
+  const target = path.join(os.tmpdir(), `zunta-notebook-${process.pid}-${Date.now()}.txt`);
+  await withApp(t, { files: { "nb/out.ipynb": notebook(target) } }, async (app) => {
+    const control = path.join(app.dirs.files, "control.txt");
+    try {
+      await openStoredFolder(app, app.dirs.files + "/nb");
+      // The same command from the page itself is carried out.
+      assert.equal((await app.invoke("plugin:fs|write_text_file", { path: control, contents: "page" })).status, 200);
+      assert.equal(fs.readFileSync(control, "utf8"), "page");
+      await app.execute("window.__outputs = []; addEventListener('message', (e) => { if (e.data?.notebookOutput) window.__outputs.push(e.data.notebookOutput); });");
+      await openFile(app, app.files["nb/out.ipynb"]);
+      const [report] = await waitUntil(() => app.execute("return window.__outputs.length ? window.__outputs : null;"), {
+        timeout: 20000,
+        message: "the output's report",
+      });
+      assert.deepEqual(report, { ran: true, color: "rgb(255, 0, 0)", page: "refused", storage: "refused", channel: report.channel });
+      assert.notEqual(report.channel, "answered 200");
+      assert.equal(fs.existsSync(target), false, "the output wrote a file through the command channel");
+    } finally {
+      fs.rmSync(target, { force: true });
+    }
   });
 });

@@ -40,7 +40,7 @@ describe("NotebookViewer", () => {
     expect(screen.getByTestId("notebook-summary").textContent).toBe("Python 3 · 4 cells");
   });
 
-  it("shows errors in red and HTML in a frame that may run nothing", () => {
+  it("shows errors in red and HTML as stored in a frame whose scripts run in an origin of their own", () => {
     const { container } = render(
       <NotebookViewer
         content={notebook([
@@ -50,7 +50,7 @@ describe("NotebookViewer", () => {
             source: "f()",
             outputs: [
               { output_type: "error", ename: "E", evalue: "v", traceback: ["\u001b[31mBoom\u001b[0m"] },
-              { output_type: "display_data", data: { "text/html": "<p>table</p><script>window.parent.document.title='owned'</script>" } },
+              { output_type: "display_data", data: { "text/html": ["<style>td { color: red; }</style>\n", "<p>table</p><script>draw()</script>"] } },
             ],
           },
         ])}
@@ -60,9 +60,9 @@ describe("NotebookViewer", () => {
     const error = screen.getByText("Boom");
     expect(error.style.color).toBe("rgb(220, 38, 38)");
     const frame = container.querySelector("iframe")!;
-    expect(frame.getAttribute("sandbox")).toBe("");
+    expect(frame.getAttribute("sandbox")).toBe("allow-scripts");
     expect(frame.title).toBe("Output 1");
-    expect(frame.getAttribute("srcdoc")).toBe("<p>table</p>");
+    expect(frame.getAttribute("srcdoc")).toBe("<style>td { color: red; }</style>\n<p>table</p><script>draw()</script>");
   });
 
   it("shows the parse failure with the parser's message", () => {

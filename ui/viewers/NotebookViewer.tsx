@@ -6,7 +6,7 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { MarkdownViewer } from "../document/markdown/MarkdownViewer";
 import { highlightCode } from "./code/highlight";
 import { ViewerBar } from "./ViewerChrome";
-import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook, sanitizeOutputHtml } from "./NotebookModel";
+import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook } from "./NotebookModel";
 import type { NotebookCell, NotebookOutput } from "./NotebookModel";
 
 export interface NotebookViewerProps {
@@ -18,7 +18,6 @@ const MONO_OUTPUT = "m-0 overflow-x-auto whitespace-pre";
 
 function Output({ output, index }: { output: NotebookOutput; index: number }) {
   const view = useMemo(() => outputView(output), [output]);
-  const html = useMemo(() => (view.kind === "html" ? sanitizeOutputHtml(view.html) : ""), [view]);
   switch (view.kind) {
     case "error":
       return (
@@ -29,12 +28,14 @@ function Output({ output, index }: { output: NotebookOutput; index: number }) {
     case "image":
       return <img src={view.src} alt="Output" style={{ maxWidth: "100%" }} />;
     case "html":
-      // A frame of its own with no rights at all: the output cannot run or reach the page.
+      // The output as stored, scripts and styles included, in a frame of its own: scripts may run,
+      // but without allow-same-origin its origin is opaque, so the command channel refuses it and
+      // the page, its storage and the program's files are out of its reach.
       return (
         <iframe
           title={`Output ${index}`}
-          sandbox=""
-          srcDoc={html}
+          sandbox="allow-scripts"
+          srcDoc={view.html}
           className="w-full rounded border-0 bg-white"
           style={{ minHeight: "100px", maxHeight: "400px" }}
         />
