@@ -3,7 +3,6 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import "../i18n";
 import { themeRegistry } from "../themes/registry";
 import { resolveIconColors } from "../themes/icons";
-import type { IconColorSet } from "../themes/engine";
 import { useSettingsStore } from "../stores/settingsStore";
 import { ThemePicker } from "./ThemePicker";
 import {
@@ -89,7 +88,7 @@ describe("theme customisation", () => {
   });
 
   it("a picked colour equal to the preset's drops the override; a new preset drops them all", () => {
-    const preset = resolveIconColors(bundle.iconColorTheme) as IconColorSet;
+    const preset = resolveIconColors(bundle.iconColorTheme);
     let work = workingCopyFrom(null, bundle.id);
     work = chooseIconColor(work, "folder", "#123456", preset);
     work = chooseIconColor(work, "code", "#654321", preset);

@@ -4,8 +4,7 @@ import { useSettingsStore } from "../stores/settingsStore";
 import type { ThemeCustomization } from "../stores/settingsStore";
 import { themeRegistry } from "../themes/registry";
 import type { ThemeBundle } from "../themes/bundles";
-import { ICON_COLOR_THEME_OPTIONS, resolveIconColors } from "../themes/icons";
-import { ICON_COLOR_FIELDS, type IconColorField, type IconColorSet } from "../themes/engine";
+import { ICON_COLOR_KEYS, ICON_COLOR_THEME_OPTIONS, resolveIconColors, type IconColorKey, type IconColors } from "../themes/icons";
 import { useDarkMode } from "../themes/useTheme";
 
 interface Option {
@@ -82,7 +81,7 @@ export interface WorkingCustomization {
   codeTheme?: string;
   mermaidTheme?: string;
   iconColorTheme?: string;
-  iconColorOverrides?: Partial<IconColorSet>;
+  iconColorOverrides?: Partial<IconColors>;
   customCss: string;
 }
 
@@ -97,7 +96,7 @@ export function workingCopyFrom(stored: unknown, bundleId: string): WorkingCusto
     if (typeof record[field] === "string") copy[field] = record[field] as string;
   }
   const overrides = record.iconColorOverrides;
-  if (overrides && typeof overrides === "object") copy.iconColorOverrides = { ...(overrides as Partial<IconColorSet>) };
+  if (overrides && typeof overrides === "object") copy.iconColorOverrides = { ...(overrides as Partial<IconColors>) };
   if (typeof record.customCss === "string") copy.customCss = record.customCss;
   return copy;
 }
@@ -141,9 +140,9 @@ export function chooseThemeField(
 /** Picking the preset's own colour removes that override; none left means no overrides. */
 export function chooseIconColor(
   work: WorkingCustomization,
-  field: IconColorField,
+  field: IconColorKey,
   color: string | null,
-  presetColors: IconColorSet,
+  presetColors: IconColors,
 ): WorkingCustomization {
   const overrides = { ...(work.iconColorOverrides ?? {}) };
   if (color === null || color.toLowerCase() === presetColors[field].toLowerCase()) delete overrides[field];
@@ -197,7 +196,7 @@ export function ThemeCustomizeModal({ isOpen, onClose }: { isOpen: boolean; onCl
   }, [isOpen, bundle, stored]);
 
   const presetId = work?.iconColorTheme ?? bundle?.iconColorTheme ?? "github-dark";
-  const presetColors = useMemo(() => resolveIconColors(presetId) as IconColorSet, [presetId]);
+  const presetColors = useMemo(() => resolveIconColors(presetId), [presetId]);
 
   if (!isOpen || !bundle || !work || work.bundleId !== bundle.id) return null;
 
@@ -247,7 +246,7 @@ export function ThemeCustomizeModal({ isOpen, onClose }: { isOpen: boolean; onCl
           <div>
             <div className="form-label mb-2 text-sm font-medium">{t("themeCustomize.iconColorOverrides")}</div>
             <div className="grid grid-cols-2 gap-2">
-              {ICON_COLOR_FIELDS.map((field) => {
+              {ICON_COLOR_KEYS.map((field) => {
                 const override = work.iconColorOverrides?.[field];
                 return (
                   <div key={field} className="flex items-center gap-2 text-sm text-theme-secondary">

@@ -3,7 +3,6 @@ import {
   CODE_THEME_MODULES,
   DOCUMENT_THEME_MODULES,
   FONT_OPTIONS,
-  ICON_COLOR_FIELDS,
   MONO_FONT_OPTIONS,
   PALETTE_FIELDS,
   THEME_STYLE_IDS,
@@ -17,12 +16,12 @@ import {
   getThemeStyleElement,
   resolveThemeFontUrls,
   stripDocumentThemeRules,
-  type IconColorSet,
   type Palette,
 } from "./engine";
+import { ICON_COLOR_KEYS, type IconColors } from "./icons";
 
 const palette = Object.fromEntries(PALETTE_FIELDS.map((f, i) => [f, `#0000${String(i).padStart(2, "0")}`])) as Palette;
-const icons = Object.fromEntries(ICON_COLOR_FIELDS.map((f, i) => [f, `#1111${String(i).padStart(2, "0")}`])) as IconColorSet;
+const icons = Object.fromEntries(ICON_COLOR_KEYS.map((f, i) => [f, `#1111${String(i).padStart(2, "0")}`])) as IconColors;
 
 describe("variable tables", () => {
   it("declares the 21 palette and 9 icon properties on :root, one per line, in order", () => {

@@ -10,7 +10,7 @@ import ralewayBoldItalic from "@fontsource/raleway/files/raleway-latin-700-itali
 import robotoMono from "@fontsource/roboto-mono/files/roboto-mono-latin-400-normal.woff2?url";
 import sourceSansLight from "@fontsource/source-sans-pro/files/source-sans-pro-latin-300-normal.woff2?url";
 import sourceSansRegular from "@fontsource/source-sans-pro/files/source-sans-pro-latin-400-normal.woff2?url";
-import { ICON_COLOR_KEYS } from "./icons";
+import { ICON_COLOR_KEYS, type IconColorKey, type IconColors } from "./icons";
 import sourceSansSemibold from "@fontsource/source-sans-pro/files/source-sans-pro-latin-600-normal.woff2?url";
 
 /** The 21 palette fields in the order their properties are written. */
@@ -38,31 +38,27 @@ export const PALETTE_FIELDS = [
   "scrollbarThumbHover",
 ] as const;
 
-export const ICON_COLOR_FIELDS = ICON_COLOR_KEYS;
-
 export type PaletteField = (typeof PALETTE_FIELDS)[number];
-export type IconColorField = (typeof ICON_COLOR_FIELDS)[number];
 export type Palette = Record<PaletteField, string>;
-export type IconColorSet = Record<IconColorField, string>;
 
 const kebab = (name: string) => name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
 
 /** `bgPrimary` → `--theme-bg-primary`. */
 export const paletteProperty = (field: PaletteField) => `--theme-${kebab(field)}`;
 /** `folderOpen` → `--theme-icon-folder-open`. */
-export const iconColorProperty = (field: IconColorField) => `--theme-icon-${kebab(field)}`;
+export const iconColorProperty = (field: IconColorKey) => `--theme-icon-${kebab(field)}`;
 
 /** One `:root` rule with the palette and icon colours, one declaration per line. */
-export function buildThemeCssVariables(palette: Palette, iconColors: IconColorSet): string {
+export function buildThemeCssVariables(palette: Palette, iconColors: IconColors): string {
   const lines = [
     ...PALETTE_FIELDS.map((f) => `  ${paletteProperty(f)}: ${palette[f]};`),
-    ...ICON_COLOR_FIELDS.map((f) => `  ${iconColorProperty(f)}: ${iconColors[f]};`),
+    ...ICON_COLOR_KEYS.map((f) => `  ${iconColorProperty(f)}: ${iconColors[f]};`),
   ];
   return `:root {\n${lines.join("\n")}\n}`;
 }
 
 /** Text of "ui-theme-variables": the variables, then the user's own CSS when there is any. */
-export function buildUiThemeStyle(palette: Palette, iconColors: IconColorSet, customCss?: string): string {
+export function buildUiThemeStyle(palette: Palette, iconColors: IconColors, customCss?: string): string {
   const vars = buildThemeCssVariables(palette, iconColors);
   return customCss ? `${vars}\n/* Custom User CSS */\n${customCss}` : vars;
 }

@@ -44,7 +44,8 @@ export const ICON_COLOR_KEYS = [
   "text",
 ] as const;
 
-export type IconColors = Record<(typeof ICON_COLOR_KEYS)[number], string>;
+export type IconColorKey = (typeof ICON_COLOR_KEYS)[number];
+export type IconColors = Record<IconColorKey, string>;
 
 export interface IconColorTheme {
   id: string;

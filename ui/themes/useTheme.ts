@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useMemo, useSyncExternalStore } from "react";
 import { useSettingsStore } from "../stores/settingsStore";
 import { themeRegistry } from "./registry";
-import { resolveIconColors } from "./icons";
+import { resolveIconColors, type IconColors } from "./icons";
 import {
   applyCodeTheme,
   applyDocumentTheme,
@@ -10,7 +10,6 @@ import {
   FONT_OPTIONS,
   MONO_FONT_OPTIONS,
   writeThemeStyle,
-  type IconColorSet,
   type Palette,
 } from "./engine";
 
@@ -23,7 +22,7 @@ export interface ResolvedTheme {
   mermaidTheme: string;
   iconColorTheme: string;
   uiColors: Palette;
-  iconColors: IconColorSet;
+  iconColors: IconColors;
   customCss?: string;
 }
 
@@ -91,7 +90,7 @@ export function resolveActiveTheme(input: {
   const iconColorTheme = pick(custom?.iconColorTheme, bundle.iconColorTheme);
   const overrides =
     custom && custom.iconColorOverrides && typeof custom.iconColorOverrides === "object"
-      ? (custom.iconColorOverrides as Partial<IconColorSet>)
+      ? (custom.iconColorOverrides as Partial<IconColors>)
       : undefined;
   const resolved: ResolvedTheme = {
     bundleId: bundle.id,
