@@ -3,33 +3,15 @@ import { act, cleanup, render } from "@testing-library/react";
 import { createRef } from "react";
 import type { EditorHandle } from "./types";
 
-// The editor itself needs a browser engine; these stand-ins record what the
+import { editorStandIn } from "../lib/testing/editorPackage";
+
+// The editor itself needs a browser engine; the stand-in records what the
 // component asks of the editor package and its React loader.
-const ns = vi.hoisted(() => {
-  const calls: string[] = [];
-  return {
-    calls,
-    editor: {
-      defineTheme: vi.fn((id: string, data: { base: string }) => calls.push(`define ${id} ${data.base}`)),
-      setTheme: vi.fn((id: string) => calls.push(`set ${id}`)),
-    },
-    Range: class {
-      constructor(
-        public a: number,
-        public b: number,
-        public c: number,
-        public d: number,
-      ) {}
-      static fromPositions(start: unknown, end: unknown) {
-        return { start, end };
-      }
-    },
-  };
-});
-vi.mock("monaco-editor", () => ns);
+vi.mock("monaco-editor", async () => (await import("../lib/testing/editorPackage")).editorStandIn.monaco);
+vi.mock("@monaco-editor/react", async () => (await import("../lib/testing/editorPackage")).editorStandIn.react);
 vi.mock("./workers", () => ({}));
-const loaderConfig = vi.hoisted(() => vi.fn());
-const editorProps = vi.hoisted(() => ({ mounts: 0, last: null as null | Record<string, unknown> }));
+const { monaco: ns, mounted: editorProps } = editorStandIn;
+const loaderConfig = editorStandIn.react.loader.config;
 
 function fakeEditor(text: string) {
   const stripes = { set: vi.fn(), clear: vi.fn() };
@@ -59,41 +41,19 @@ function fakeEditor(text: string) {
   };
   return editor;
 }
-let current = fakeEditor("");
-
-vi.mock("@monaco-editor/react", async () => {
-  const { useEffect, useRef } = await import("react");
-  function Editor(props: Record<string, unknown>) {
-    editorProps.last = props;
-    const created = useRef(false);
-    if (!created.current) {
-      created.current = true;
-      (props.beforeMount as (m: unknown) => void)(ns);
-      ns.calls.push(`create ${String(props.theme)}`);
-    }
-    useEffect(() => {
-      editorProps.mounts += 1;
-      (props.onMount as (e: unknown, m: unknown) => void)(current, ns);
-      // eslint-disable-next-line react-hooks/exhaustive-deps
-    }, []);
-    return null;
-  }
-  return { Editor, loader: { config: loaderConfig } };
-});
-
 import { MonacoEditor } from "./MonacoEditor";
 import { useSettingsStore } from "../stores/settingsStore";
 
 function renderEditor(text = "line one") {
-  current = fakeEditor(text);
+  const editor = fakeEditor(text);
+  editorStandIn.mounted.instance = editor;
   const editorRef = createRef<EditorHandle | null>() as { current: EditorHandle | null };
   const view = render(<MonacoEditor content={text} onChange={() => {}} editorRef={editorRef} language="markdown" />);
-  return { editorRef, view, editor: current };
+  return { editorRef, view, editor };
 }
 
 beforeEach(() => {
-  ns.calls.length = 0;
-  editorProps.mounts = 0;
+  editorStandIn.reset();
   useSettingsStore.setState({ themeMode: "light", editorZebraStriping: false, editorWordWrap: true });
 });
 afterEach(cleanup);

@@ -1,43 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 
-// The diff editor needs a browser engine; this stand-in records what the viewer
+import { editorStandIn } from "../lib/testing/editorPackage";
+
+// The diff editor needs a browser engine; the stand-in records what the viewer
 // asks of the editor package.
-const ns = vi.hoisted(() => {
-  const calls: string[] = [];
-  return {
-    calls,
-    editor: {
-      defineTheme: (id: string, data: { base: string }) => calls.push(`define ${id} ${data.base}`),
-      setTheme: (id: string) => calls.push(`set ${id}`),
-    },
-  };
-});
-const diff = vi.hoisted(() => ({ mounts: 0, unmounts: 0, last: null as null | Record<string, unknown> }));
-vi.mock("monaco-editor", () => ns);
+vi.mock("monaco-editor", async () => (await import("../lib/testing/editorPackage")).editorStandIn.monaco);
 vi.mock("../editor/MonacoEditor", () => ({}));
-vi.mock("@monaco-editor/react", async () => {
-  const { useEffect, useRef } = await import("react");
-  function DiffEditor(props: Record<string, unknown>) {
-    diff.last = props;
-    const created = useRef(false);
-    if (!created.current) {
-      created.current = true;
-      (props.beforeMount as (m: unknown) => void)(ns);
-      ns.calls.push(`create ${String(props.theme)}`);
-    }
-    useEffect(() => {
-      diff.mounts += 1;
-      (props.onMount as (e: unknown, m: unknown) => void)({}, ns);
-      return () => {
-        diff.unmounts += 1;
-      };
-      // eslint-disable-next-line react-hooks/exhaustive-deps
-    }, []);
-    return null;
-  }
-  return { DiffEditor };
-});
+vi.mock("@monaco-editor/react", async () => (await import("../lib/testing/editorPackage")).editorStandIn.react);
+const { monaco: ns, mounted: diff } = editorStandIn;
 
 import "../i18n";
 import { useSettingsStore } from "../stores/settingsStore";
@@ -56,8 +27,7 @@ const complete = (over: Partial<DiffPayload> = {}) =>
   });
 
 beforeEach(() => {
-  ns.calls.length = 0;
-  Object.assign(diff, { mounts: 0, unmounts: 0, last: null });
+  editorStandIn.reset();
   useSettingsStore.setState({ themeMode: "light", fontSize: 15, lineHeight: 1.6, fontFamilyMono: "Test Mono" });
 });
 afterEach(cleanup);
