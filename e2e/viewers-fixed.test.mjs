@@ -189,11 +189,14 @@ test("pictures, PDF files, EPUB books and notebooks open in their viewers", asyn
       strips: [...document.querySelectorAll('[data-notebook-cell] > div:first-child')].map((d) => d.textContent),
       text: document.querySelector('[data-notebook-cell]:nth-child(2)')?.innerText,
       frame: document.querySelector('[data-notebook-cell] iframe')?.getAttribute('srcdoc'),
+      sandbox: document.querySelector('[data-notebook-cell] iframe')?.getAttribute('sandbox'),
     };`);
     assert.equal(notebook.heading, "Notebook heading");
     assert.deepEqual(notebook.strips, ["Markdown", "[In 3]Code"]);
     assert.match(notebook.text, /print\(total\)[\s\S]*42/);
-    assert.equal(notebook.frame, "<b>bold output</b>");
+    // The output as stored, its script allowed to run in an origin of its own.
+    assert.equal(notebook.frame, "<b>bold output</b><script>window.parent.document.title = 'notebook script ran';</script>");
+    assert.equal(notebook.sandbox, "allow-scripts");
     assert.equal(await app.execute("return document.title;"), title, "no script of the book or the notebook reached the page");
   });
 });
