@@ -1,9 +1,13 @@
 // Damaged stored records in the real program: the page starts, shows the
-// valid rest and never lands on the crash screen.
+// valid rest and never lands on the crash screen. A settings file written by an
+// editor with a byte-order mark, or copied out of local storage, imports.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import test from "node:test";
 
-import { startApp, waitForPage, waitUntil } from "./lib/index.mjs";
+import { reloadPage, startApp, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
+import { click, dialogAnswers, findBy } from "./lib/workspace.mjs";
 
 const crashed = (app) => app.execute("return document.body.textContent.includes('Something went wrong');");
 
@@ -92,5 +96,45 @@ test("a stored folder whose session is damaged reopens with its readable tabs", 
     assert.equal(await crashed(app), false);
   } finally {
     await app.stop();
+  }
+});
+
+test("settings import: a byte-order mark, a stored record with its wrapper, and a file without settings", async (t) => {
+  const dialogs = dialogAnswers();
+  try {
+    await withApp(t, { analytics: false, env: dialogs.env, files: { "proj/readme.md": "# hi" } }, async (app) => {
+      await reloadPage(
+        app,
+        `localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true, themeMode: 'light', language: 'en', lastUpdateCheck: new Date().toISOString() }, version: 21 }));
+         localStorage.setItem('zunta-storage', JSON.stringify({ state: { selectedFolder: arguments[0], sidebarWidth: 280, sidebarCollapsed: false, lastSessionFolder: null }, version: 0 }));`,
+        path.join(app.dirs.files, "proj"),
+      );
+      const body = await findBy(app, "return document.querySelector('[data-path]') && document.body;");
+      await app.driver.sendKeys(body, "\uE009,\uE009");
+      await findBy(app, "return document.querySelector('[data-testid=settings-content]');");
+      const stored = () => app.execute("return JSON.parse(localStorage.getItem('zunta-settings')).state;");
+      const importFile = async (name, bytes) => {
+        const file = path.join(app.dirs.files, name);
+        fs.writeFileSync(file, bytes);
+        dialogs.queue(file);
+        await click(app, await findBy(app, "return document.querySelector('[data-testid=settings-menu-button]');"));
+        await click(app, await findBy(app, "return [...document.querySelectorAll('[role=menuitem]')].find((el) => el.textContent.trim() === 'Import settings') ?? null;"));
+      };
+
+      await importFile("bom.json", Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from('{\r\n  "fontSize": 19\r\n}\r\n')]));
+      await waitUntil(async () => (await stored()).fontSize === 19, { message: "the font size of the file with a byte-order mark" });
+
+      const record = JSON.stringify({ state: { ...(await stored()), fontSize: 21, tocWidth: 300 }, version: 21 });
+      await importFile("record.json", record);
+      await waitUntil(async () => (await stored()).fontSize === 21, { message: "the font size of the stored record" });
+      assert.equal((await stored()).tocWidth, 300);
+
+      await importFile("none.json", JSON.stringify({ theme: "dark", size: 3 }));
+      const alert = await findBy(app, "return [...document.querySelectorAll('[role=alert]')].find((el) => el.textContent.includes('holds no settings')) ?? null;");
+      assert.equal(await app.execute("return arguments[0].textContent.trim();", { "element-6066-11e4-a52e-4f735466cecf": alert }), "This file holds no settings");
+      assert.equal((await stored()).fontSize, 21);
+    });
+  } finally {
+    dialogs.remove();
   }
 });
