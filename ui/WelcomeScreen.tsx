@@ -2,7 +2,7 @@ import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { invoke } from "./lib/ipc";
 import { centerWindow, closeWindow, setWindowSize, showWindow } from "./lib/shell";
-import { useSettingsStore } from "./stores/settingsStore";
+import { useSetting, useSettingsStore } from "./stores/settingsStore";
 import { themeRegistry } from "./themes/registry";
 import { useDarkMode } from "./themes/useTheme";
 import { ThemePicker } from "./settings/ThemePicker";
@@ -53,7 +53,7 @@ export function WelcomeScreen() {
   const dark = useDarkMode();
   const rootRef = useRef<HTMLDivElement>(null);
   const onStripMouseDown = useWindowDragPress("button");
-  const language = useSettingsStore((s) => s.language);
+  const language = useSetting("language");
   const themeMode = useSettingsStore((s) => s.themeMode);
   const selectedThemeLight = useSettingsStore((s) => s.selectedThemeLight);
   const selectedThemeDark = useSettingsStore((s) => s.selectedThemeDark);
@@ -106,7 +106,7 @@ export function WelcomeScreen() {
           <SectionLabel>{t("welcome.languageLabel")}</SectionLabel>
           <select
             className="form-select w-full rounded px-3 py-2 text-sm"
-            value={typeof language === "string" ? language : ""}
+            value={language}
             onChange={(event) => setLanguage(event.target.value)}
           >
             {WELCOME_LANGUAGES.map((entry) => (

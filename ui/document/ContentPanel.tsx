@@ -2,7 +2,7 @@ import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, use
 import type { CSSProperties, MouseEvent as ReactMouseEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
-import { useSettingsStore } from "../stores/settingsStore";
+import { settingOrDefault, useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
 import { trackEvent } from "../lib/telemetry";
 import { PANEL_PARTS, useFileTabs } from "../workspaceSlots";
@@ -86,14 +86,14 @@ export function ContentPanel() {
   const settings = useSettingsStore(
     useShallow((state) => ({
       tocVisible: state.tocVisible,
-      tocWidth: state.tocWidth,
+      tocWidth: settingOrDefault("tocWidth", state.tocWidth),
       setTocWidth: state.setTocWidth,
       tocPosition: state.tocPosition,
       tabsEnabled: state.tabsEnabled,
-      documentMaxWidth: state.documentMaxWidth,
-      paragraphSpacing: state.paragraphSpacing,
-      documentPadding: state.documentPadding,
-      documentZoom: state.documentZoom,
+      documentMaxWidth: settingOrDefault("documentMaxWidth", state.documentMaxWidth),
+      paragraphSpacing: settingOrDefault("paragraphSpacing", state.paragraphSpacing),
+      documentPadding: settingOrDefault("documentPadding", state.documentPadding),
+      documentZoom: settingOrDefault("documentZoom", state.documentZoom),
       fontSize: state.fontSize,
       lineHeight: state.lineHeight,
       fontFamilyDocument: state.fontFamilyDocument,

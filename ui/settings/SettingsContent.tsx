@@ -1,6 +1,7 @@
 import { useState, type ComponentType } from "react";
 import { useTranslation } from "react-i18next";
-import { useSettingsStore } from "../stores/settingsStore";
+import { useSetting } from "../stores/settingsStore";
+import { documentMaxWidth } from "../document/layoutSettings";
 import { AppearancePage, EditorPage, NavigationPage, ShortcutsPage, TypographyPage } from "./pages";
 import { SettingsMenu } from "./SettingsMenu";
 import { exportSettings, importSettings, resetAllSettings, type SettingsFileResult } from "./settingsFile";
@@ -15,16 +16,11 @@ const PAGES: readonly { id: string; Page: ComponentType }[] = [
   { id: "shortcuts", Page: ShortcutsPage },
 ];
 
-const MAX_WIDTHS: Record<string, string> = { sm: "36rem", md: "42rem", lg: "56rem", xl: "64rem", full: "none" };
-
 export function SettingsContent({ onClose }: { onClose?: () => void }) {
   const { t } = useTranslation();
   const [page, setPage] = useState("appearance");
   const [problem, setProblem] = useState<{ messageKey: string; fields?: string } | null>(null);
-  const maxWidth = useSettingsStore((s) => {
-    const w = s.documentMaxWidth as unknown;
-    return typeof w === "string" && Object.prototype.hasOwnProperty.call(MAX_WIDTHS, w) ? MAX_WIDTHS[w] : "56rem";
-  });
+  const maxWidth = documentMaxWidth(useSetting("documentMaxWidth"));
 
   const run = (action: () => Promise<SettingsFileResult>) => () => {
     setProblem(null);
