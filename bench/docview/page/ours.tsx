@@ -35,7 +35,10 @@ window.runBench = async (kind, name) => {
     kind === "markdown"
       ? host.querySelectorAll(".markdown-preview h2").length >= sections && host.querySelector(".markdown-preview[aria-busy]") === null
       : host.querySelector("code.hljs") !== null;
-  while (!done()) await new Promise((resolve) => setTimeout(resolve, 20));
+  while (!done()) {
+    if (kind === "markdown" && !host.querySelector(".markdown-preview")) throw new Error("the viewer failed");
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
   await nextFrame();
   const complete = performance.now() - start;
   const longest = heartbeat.stop();

@@ -21,9 +21,12 @@ const FIRST_SLICE_WEIGHT = 1500;
 const PROVISIONAL_MS = 3000;
 const PROVISIONAL_CHARS = 16 * 1024;
 
-/** A render that has not ended in this long is given up: a minute, and five more per megabyte. */
+/**
+ * A render that has not ended in this long is given up: five minutes, and twenty more per
+ * megabyte, well past what a loaded machine takes for a real document.
+ */
 export function renderBound(source: string): number {
-  return 60_000 + (source.length / 1048576) * 300_000;
+  return 300_000 + (source.length / 1048576) * 1_200_000;
 }
 
 export interface Slice {
