@@ -11,8 +11,9 @@ const OPEN_AND_TIME = `
   const row = [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === file);
   if (!row) return done({ error: 'no tree row for ' + file });
   const shown = () => document.querySelector(kind === 'markdown' ? '.markdown-preview h1' : '.code-viewer-text code');
+  // Cheap while the viewer is busy (its root carries the mark); the headings are counted after.
   const whole = () => kind === 'markdown'
-    ? document.querySelectorAll('.markdown-preview h2').length >= sections
+    ? document.querySelector('.markdown-preview[aria-busy]') === null && document.querySelectorAll('.markdown-preview h2').length >= sections
     : document.querySelector('.code-viewer-text code.hljs') !== null;
   window.__benchWhole = null;
   // A heartbeat: the longest gap between its beats is the longest task the page ran meanwhile.
@@ -30,7 +31,7 @@ const OPEN_AND_TIME = `
   }));
   const watchWhole = () => {
     if (whole()) frame().then((ms) => { clearInterval(heartbeat); window.__benchWhole = ms; });
-    else setTimeout(watchWhole, 20);
+    else setTimeout(watchWhole, 100);
   };
   let seen = false;
   const observer = new MutationObserver(() => {

@@ -31,13 +31,14 @@ window.runBench = async (kind, name) => {
   const ms = performance.now() - start;
   // Then until the whole document is on screen: every section heading, or the coloured code.
   const sections = (text.match(/^## /gm) ?? []).length;
+  // Cheap while the viewer is busy (its root carries the mark); the headings are counted after.
   const done = () =>
     kind === "markdown"
-      ? host.querySelectorAll(".markdown-preview h2").length >= sections && host.querySelector(".markdown-preview[aria-busy]") === null
+      ? host.querySelector(".markdown-preview[aria-busy]") === null && host.querySelectorAll(".markdown-preview h2").length >= sections
       : host.querySelector("code.hljs") !== null;
   while (!done()) {
     if (kind === "markdown" && !host.querySelector(".markdown-preview")) throw new Error("the viewer failed");
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await new Promise((resolve) => setTimeout(resolve, 100));
   }
   await nextFrame();
   const complete = performance.now() - start;
