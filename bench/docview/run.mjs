@@ -6,6 +6,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { measureApp } from "./app.mjs";
+import { measureColouring, printColouring } from "./colour.mjs";
 import { codeFixture, hostileFixtures, markdownFixture } from "./fixtures.mjs";
 import { MINIBROWSER, buildPages, children, ensureDisplay, freePort, median, serve, sleep, start, webdriver } from "../lib/webkit.mjs";
 
@@ -76,7 +77,7 @@ async function main() {
     };
 
     const kinds = (process.env.BENCH_KINDS ?? "markdown,code").split(",");
-    const parts = (process.env.BENCH_PARTS ?? "bare,viewer,hostile,program").split(",");
+    const parts = (process.env.BENCH_PARTS ?? "bare,viewer,hostile,colour,program").split(",");
     const rows = [
       ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
       ["Code viewer 5 MB TypeScript", "code", "big.ts", 2000],
@@ -96,6 +97,8 @@ async function main() {
     if (parts.includes("hostile") && kinds.includes("markdown")) {
       for (const name of Object.keys(hostileFixtures())) hostile[name] = await measure("ours", "markdown", "", 1, name);
     }
+    const colouring =
+      kinds.includes("code") && parts.includes("colour") ? await measureColouring({ webdriver, base, route, site, runs: RUNS, verbose: VERBOSE }) : null;
     let stages = null;
     if (process.env.BENCH_STAGES && kinds.includes("markdown")) {
       await webdriver(base, "POST", `${route}/url`, { url: `${site}/stages.html` });
@@ -143,6 +146,7 @@ async function main() {
     for (const [name, result] of Object.entries(hostile)) {
       console.log(`Hostile ${name}: viewer alone whole ${ms(result.complete)}, longest main-thread task ${ms(result.longest)} (${(result.longest / 250).toFixed(2)}x the 250 ms limit)`);
     }
+    if (colouring) printColouring(colouring, ms);
     if (stages) {
       console.log("Markdown 1 MB step by step (one run, leading blocks in a fresh page, then the whole):");
       for (const [name, time] of stages) console.log(`  ${name.padEnd(46)} ${ms(time)}`);

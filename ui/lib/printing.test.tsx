@@ -54,7 +54,7 @@ describe("windowed views while the page prints", () => {
     const { container } = render(<CodeViewer content={content} language="javascript" fileName="a.js" />);
     const viewer = container.querySelector(".code-viewer")!;
     const text = () => [...container.querySelectorAll(".code-viewer-text .code-viewer-block")];
-    expect(text()).toHaveLength(5);
+    expect(text()).toHaveLength(25);
     expect(text().filter((block) => block.querySelector(".hljs-keyword"))).toHaveLength(0);
     expect(viewer.classList.contains("code-viewer-printing")).toBe(false);
 

@@ -89,17 +89,72 @@ describe("layout", () => {
 
 describe("long texts", () => {
   it("go in blocks of lines whose numbers stay with their lines, plain and coloured", () => {
-    const content = Array.from({ length: 1200 }, (_, n) => `let v${n} = ${n};`).join("\n") + "\n";
+    const content = Array.from({ length: 250 }, (_, n) => `let v${n} = ${n};`).join("\n") + "\n";
     for (const language of ["plaintext", "javascript"]) {
       const { gutter, code } = view(content, language);
       const textBlocks = [...code.querySelectorAll<HTMLElement>(":scope > .code-viewer-block")];
       const numberBlocks = [...gutter.querySelectorAll<HTMLElement>(".code-viewer-block")];
-      expect(textBlocks.map((block) => block.textContent!.split("\n").length - 1)).toEqual([500, 500, 200]);
-      expect(numberBlocks.map((block) => block.textContent!.split("\n")[0])).toEqual(["1", "501", "1001"]);
-      expect(numberBlocks[2].textContent!.split("\n").at(-1)).toBe("1201");
+      expect(textBlocks.map((block) => block.textContent!.split("\n").length - 1)).toEqual([100, 100, 50]);
+      expect(numberBlocks.map((block) => block.textContent!.split("\n")[0])).toEqual(["1", "101", "201"]);
+      expect(numberBlocks[2].textContent!.split("\n").at(-1)).toBe("251");
       expect(code.textContent).toBe(content);
       expect(textBlocks[1].style.containIntrinsicHeight).toBe(numberBlocks[1].style.containIntrinsicHeight);
       cleanup();
     }
   });
+});
+
+describe("colours of a large text from the worker", () => {
+  it("arrive in batches; the plain blocks stay in place and only those near the view take colours, one at a time", async () => {
+    const { vi } = await import("vitest");
+    const { markupChunks } = await import("./code/chunks");
+    // A worker that colours in this thread and answers in two batches, as the real one does.
+    const posted: unknown[] = [];
+    class FakeWorker {
+      onmessage: ((event: { data: unknown }) => void) | null = null;
+      onerror: (() => void) | null = null;
+      postMessage(request: { content: string; language: string }) {
+        posted.push(request.language);
+        const chunks = markupChunks(highlightCode(request.content, request.language)!);
+        const half = Math.ceil(chunks.length / 2);
+        setTimeout(() => this.onmessage?.({ data: { chunks: chunks.slice(0, half), last: false } }), 0);
+        setTimeout(() => this.onmessage?.({ data: { chunks: chunks.slice(half), last: true } }), 5);
+      }
+      terminate() {}
+    }
+    vi.stubGlobal("Worker", FakeWorker);
+    vi.doMock("./code/highlightWorker", () => ({ startHighlightWorker: () => new FakeWorker() }));
+    let report: ((entries: { isIntersecting: boolean; target: Element }[]) => void) | null = null;
+    vi.stubGlobal(
+      "IntersectionObserver",
+      class {
+        constructor(callback: typeof report) {
+          report = callback;
+        }
+        observe() {}
+        unobserve() {}
+        disconnect() {}
+      },
+    );
+    try {
+      const content = Array.from({ length: 12_000 }, (_, n) => `const value${n} = "${"x".repeat(10)}";`).join("\n");
+      const { code } = view(content, "javascript");
+      const before = [...code.children];
+      await waitFor(() => expect(code.classList.contains("hljs")).toBe(true), { timeout: 20000 });
+      expect(posted).toEqual(["javascript"]);
+      // The same elements, still plain, waiting to come near the view.
+      expect([...code.children]).toEqual(before);
+      expect(before.every((block) => block.querySelector("span") === null && block.hasAttribute("data-block"))).toBe(true);
+      await waitFor(() => expect(report).not.toBeNull());
+      report!([3, 4].map((index) => ({ isIntersecting: true, target: before[index] })));
+      await waitFor(() => expect(code.children[4].querySelector(".hljs-keyword")).not.toBeNull());
+      expect(code.children[3].querySelector(".hljs-keyword")).not.toBeNull();
+      expect([...code.children].filter((block) => block.querySelector(".hljs-keyword"))).toHaveLength(2);
+      expect(code.children[5]).toBe(before[5]);
+      expect(code.textContent).toBe(content);
+    } finally {
+      vi.doUnmock("./code/highlightWorker");
+      vi.unstubAllGlobals();
+    }
+  }, 30000);
 });

@@ -1,10 +1,10 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import { usePaintedSince } from "../document/usePaintedSince";
 import { useShallow } from "zustand/react/shallow";
 import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../lib/printing";
 import { useSettingsStore } from "../stores/settingsStore";
 import { CHUNK_LINES, markupChunks, textChunks } from "./code/chunks";
 import { highlightCode } from "./code/highlight";
+import type { HighlightBatch } from "./code/highlight.worker";
 import "./CodeViewer.css";
 
 export { highlightCode };
@@ -42,26 +42,37 @@ const colour = (content: string, language: string | undefined): Coloured => {
   return { content, language, chunks: markup === null ? null : markupChunks(markup) };
 };
 
+/** Runs `then` once a frame has been painted: a timeout queued from a frame callback runs after it. */
+function afterPaint(then: () => void): () => void {
+  let timer = 0;
+  const frame = requestAnimationFrame(() => {
+    timer = window.setTimeout(then, 0);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    window.clearTimeout(timer);
+  };
+}
+
 /**
- * The coloured markup of a text, remembered per text and language. A large text is coloured only
- * after its plain form has painted, and in a worker where the page has one, so the page stays
- * responsive meanwhile; until then, or without colours, null.
+ * The coloured markup of a text, remembered per text and language. A large text is coloured in a
+ * worker where the page has one, so the page stays responsive meanwhile: the worker loads and
+ * colours while the plain text is laid out and painted, on another core; its blocks come back in
+ * batches, each a short task for the page. Without a worker the page colours it itself, once the
+ * plain text has painted. Until then, or without colours, null.
  */
 function useColouredChunks(content: string, language: string | undefined): string[] | null {
   const large = content.length > LARGE_TEXT;
   const small = useMemo(() => (large ? null : colour(content, language)), [large, content, language]);
-  const painted = usePaintedSince(content, large);
   const [done, setDone] = useState<Coloured | null>(null);
   const known = done !== null && done.content === content && done.language === language;
+  const wanted = large && !known && !!language && language !== "plaintext";
   useEffect(() => {
-    if (!large || !painted || known) return;
-    if (!language || language === "plaintext") return;
-    if (typeof Worker === "undefined") {
-      setDone(colour(content, language));
-      return;
-    }
+    if (!wanted) return;
+    if (typeof Worker === "undefined") return afterPaint(() => setDone(colour(content, language)));
     let worker: Worker | null = null;
     let cancelled = false;
+    const received: string[] = [];
     const give = (chunks: string[] | null) => {
       if (!cancelled) setDone({ content, language, chunks });
       worker?.terminate();
@@ -70,7 +81,12 @@ function useColouredChunks(content: string, language: string | undefined): strin
       ({ startHighlightWorker }) => {
         if (cancelled) return;
         worker = startHighlightWorker();
-        worker.onmessage = (event: MessageEvent<string[] | null>) => give(event.data);
+        worker.onmessage = (event: MessageEvent<HighlightBatch>) => {
+          const { chunks, last } = event.data;
+          if (chunks === null) return give(null);
+          for (const chunk of chunks) received.push(chunk);
+          if (last) give(received);
+        };
         worker.onerror = () => give(null);
         worker.postMessage({ content, language });
       },
@@ -80,7 +96,7 @@ function useColouredChunks(content: string, language: string | undefined): strin
       cancelled = true;
       worker?.terminate();
     };
-  }, [large, painted, known, content, language]);
+  }, [wanted, content, language]);
   if (!large) return small?.chunks ?? null;
   return known ? done.chunks : null;
 }
@@ -95,25 +111,32 @@ function useSeenBlocks(viewer: HTMLElement | null, markup: string[] | null): Set
   const watch = markup !== null && viewer !== null && typeof IntersectionObserver === "function";
   useEffect(() => {
     if (!watch || !viewer || !markup) return;
+    // One block per task: the markup of a block is parsed and laid out in one piece.
+    const queue: number[] = [];
+    let timer = 0;
+    const pump = () => {
+      timer = 0;
+      const index = queue.shift();
+      if (index === undefined) return;
+      setSeen((old) => ({ markup, blocks: new Set(old?.markup === markup ? old.blocks : []).add(index) }));
+      if (queue.length > 0) timer = window.setTimeout(pump, 0);
+    };
     const observer = new IntersectionObserver(
       (entries) => {
-        const near: number[] = [];
         for (const entry of entries) {
           if (!entry.isIntersecting) continue;
-          near.push(Number((entry.target as HTMLElement).dataset.block));
+          queue.push(Number((entry.target as HTMLElement).dataset.block));
           observer.unobserve(entry.target);
         }
-        if (near.length === 0) return;
-        setSeen((old) => {
-          const blocks = new Set(old?.markup === markup ? old.blocks : []);
-          for (const index of near) blocks.add(index);
-          return { markup, blocks };
-        });
+        if (queue.length > 0 && timer === 0) pump();
       },
       { root: viewer, rootMargin: "100% 0px" },
     );
     viewer.querySelectorAll("[data-block]").forEach((block) => observer.observe(block));
-    return () => observer.disconnect();
+    return () => {
+      observer.disconnect();
+      window.clearTimeout(timer);
+    };
   }, [watch, viewer, markup]);
   if (!watch) return null;
   return seen?.markup === markup ? seen.blocks : new Set();
@@ -184,30 +207,22 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
             : numbers[0]}
         </pre>
         <pre className="code-viewer-text" style={mono}>
-          {coloured ? (
-            blocks ? (
-              <code className={`hljs language-${language}`}>
-                {markup.map((html, index) =>
-                  seen === null || printing || seen.has(index) ? (
-                    <span key={`c${index}`} className="code-viewer-block" style={blockStyle(index)} dangerouslySetInnerHTML={{ __html: html }} />
-                  ) : (
-                    <span key={`p${index}`} className="code-viewer-block" data-block={index} style={blockStyle(index)}>
-                      {plain[index]}
-                    </span>
-                  ),
-                )}
-              </code>
-            ) : (
-              <code className={`hljs language-${language}`} dangerouslySetInnerHTML={{ __html: markup[0] }} />
-            )
-          ) : blocks ? (
-            <code>
-              {plain.map((text, index) => (
-                <span key={index} className="code-viewer-block" style={blockStyle(index)}>
-                  {text}
-                </span>
-              ))}
+          {blocks ? (
+            // The same element and block keys with and without colours: when the colours arrive,
+            // only the blocks near the view change.
+            <code className={coloured ? `hljs language-${language}` : undefined}>
+              {plain.map((text, index) =>
+                coloured && (seen === null || printing || seen.has(index)) ? (
+                  <span key={`c${index}`} className="code-viewer-block" style={blockStyle(index)} dangerouslySetInnerHTML={{ __html: markup[index] }} />
+                ) : (
+                  <span key={`p${index}`} className="code-viewer-block" data-block={coloured ? index : undefined} style={blockStyle(index)}>
+                    {text}
+                  </span>
+                ),
+              )}
             </code>
+          ) : coloured ? (
+            <code className={`hljs language-${language}`} dangerouslySetInnerHTML={{ __html: markup[0] }} />
           ) : (
             <code>{content}</code>
           )}

@@ -1,5 +1,5 @@
 /** Lines per block of a long text: the browser lays out and paints only the blocks near the view. */
-export const CHUNK_LINES = 500;
+export const CHUNK_LINES = 100;
 
 /**
  * Cuts a text into runs of `size` lines, each run but the last ending with its "\n", so that the
@@ -25,38 +25,44 @@ export function textChunks(text: string, size: number = CHUNK_LINES): string[] {
  * Cuts highlighter markup at the same line ends as `textChunks` cuts its text. The markup holds
  * only span tags and escaped text, and a span may run over many lines (a block comment): each run
  * closes the spans still open at its end and the next one opens them again, so every run is
- * well-formed markup on its own.
+ * well-formed markup on its own. One pass: the next tag and the next line end are each looked for
+ * once, and the open tags are kept as positions, copied out only where a run is cut.
  */
 export function markupChunks(markup: string, size: number = CHUNK_LINES): string[] {
   const chunks: string[] = [];
-  const open: string[] = [];
-  let current = "";
+  const openStarts: number[] = [];
+  const openEnds: number[] = [];
+  let reopen = "";
   let start = 0;
   let lines = 0;
-  let index = 0;
-  while (index < markup.length) {
-    const tag = markup.indexOf("<", index);
-    const line = markup.indexOf("\n", index);
+  let tag = markup.indexOf("<");
+  let line = markup.indexOf("\n");
+  for (;;) {
     if (line !== -1 && (tag === -1 || line < tag)) {
       lines += 1;
-      index = line + 1;
       if (lines === size) {
-        current += markup.slice(start, index) + "</span>".repeat(open.length);
-        chunks.push(current);
-        current = open.join("");
-        start = index;
+        let opened = "";
+        for (let index = 0; index < openStarts.length; index += 1) opened += markup.slice(openStarts[index], openEnds[index]);
+        chunks.push(reopen + markup.slice(start, line + 1) + "</span>".repeat(openStarts.length));
+        reopen = opened;
+        start = line + 1;
         lines = 0;
       }
+      line = markup.indexOf("\n", line + 1);
       continue;
     }
     if (tag === -1) break;
     const end = markup.indexOf(">", tag);
     if (end === -1) break;
-    const text = markup.slice(tag, end + 1);
-    if (text.startsWith("</")) open.pop();
-    else if (!text.endsWith("/>")) open.push(text);
-    index = end + 1;
+    if (markup.charCodeAt(tag + 1) === 47 /* "/" */) {
+      openStarts.pop();
+      openEnds.pop();
+    } else if (markup.charCodeAt(end - 1) !== 47) {
+      openStarts.push(tag);
+      openEnds.push(end + 1);
+    }
+    tag = markup.indexOf("<", end + 1);
   }
-  chunks.push(current + markup.slice(start));
+  chunks.push(reopen + markup.slice(start));
   return chunks;
 }
