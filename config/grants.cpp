@@ -72,8 +72,8 @@ GrantTable grant_table() {
     add(t, "shell", {"open"});
     add(t, "tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
                     "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"});
-    add(t, "webview", {"create_webview_window", "get_all_webviews", "internal_toggle_devtools", "webview_position",
-                       "webview_size"});
+    add(t, "webview", {"create_webview_window", "get_all_webviews", "internal_toggle_devtools", "reload",
+                       "webview_position", "webview_size"});
     add(t, "window", {"available_monitors",
                       "center",
                       "close",
@@ -107,6 +107,7 @@ GrantTable grant_table() {
                       "set_size",
                       "show",
                       "start_dragging",
+                      "take_close_request",
                       "theme",
                       "title",
                       "toggle_maximize",

@@ -191,6 +191,44 @@ test("top-level navigation away from the app's scheme does not replace the page"
   });
 });
 
+test("once the page has loaded, its top frame stays on it: only a reload through the shell replaces it", async (t) => {
+  await withApp(t, {}, async (app) => {
+    const page = () => app.execute("return { href: location.href, marker: window.__marker };");
+    await app.execute("window.__marker = 7;");
+    const attempts = [
+      ["a page of the app's own scheme", "location.href = 'zunta://localhost/other.org';"],
+      ["the page's own address", "location.assign('zunta://localhost/index.html');"],
+      ["a relative link", "const a = document.createElement('a'); a.href = 'notes/other.org'; document.body.appendChild(a); a.click();"],
+      ["a link to the top frame from a frame", "const f = document.createElement('iframe'); f.srcdoc = '<a id=x target=_top href=\"zunta://localhost/x.adoc\">x</a>'; f.onload = () => f.contentDocument && f.contentDocument.getElementById('x').click(); document.body.appendChild(f);"],
+      ["the page's own reload", "location.reload();"],
+      ["a reload through history", "history.go(0);"],
+    ];
+    for (const [what, script] of attempts) {
+      await app.execute(script);
+      await sleep(400);
+      assert.deepEqual(await page(), { href: "zunta://localhost/index.html", marker: 7 }, `after ${what}`);
+    }
+    // Frames still load their documents.
+    const framed = await app.executeAsync(`
+      const done = arguments[0]; const f = document.createElement("iframe");
+      f.srcdoc = "<p id=p>inside</p>"; f.onload = () => done(f.contentDocument.getElementById("p").textContent);
+      document.body.appendChild(f);`);
+    assert.equal(framed, "inside");
+    // An anchor of the page moves within it.
+    await app.execute("location.href = '#part-2';");
+    await sleep(300);
+    assert.deepEqual(await page(), { href: "zunta://localhost/index.html#part-2", marker: 7 });
+    // The page's reload through the shell goes through, and leaves no door open after it.
+    await app.reload();
+    await waitUntil(async () => (await page().catch(() => ({}))).marker === null, { message: "the reloaded page" });
+    await waitForPage(app);
+    await app.execute("window.__marker = 8;");
+    await app.execute("location.reload();");
+    await sleep(400);
+    assert.equal((await page()).marker, 8);
+  });
+});
+
 test("a failing context builder reports twice and exits with status 101", () => {
   const { env, dirs } = makeSandbox({ ZUNTA_TEST_FAIL_CONTEXT: "1" });
   try {

@@ -15,7 +15,7 @@ shell::GrantAuthority authority() { return shell::GrantAuthority(grant_table());
 
 TEST(GrantsTest, TableHoldsEveryKeyOnceAndNothingElse) {
     auto t = grant_table();
-    EXPECT_EQ(t.allowed.size(), 119u);
+    EXPECT_EQ(t.allowed.size(), 121u);
     EXPECT_TRUE(t.denied.empty());
     EXPECT_FALSE(t.app_grants);
     std::map<std::string, int> per_plugin;
@@ -40,8 +40,8 @@ TEST(GrantsTest, TableHoldsEveryKeyOnceAndNothingElse) {
                                                       {"resources", 1},
                                                       {"shell", 1},
                                                       {"tray", 11},
-                                                      {"webview", 5},
-                                                      {"window", 37}}));
+                                                      {"webview", 6},
+                                                      {"window", 38}}));
     EXPECT_EQ(t.allowed.at("plugin:fs|read_text_file").size(), 2u);
     EXPECT_EQ(t.allowed.at("plugin:fs|read_text_file")[1].scope, 1);
     EXPECT_EQ(t.allowed.at("plugin:fs|read_dir")[1].scope, 2);

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { AppErrorBoundary, buildErrorReport, CrashScreen } from "./CrashScreen";
+import { installFakeChannel } from "./lib/testing/bridge";
 
 function Thrower({ value }: { value: unknown }): never {
   throw value;
@@ -43,6 +44,21 @@ describe("AppErrorBoundary", () => {
     expect(logged[1]).toBe(error);
     expect((logged[2] as { componentStack: string }).componentStack).toContain("Thrower");
     expect(screen.getByText(/kaboom/, { selector: "pre" })).toBeTruthy();
+  });
+
+  it("reloads through the shell, the one reload a loaded page is let through", async () => {
+    const channel = installFakeChannel("zunta-1");
+    localStorage.setItem("zunta-storage-zunta-1", "{}");
+    render(
+      <AppErrorBoundary>
+        <Thrower value="x" />
+      </AppErrorBoundary>,
+    );
+    await act(async () => {
+      fireEvent.click(screen.getByText("Reload app"));
+    });
+    expect(channel.calls.map((c) => c.cmd)).toEqual(["plugin:webview|reload"]);
+    expect(localStorage.getItem("zunta-storage-zunta-1")).toBeNull();
   });
 
   it("shows its children while nothing throws", () => {

@@ -4,6 +4,7 @@
 
 import { Component, useEffect, useRef, useState, type CSSProperties, type ErrorInfo, type ReactNode } from "react";
 import { useGlobalErrorLogging } from "./lib/errorLogging";
+import { reloadPage } from "./lib/shell";
 import { getWindowStorageKey, isMainWindow } from "./lib/window";
 import { noteStartupCrash } from "./stores/startupGuard";
 
@@ -193,7 +194,8 @@ export class AppErrorBoundary extends Component<{ children?: ReactNode }, Bounda
         // Reload anyway.
       }
     }
-    window.location.reload();
+    // Outside the shell (a plain browser) there is no channel to ask.
+    reloadPage().catch(() => window.location.reload());
   };
 
   render(): ReactNode {

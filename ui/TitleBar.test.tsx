@@ -8,6 +8,8 @@ const shell = vi.hoisted(() => ({
   isWindowMaximized: vi.fn(() => Promise.resolve(false)),
   minimizeWindow: vi.fn(() => Promise.resolve()),
   onWindowResized: vi.fn((_cb: () => void) => Promise.resolve(() => {})),
+  onCloseRequested: vi.fn((_cb: () => void) => Promise.resolve(() => {})),
+  takeCloseRequest: vi.fn(() => Promise.resolve(true)),
   startDragging: vi.fn(() => Promise.resolve()),
   toggleMaximizeWindow: vi.fn(() => Promise.resolve()),
 }));
@@ -22,7 +24,7 @@ vi.mock("./lib/window", () => ({
 
 import i18n from "./i18n";
 import { useWorkspaceStore, type Tab } from "./stores/workspaceStore";
-import { TitleBar, closeFromTitleBar } from "./TitleBar";
+import { TitleBar, answerCloseRequests, closeFromTitleBar } from "./TitleBar";
 
 afterEach(cleanup);
 
@@ -79,6 +81,32 @@ describe("title bar", () => {
       expect(localStorage.getItem("zunta-storage-zunta-7")).toBeNull();
       expect(localStorage.getItem("zunta-storage")).not.toBeNull();
       localStorage.clear();
+    });
+
+    it("a close from the window system is taken at once and asks the same question, once while it is open", async () => {
+      useWorkspaceStore.setState({ tabs: [tab("a", "x", "y")] });
+      await answerCloseRequests(vi.fn());
+      const request = shell.onCloseRequested.mock.calls[0][0];
+      let answer!: (value: boolean) => void;
+      shell.confirmDialog.mockImplementationOnce(() => new Promise<boolean>((resolve) => (answer = resolve)));
+      request();
+      request();
+      await vi.waitFor(() => expect(shell.confirmDialog).toHaveBeenCalledOnce());
+      expect(shell.takeCloseRequest).toHaveBeenCalledTimes(2);
+      await act(async () => answer(false));
+      expect(shell.closeWindow).not.toHaveBeenCalled();
+      // Declined, the next request asks again; accepted, the window closes.
+      request();
+      await vi.waitFor(() => expect(shell.closeWindow).toHaveBeenCalledOnce());
+      expect(shell.confirmDialog).toHaveBeenCalledTimes(2);
+    });
+
+    it("a request the shell has answered already (the page hung) is left alone when the page comes back", async () => {
+      await answerCloseRequests(vi.fn());
+      shell.takeCloseRequest.mockResolvedValueOnce(false);
+      shell.onCloseRequested.mock.calls[0][0]();
+      await act(async () => {});
+      expect(shell.closeWindow).not.toHaveBeenCalled();
     });
 
     it("a failed confirmation keeps the window open", async () => {

@@ -7,9 +7,12 @@ import {
   createWindow,
   isWindowMaximized,
   minimizeWindow,
+  onCloseRequested,
   onWindowResized,
+  takeCloseRequest,
   toggleMaximizeWindow,
 } from "./lib/shell";
+import type { UnlistenFn } from "./lib/ipc";
 import { getWindowStorageKey, isMainWindow } from "./lib/window";
 import { isTabModified, useWorkspaceStore } from "./stores/workspaceStore";
 import { useDarkMode } from "./themes/useTheme";
@@ -35,8 +38,36 @@ export function openNewWindow(): void {
   }).catch(() => {});
 }
 
+// One question at a time, whichever way the close came.
+let closeInProgress = false;
+
 /** The close button: confirm unsaved tabs, then close the window. */
 export async function closeFromTitleBar(saveSession: () => void): Promise<void> {
+  if (closeInProgress) return;
+  closeInProgress = true;
+  try {
+    await confirmAndClose(saveSession);
+  } finally {
+    closeInProgress = false;
+  }
+}
+
+/**
+ * A close from the window system asks what the close button asks. The shell
+ * hears at once that the page answers; a page that does not answer in time is
+ * taken for hung, and the shell asks in its stead.
+ */
+export function answerCloseRequests(saveSession: () => void): Promise<UnlistenFn> {
+  return onCloseRequested(() => {
+    takeCloseRequest()
+      .then((taken) => {
+        if (taken) return closeFromTitleBar(saveSession);
+      })
+      .catch(() => {});
+  });
+}
+
+async function confirmAndClose(saveSession: () => void): Promise<void> {
   const unsaved = useWorkspaceStore.getState().tabs.filter(isTabModified).length;
   if (unsaved > 0) {
     let confirmed: boolean;

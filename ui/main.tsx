@@ -6,6 +6,12 @@ import "./i18n";
 import "./styles.css";
 import { AppErrorBoundary } from "./CrashScreen";
 import { App } from "./App";
+import { answerCloseRequests } from "./TitleBar";
+import { saveCurrentSession } from "./workspaceSlots";
+
+// Whatever the page shows (the welcome screen, a folder, the crash screen), a
+// close from the window system asks about unsaved edits first.
+answerCloseRequests(saveCurrentSession).catch(() => {});
 
 // The stores are created, and have loaded what local storage holds, when App's
 // module is imported, so before anything renders.

@@ -170,6 +170,16 @@ export async function startApp(options = {}) {
     },
     execute: (script, ...args) => driver.execute(script, args),
     executeAsync: (script, ...args) => driver.executeAsync(script, args),
+    // Reloads the page the one way the program lets a loaded page leave itself
+    // (a page's own location.reload() is refused, as every navigation is).
+    async reload() {
+      const r = await app.invoke("plugin:webview|reload").catch((error) => {
+        // The page may go before the reply reaches it.
+        if (/Load failed|before the unload event/.test(String(error))) return { status: 200 };
+        throw error;
+      });
+      if (r.status !== 200) throw new Error(`reload: ${JSON.stringify(r.value)}`);
+    },
     // Calls a command from the page as the page's own code would.
     async invoke(name, args = {}) {
       const r = await driver.executeAsync(
@@ -258,7 +268,8 @@ export function waitForPage(app, timeout = 30000) {
  * marker set on the old page is gone once the new page runs.
  */
 export async function reloadPage(app, setup = "", ...args) {
-  await app.execute(`${setup}\n;window.__zuntaOldPage = true; location.reload();`, ...args);
+  await app.execute(`${setup}\n;window.__zuntaOldPage = true;`, ...args);
+  await app.reload();
   await waitUntil(() => app.execute("return window.__zuntaOldPage === undefined;").catch(() => false), {
     timeout: 30000,
     message: "the page to reload",

@@ -127,6 +127,15 @@ public:
                                                                      : view_position(*target.value()));
             return true;
         }
+        if (command == "reload") {
+            // A page reloads itself only, never another window's page.
+            Window* w = inv.app.get_window(inv.window_label);
+            if (!w)
+                inv.responder.reject_text("window not found: " + inv.window_label);
+            else
+                support::answer(inv.responder, w->reload_page());
+            return true;
+        }
         if (command == "internal_toggle_devtools") {
             inv.responder.reject_text(kNotSupported);
             return true;

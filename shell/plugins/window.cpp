@@ -102,6 +102,7 @@ Query flag(F f) {
 const std::map<std::string, Query>& queries() {
     static const std::map<std::string, Query> q = {
         {"is_maximized", flag([](Window& w) { return w.is_maximized(); })},
+        {"take_close_request", flag([](Window& w) { return w.take_close_request(); })},
         {"is_minimized", flag([](Window& w) { return w.is_minimized(); })},
         {"is_visible", flag([](Window& w) { return w.is_visible(); })},
         {"is_focused", flag([](Window& w) { return w.is_focused(); })},

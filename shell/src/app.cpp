@@ -164,7 +164,6 @@ void AppCore::request_close(WindowImpl& window) {
     if (window.closing || window.destroyed) return;
     window.closing = true;
     window_event(window, WindowEventKind::CloseRequested);
-    emit_to(window.label(), "zunta://close-requested", nullptr);
     if (!window.destroyed) gtk_widget_destroy(GTK_WIDGET(window.gtk_window()));
 }
 

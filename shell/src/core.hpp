@@ -52,6 +52,7 @@ public:
     WindowImpl* find_window(const std::string& label) const;
 
     void window_event(WindowImpl& window, WindowEventKind kind);
+    // The close itself: window-event handlers run, then the window goes.
     void request_close(WindowImpl& window);
     void window_destroyed(const std::string& label);
     void request_exit(std::optional<int> code);

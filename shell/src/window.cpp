@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "scripted.hpp"
 #include "window_impl.hpp"
 
 namespace zunta::shell {
@@ -42,6 +43,11 @@ bool navigation_allowed(const char* uri) {
     if (!uri) return false;
     return has_scheme(uri, kAssetScheme) || has_scheme(uri, "data") || std::strcmp(uri, "about:srcdoc") == 0;
 }
+
+// How long a page has to take a close request before the shell asks itself.
+constexpr guint kCloseAnswerMs = 3000;
+constexpr const char* kUnansweredCloseMessage = "This window is not responding.";
+constexpr const char* kUnansweredCloseDetail = "Unsaved changes in it will be lost if you close it now.";
 
 uint32_t to_physical(int logical, int scale) { return static_cast<uint32_t>(std::max(0, logical) * scale); }
 
@@ -339,15 +345,81 @@ void WindowImpl::dispatch_to_page(const std::string& event, const std::string& p
 }
 
 gboolean WindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<WindowImpl*>(self)->ask_page_to_close();
+    return TRUE;  // the window goes only through request_close
+}
+
+void WindowImpl::ask_page_to_close() {
+    if (closing || destroyed) return;
+    if (close_dialog_) {
+        gtk_window_present(GTK_WINDOW(close_dialog_));
+        return;
+    }
+    if (close_answer_timer_) return;  // still waiting for the page
+    close_answer_timer_ = g_timeout_add(kCloseAnswerMs, on_close_unanswered, this);
+    core_->emit_to(config_.label, "zunta://close-requested", nullptr);
+}
+
+Result<bool> WindowImpl::take_close_request() {
+    // A page that comes back while the shell asks answers after all: the
+    // shell's question goes. Once the user has answered it, nothing waits.
+    bool waiting = close_answer_timer_ != 0 || close_dialog_ != nullptr;
+    stop_asking_to_close();
+    return waiting;
+}
+
+void WindowImpl::stop_asking_to_close() {
+    if (close_answer_timer_) g_source_remove(close_answer_timer_);
+    close_answer_timer_ = 0;
+    if (close_dialog_) {
+        GtkWidget* dialog = close_dialog_;
+        close_dialog_ = nullptr;
+        gtk_widget_destroy(dialog);
+    }
+}
+
+gboolean WindowImpl::on_close_unanswered(gpointer self) {
     auto* w = static_cast<WindowImpl*>(self);
-    w->core_->request_close(*w);
-    return TRUE;  // request_close destroys the window itself
+    w->close_answer_timer_ = 0;
+    w->ask_close_natively();
+    return G_SOURCE_REMOVE;
+}
+
+void WindowImpl::ask_close_natively() {
+    if (closing || destroyed) return;
+#ifdef ZUNTA_TEST_HOOKS
+    std::string message = std::string(kUnansweredCloseMessage) + " " + kUnansweredCloseDetail;
+    if (auto answer = take_scripted_answer("close", Json{{"label", config_.label}, {"message", message}})) {
+        if (*answer == Json(true)) core_->request_close(*this);
+        return;
+    }
+#endif
+    close_dialog_ = gtk_message_dialog_new(GTK_WINDOW(window_),
+                                           GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                           GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", kUnansweredCloseMessage);
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(close_dialog_), "%s", kUnansweredCloseDetail);
+    gtk_window_set_title(GTK_WINDOW(close_dialog_), core_->context.config.product_name.c_str());
+    gtk_dialog_add_button(GTK_DIALOG(close_dialog_), "_Cancel", GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(close_dialog_), "_Close Anyway", GTK_RESPONSE_ACCEPT);
+    gtk_dialog_set_default_response(GTK_DIALOG(close_dialog_), GTK_RESPONSE_CANCEL);
+    g_signal_connect(close_dialog_, "response", G_CALLBACK(on_close_dialog_response), this);
+    gtk_widget_show(close_dialog_);
+}
+
+void WindowImpl::on_close_dialog_response(GtkDialog*, gint response, gpointer self) {
+    auto* w = static_cast<WindowImpl*>(self);
+    w->stop_asking_to_close();
+    if (response == GTK_RESPONSE_ACCEPT) w->core_->request_close(*w);
 }
 
 void WindowImpl::on_destroy(GtkWidget*, gpointer self) {
     auto* w = static_cast<WindowImpl*>(self);
     if (w->destroyed) return;
     w->destroyed = true;
+    // The dialog goes with its parent; only the timer would outlive us.
+    if (w->close_answer_timer_) g_source_remove(w->close_answer_timer_);
+    w->close_answer_timer_ = 0;
+    w->close_dialog_ = nullptr;
     w->core_->window_destroyed(w->config_.label);  // deletes w
 }
 
@@ -388,14 +460,38 @@ gboolean WindowImpl::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean WindowImpl::on_window_state(GtkWidget*, GdkEventWindowState*, gpointer) { return FALSE; }
 
+bool WindowImpl::keeps_page(WebKitNavigationAction* action, const char* uri) const {
+    if (!page_loaded_ || !has_scheme(uri, kAssetScheme)) return true;
+    // The engine does not say which frame navigates, but no frame of ours
+    // loads a page of our scheme besides the top one: once that has loaded,
+    // such a navigation would replace it, and every tab's edits with it.
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD)
+        return reload_requested_;
+    // An anchor of the page itself moves within it.
+    const char* current = webkit_web_view_get_uri(view_);
+    const char* hash = std::strchr(uri, '#');
+    if (!current || !hash) return false;
+    size_t base = static_cast<size_t>(hash - uri);
+    const char* current_hash = std::strchr(current, '#');
+    size_t current_base = current_hash ? static_cast<size_t>(current_hash - current) : std::strlen(current);
+    return base == current_base && std::strncmp(uri, current, base) == 0;
+}
+
+Status WindowImpl::reload_page() {
+    reload_requested_ = true;
+    webkit_web_view_reload(view_);
+    return ok_status();
+}
+
 gboolean WindowImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                      gpointer) {
+                                      gpointer self) {
+    auto* w = static_cast<WindowImpl*>(self);
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
             auto* action = webkit_navigation_policy_decision_get_navigation_action(
                 WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-            if (navigation_allowed(webkit_uri_request_get_uri(request)))
+            const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            if (navigation_allowed(uri) && w->keeps_page(action, uri))
                 webkit_policy_decision_use(decision);
             else
                 webkit_policy_decision_ignore(decision);
@@ -424,6 +520,14 @@ GtkWidget* WindowImpl::on_create(WebKitWebView*, WebKitNavigationAction*, gpoint
 void WindowImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     auto* w = static_cast<WindowImpl*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
+        // Only the top frame's loads come here: one that got past the
+        // policies above while our page stands is stopped before it commits.
+        if (w->page_loaded_ && !w->reload_requested_) {
+            webkit_web_view_stop_loading(view);
+            return;
+        }
+        w->reload_requested_ = false;
+        w->page_loaded_ = false;
         w->core_->window_event(*w, WindowEventKind::PageLoadStarted);
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         // The policies above stop every ordinary way off our scheme; a page
@@ -431,6 +535,8 @@ void WindowImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpo
         const char* uri = webkit_web_view_get_uri(view);
         if (!has_scheme(uri, kAssetScheme))
             webkit_web_view_load_uri(view, w->core_->page_url(w->config_.url).c_str());
+        else
+            w->page_loaded_ = true;
     }
 }
 

@@ -48,6 +48,8 @@ public:
     Status set_focus() override;
     Status start_dragging() override;
     Status close() override;
+    Status reload_page() override;
+    Result<bool> take_close_request() override;
     Status set_icon(const std::vector<uint8_t>& rgba, int width, int height) override;
     void emit(const std::string& event, const Json& payload) override;
 
@@ -56,6 +58,10 @@ public:
 
     bool closing = false;
     bool destroyed = false;
+
+    // The window system asks to close the window (its close button, Alt+F4,
+    // the taskbar): the page is asked first, as its own close button would.
+    void ask_page_to_close();
 
 private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -68,6 +74,10 @@ private:
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
+    static gboolean on_close_unanswered(gpointer self);
+    static void on_close_dialog_response(GtkDialog*, gint response, gpointer self);
+    void ask_close_natively();
+    void stop_asking_to_close();
 
     // Printing (print.cpp): window.print() of the page, and the engine's own
     // print requests, open the print dialog on this window.
@@ -75,6 +85,7 @@ private:
     void print(WebKitPrintOperation* operation);
     static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self);
 
+    bool keeps_page(WebKitNavigationAction* action, const char* uri) const;
     void apply_geometry_hints();
     int scale() const;
 
@@ -85,6 +96,14 @@ private:
     std::optional<PhysicalPosition> last_position_;
     std::optional<PhysicalSize> last_size_;
     bool printing_ = false;
+    // Once our page has committed, its top frame stays on it; only a reload
+    // the page asked for through the shell may replace it.
+    bool page_loaded_ = false;
+    bool reload_requested_ = false;
+    // A close request the page has not yet taken, and the shell's own
+    // question when the page did not take it in time.
+    guint close_answer_timer_ = 0;
+    GtkWidget* close_dialog_ = nullptr;
 };
 
 }  // namespace zunta::shell

@@ -93,6 +93,27 @@ export const minimizeWindow = () => windowCommand("minimize");
 export const toggleMaximizeWindow = () => windowCommand("toggle_maximize");
 export const centerWindow = () => windowCommand("center");
 export const startDragging = () => windowCommand("start_dragging");
+/**
+ * Takes the window system's close request to answer it in the page. False
+ * when none waits any more: the shell asked in the page's stead, and the user
+ * has answered there.
+ */
+export function takeCloseRequest(): Promise<boolean> {
+  return invoke<boolean>("plugin:window|take_close_request");
+}
+
+/** The window system asks to close this window (its close button, Alt+F4, the taskbar). */
+export function onCloseRequested(callback: () => void): Promise<UnlistenFn> {
+  return listen("zunta://close-requested", () => callback());
+}
+
+/**
+ * Reloads this window's page. The shell refuses every other way for a loaded
+ * page to leave itself, the page's own location.reload() included.
+ */
+export async function reloadPage(): Promise<void> {
+  await invoke("plugin:webview|reload");
+}
 
 export function isWindowMaximized(): Promise<boolean> {
   return invoke<boolean>("plugin:window|is_maximized");

@@ -76,6 +76,13 @@ public:
     virtual Status start_dragging() = 0;  // begins a window-manager move with the pointer
     virtual Status close() = 0;           // a close request: window-event handlers run, then it is destroyed
 
+    // Reloads the page: the one way a loaded page may leave itself.
+    virtual Status reload_page() { return fail("not supported"); }
+    // The page takes the window system's close request to ask the user
+    // itself; the shell stops waiting to ask in its stead. False when no
+    // request waits (the shell has asked already, and the user answered).
+    virtual Result<bool> take_close_request() { return fail("not supported"); }
+
     // RGBA, 4 bytes per pixel, rows top to bottom.
     virtual Status set_icon(const std::vector<uint8_t>& rgba, int width, int height) = 0;
 
