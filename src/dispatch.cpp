@@ -24,6 +24,7 @@ std::string body(const fs::FileNode& v) { return fs::to_json_text(v); }
 std::string body(const std::vector<fs::SearchResult>& v) { return fs::to_json_text(v); }
 std::string body(const fs::FolderScanResult& v) { return fs::to_json_text(v); }
 std::string body(const std::string& v) { return args::write_json_string(v); }
+std::string body(const std::optional<std::string>& v) { return v ? args::write_json_string(*v) : "null"; }
 std::string body(const commands::window::WindowBounds& v) { return args::write_json(commands::window::to_json(v)); }
 std::string body(const std::optional<commands::updater::ReleasesJson>& v) {
     return v ? args::write_json(commands::updater::to_json(*v)) : "null";
@@ -147,6 +148,11 @@ const std::unordered_map<std::string_view, Handler>& table() {
          [](Invocation& inv) {
              ZUNTA_ARG(path, Text, "path");
              respond(inv.responder, fs::read_file_content(path));
+         }},
+        {"read_file_encoding",
+         [](Invocation& inv) {
+             ZUNTA_ARG(path, Text, "path");
+             respond(inv.responder, fs::read_file_encoding(path));
          }},
         {"write_file_content",
          [](Invocation& inv) {

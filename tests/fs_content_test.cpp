@@ -57,6 +57,43 @@ TEST(FsContent, DecodesMarksAndRepairsUtf8) {
     }
 }
 
+// What a save could give back: only a text read without loss. Realistic
+// files of each kind, and the edges between them.
+TEST(FsContent, EncodingTellsWhetherTheTextKeepsTheBytes) {
+    fs_test::TempDir t;
+    struct Case {
+        const char* name;
+        std::string in;
+        std::optional<std::string> encoding;
+    } cases[] = {
+        {"empty", "", "utf-8"},
+        {"ascii readme with CRLF", "# Notes\r\n\r\nSee CHANGELOG.\r\n", "utf-8"},
+        {"utf-8 with a mark", "\xEF\xBB\xBF" "caf\xC3\xA9\n", "utf-8"},
+        {"utf-8 holding a replacement character of its own", "lost: " + kFffd + "\n", "utf-8"},
+        {"utf-16le with a mark", bytes({0xFF, 0xFE, 0x41, 0x00, 0xE9, 0x00}), "utf-16le"},
+        {"utf-16be with a mark", bytes({0xFE, 0xFF, 0x00, 0x41}), "utf-16be"},
+        {"utf-16le with a lone surrogate", bytes({0xFF, 0xFE, 0x00, 0xD8}), "utf-16le"},
+        {"latin-1 readme", "Caf\xE9 cr\xE8me, na\xEFve \xFC ber\n", std::nullopt},
+        {"windows-1252 csv with CRLF", "name;price\r\n\x93" "Cr\xE8me\x94;3\x80\r\n", std::nullopt},
+        {"a single stray byte at the end", "all fine until\xFF", std::nullopt},
+        {"utf-16le without a mark", bytes({0x41, 0x00, 0xE9, 0x00}), std::nullopt},
+        {"utf-8 cut inside a character", "caf\xC3", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string p = t.file(std::string(c.name) + ".txt", c.in);
+        auto r = read_file_encoding(p);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r.value(), c.encoding) << c.name;
+        // Lossless, or a text with replacements in it: never a silent loss.
+        if (!c.encoding) {
+            EXPECT_NE(read_file_content(p).value().find(kFffd), std::string::npos) << c.name;
+        }
+    }
+    EXPECT_EQ(read_file_encoding(t / "missing").error(), "Failed to read file: No such file or directory (os error 2)");
+    t.dir("folder");
+    EXPECT_EQ(read_file_encoding(t / "folder").error(), "Failed to read file: Is a directory (os error 21)");
+}
+
 TEST(FsContent, ReadErrors) {
     fs_test::TempDir t;
     t.dir("folder");

@@ -43,6 +43,10 @@ Status delete_path(const std::string& path);
 
 // Contents.
 Result<std::string> read_file_content(const std::string& path);
+// The encoding read_file_content reads the file in: "utf-8", "utf-16be" or
+// "utf-16le"; none when the bytes are no UTF-8 and carry no UTF-16 mark, so
+// the text holds replacement characters and a save could not give them back.
+Result<std::optional<std::string>> read_file_encoding(const std::string& path);
 Status write_file_content(const std::string& path, const std::string& content);
 Result<std::string> read_file_base64(const std::string& path);
 // The same data URL already written as its JSON reply text (a quoted

@@ -122,6 +122,8 @@ export function ContentPanel() {
 
   const isDiff = activeTab?.type === "diff";
   const fixedView = FIXED_VIEW_TYPES.has(viewType) || isDiff || activeTab?.readOnly === true;
+  // Shown and browsed like any text, but nothing may change what a save could not give back.
+  const encodingKept = activeTab?.unknownEncoding !== true;
   const previewCapable = hasPreviewMode(viewType);
   const Editor = LAZY_VIEWERS.MonacoEditor;
   const editing = editingRequested && !fixedView && Editor !== undefined;
@@ -319,7 +321,7 @@ export function ContentPanel() {
         : preview
           ? {
               previewOnly: true,
-              ...(PREVIEW_EDITING_TYPES.has(viewType) ? { onChange: storeEditedText } : {}),
+              ...(PREVIEW_EDITING_TYPES.has(viewType) && encodingKept ? { onChange: storeEditedText } : {}),
               ...(TOOLBAR_CONTROL_TYPES.has(viewType) ? { onToolbarControls: setToolbarControls } : {}),
             }
           : {};
@@ -341,7 +343,7 @@ export function ContentPanel() {
           )
         : null;
     }
-    if (Lazy) return wrap(<Lazy content={displayed} fileName={fileName} {...(preview ? { previewOnly: true, onChange: storeEditedText } : {})} />);
+    if (Lazy) return wrap(<Lazy content={displayed} fileName={fileName} {...(preview ? { previewOnly: true, ...(encodingKept ? { onChange: storeEditedText } : {}) } : {})} />);
     const BuiltIn = BUILT_IN_VIEWERS[viewType as keyof typeof BUILT_IN_VIEWERS];
     if (BuiltIn) return wrap(<BuiltIn content={displayed} src={activeTab.content} fileName={fileName} {...previewProps} />);
     // Binary views have nothing sensible to show as text.
@@ -387,7 +389,7 @@ export function ContentPanel() {
   } else if (editing && Editor) {
     const editorPane = (
       <Suspense fallback={<DelayedSpinner />}>
-        <Editor content={displayed} onChange={storeEditedText} editorRef={editorRef} language={language} />
+        <Editor content={displayed} onChange={storeEditedText} editorRef={editorRef} language={language} readOnly={!encodingKept} />
       </Suspense>
     );
     const mode = workspace.editorViewMode;

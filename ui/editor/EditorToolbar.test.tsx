@@ -50,6 +50,23 @@ afterEach(() => {
 });
 
 describe("EditorToolbar", () => {
+  it("for a file whose encoding cannot be kept: says so, and offers no formatting", () => {
+    useWorkspaceStore.setState({ tabs: [{ id: TAB, path: TAB, name: "a.md", content: "caf\uFFFD", unknownEncoding: true }] });
+    const { handle } = textHandle("caf\uFFFD", 0, 3);
+    renderToolbar({}, handle);
+    expect(document.querySelector("[data-testid=encoding-notice]")!.textContent).toBe(
+      "This file is not UTF-8 text: its encoding cannot be kept, so it opens read-only.",
+    );
+    expect(formatting().every((b) => b.disabled)).toBe(true);
+    expect(button("save")!.disabled).toBe(true);
+    fireEvent.click(button("bold")!);
+    expect(editedText()).toBeUndefined();
+    cleanup();
+    useWorkspaceStore.setState({ tabs: [{ id: TAB, path: TAB, name: "a.md", content: "café" }] });
+    renderToolbar();
+    expect(document.querySelector("[data-testid=encoding-notice]")).toBeNull();
+  });
+
   it("shows the formatting groups in order with their tooltips, then the layout switch, Save and exit", () => {
     renderToolbar();
     expect(formatting().map((b) => b.dataset.action)).toEqual([

@@ -95,11 +95,12 @@ export function EditorToolbar({
   const { t } = useTranslation();
   const editingTabId = useWorkspaceStore((s) => s.editingTabId);
   const updateTabEditedContent = useWorkspaceStore((s) => s.updateTabEditedContent);
-  const formattingEnabled = viewMode !== "preview";
+  const encodingKept = useWorkspaceStore((s) => s.tabs.find((tab) => tab.id === s.editingTabId)?.unknownEncoding !== true);
+  const formattingEnabled = viewMode !== "preview" && encodingKept;
 
   const apply = (transform: Transform) => {
     const handle = editorRef.current;
-    if (!handle || editingTabId === null) return;
+    if (!handle || editingTabId === null || !encodingKept) return;
     const { start, end } = handle.getSelection();
     const result = transform(handle.getValue(), start, end);
     updateTabEditedContent(editingTabId, result.newContent);
@@ -134,6 +135,15 @@ export function EditorToolbar({
           </Fragment>
         ))}
       {extraControls}
+      {!encodingKept && (
+        <div className="editor-toolbar-notice flex min-w-0 items-center gap-1.5 px-2 text-xs" role="status" data-testid="encoding-notice">
+          <svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2" strokeLinecap="round" strokeLinejoin="round" className="shrink-0" aria-hidden="true">
+            <rect x="5" y="11" width="14" height="10" rx="2" />
+            <path d="M8 11V7a4 4 0 0 1 8 0v4" />
+          </svg>
+          <span>{t("editor.encodingNotKept")}</span>
+        </div>
+      )}
       <div className="flex-1" />
       {rightControls ? (
         <>

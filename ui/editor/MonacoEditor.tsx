@@ -19,6 +19,8 @@ export interface MonacoEditorProps {
   onChange: (text: string) => void;
   editorRef?: EditorRef;
   language: string;
+  /** Shown but not editable (a text whose file a save could not give back). */
+  readOnly?: boolean;
 }
 
 type CodeEditor = monaco.editor.IStandaloneCodeEditor;
@@ -67,7 +69,7 @@ function stripe(editor: CodeEditor, collection: monaco.editor.IEditorDecorations
   );
 }
 
-export function MonacoEditor({ content, onChange, editorRef, language }: MonacoEditorProps) {
+export function MonacoEditor({ content, onChange, editorRef, language, readOnly = false }: MonacoEditorProps) {
   const settings = useSettingsStore(
     useShallow((state) => {
       const picked = {} as Record<keyof EditorSettings, unknown>;
@@ -75,7 +77,7 @@ export function MonacoEditor({ content, onChange, editorRef, language }: MonacoE
       return picked as EditorSettings;
     }),
   );
-  const options = useMemo(() => editorOptionsFromSettings(settings), [settings]);
+  const options = useMemo(() => ({ ...editorOptionsFromSettings(settings), readOnly }), [settings, readOnly]);
   const theme = useActiveTheme();
   const dark = useDarkMode();
   const editorInstance = useRef<CodeEditor | null>(null);

@@ -35,6 +35,8 @@ export interface Tab {
   editedContent?: string;
   isPreview?: true;
   readOnly?: true;
+  /** Read from bytes that are no UTF-8 and carry no UTF-16 mark: shown, never edited or saved. */
+  unknownEncoding?: true;
   type?: TabType;
 }
 
@@ -91,6 +93,7 @@ export interface WorkspaceActions {
   markTabSaved: (id: string, text: string) => void;
   discardTabChanges: (id: string) => void;
   reloadTabContent: (path: string, text: string) => void;
+  setTabEncodingUnknown: (path: string, unknown: boolean) => void;
   insertEmptyFolder: (parentPath: string, name: string, path: string) => void;
   injectArchiveChildren: (archivePath: string, children: FileNode[]) => void;
 }
@@ -438,6 +441,8 @@ export const useWorkspaceStore = create<WorkspaceState>()(
 
         updateTabEditedContent: (id, text) =>
           apply((s) => {
+            // A save could not give back the bytes such a text was read from.
+            if (s.tabs.some((t) => t.id === id && t.unknownEncoding)) return {};
             const tabs = updateTab(s, id, (t) => ({ ...t, editedContent: text }));
             if (!tabs) return {};
             // Typing in the preview tab pins it.
@@ -468,6 +473,17 @@ export const useWorkspaceStore = create<WorkspaceState>()(
             if (!s.tabs.some((t) => t.path === path && t.editedContent === undefined)) return {};
             return {
               tabs: s.tabs.map((t) => (t.path === path && t.editedContent === undefined ? { ...t, content: text } : t)),
+            };
+          }),
+
+        setTabEncodingUnknown: (path, unknown) =>
+          apply((s) => {
+            if (!s.tabs.some((t) => t.path === path && (t.unknownEncoding === true) !== unknown)) return {};
+            return {
+              tabs: s.tabs.map((t) => {
+                if (t.path !== path) return t;
+                return unknown ? { ...withoutKey(t, "editedContent"), unknownEncoding: true } : withoutKey(t, "unknownEncoding");
+              }),
             };
           }),
 

@@ -229,16 +229,48 @@ std::string utf8_lossy(std::string&& bytes) {
     return out;
 }
 
+namespace {
+
+enum class Mark { None, Utf16Be, Utf16Le };
+
+Mark utf16_mark(std::string_view bytes) {
+    if (bytes.size() < 2) return Mark::None;
+    auto b0 = static_cast<unsigned char>(bytes[0]);
+    auto b1 = static_cast<unsigned char>(bytes[1]);
+    if (b0 == 0xFE && b1 == 0xFF) return Mark::Utf16Be;
+    if (b0 == 0xFF && b1 == 0xFE) return Mark::Utf16Le;
+    return Mark::None;
+}
+
+}  // namespace
+
 Result<std::string> read_file_content(const std::string& path) {
     std::string bytes;
     if (int err = read_whole_file(path, bytes)) return fail("Failed to read file: " + os_error_text(err));
-    if (bytes.size() >= 2) {
-        auto b0 = static_cast<unsigned char>(bytes[0]);
-        auto b1 = static_cast<unsigned char>(bytes[1]);
-        if (b0 == 0xFE && b1 == 0xFF) return decode_utf16(std::string_view(bytes).substr(2), true);
-        if (b0 == 0xFF && b1 == 0xFE) return decode_utf16(std::string_view(bytes).substr(2), false);
+    switch (utf16_mark(bytes)) {
+        case Mark::Utf16Be:
+            return decode_utf16(std::string_view(bytes).substr(2), true);
+        case Mark::Utf16Le:
+            return decode_utf16(std::string_view(bytes).substr(2), false);
+        case Mark::None:
+            break;
     }
     return utf8_lossy(std::move(bytes));
+}
+
+Result<std::optional<std::string>> read_file_encoding(const std::string& path) {
+    std::string bytes;
+    if (int err = read_whole_file(path, bytes)) return fail("Failed to read file: " + os_error_text(err));
+    switch (utf16_mark(bytes)) {
+        case Mark::Utf16Be:
+            return std::optional<std::string>("utf-16be");
+        case Mark::Utf16Le:
+            return std::optional<std::string>("utf-16le");
+        case Mark::None:
+            break;
+    }
+    if (is_valid_utf8(bytes)) return std::optional<std::string>("utf-8");
+    return std::optional<std::string>();
 }
 
 Status write_file_content(const std::string& path, const std::string& content) {

@@ -20,6 +20,7 @@ import {
   fileNameOf,
   openFile,
   openPreviewFile,
+  readTab,
   readsAsDataUrl,
   reloadChangedTabs,
   saveFile,
@@ -319,5 +320,66 @@ describe("going home", () => {
     expect(ws().selectedFolder).toBeNull();
     expect(ws().lastSessionFolder).toBe("/p");
     expect(useProjectsStore.getState().getSession("/p")?.tabs.map((t) => t.id)).toEqual(["/p/a.md"]);
+  });
+});
+
+describe("files whose encoding a save could not keep", () => {
+  const LATIN1_AS_READ = "Caf\uFFFD cr\uFFFDme\n";
+  const answers = (text: string, encoding: string | null, base64 = "") =>
+    invoke.mockImplementation(async (cmd: string) =>
+      cmd === "read_file_encoding" ? encoding : cmd === "read_file_base64" ? `data:application/octet-stream;base64,${base64}` : text,
+    );
+
+  it.each([
+    ["a text read whole", "/p/a.md", "plain text", "utf-8", false, false],
+    ["a UTF-8 file holding a replacement character of its own", "/p/a.md", LATIN1_AS_READ, "utf-8", true, false],
+    ["a marked UTF-16 file", "/p/a.txt", LATIN1_AS_READ, "utf-16le", true, false],
+    ["bytes that are no UTF-8", "/p/a.csv", LATIN1_AS_READ, null, true, true],
+  ])("%s", async (_name, path, content, encoding, asks, unknown) => {
+    answers(content, encoding);
+    expect(await readTab(path, path.split("/").pop()!)).toEqual({ content, unknownEncoding: unknown });
+    expect(invoke.mock.calls.some((c) => c[0] === "read_file_encoding")).toBe(asks);
+  });
+
+  it("a file that cannot be asked about counts as unkept", async () => {
+    invoke.mockImplementation(async (cmd: string) => {
+      if (cmd === "read_file_encoding") throw "Failed to read file: gone";
+      return LATIN1_AS_READ;
+    });
+    expect(await readTab("/p/a.md", "a.md")).toEqual({ content: LATIN1_AS_READ, unknownEncoding: true });
+  });
+
+  it("text art of bytes that are no UTF-8 is code page 437; UTF-8 text art stays as read", async () => {
+    // ╔══╗ / ║▓░║ / ╚══╝ with CRLF, as a DOS editor wrote it.
+    const dos = [0xc9, 0xcd, 0xcd, 0xbb, 0x0d, 0x0a, 0xba, 0xb2, 0xb0, 0xba, 0x0d, 0x0a, 0xc8, 0xcd, 0xcd, 0xbc, 0x82];
+    answers("\uFFFD".repeat(dos.length - 4) + "\r\n\r\n", null, btoa(String.fromCharCode(...dos)));
+    expect(await readTab("/p/GROUP.NFO", "GROUP.NFO")).toEqual({ content: "╔══╗\r\n║▓░║\r\n╚══╝é", unknownEncoding: true });
+    answers("╔══╗\n", "utf-8");
+    expect(await readTab("/p/art.nfo", "art.nfo")).toEqual({ content: "╔══╗\n", unknownEncoding: false });
+    expect(invoke.mock.calls.some((c) => c[0] === "read_file_base64")).toBe(true);
+  });
+
+  it("opens read-only: no edit reaches the tab, and a save never writes", async () => {
+    invoke.mockImplementation(async (cmd: string) => (cmd === "read_file_encoding" ? null : LATIN1_AS_READ));
+    await openFile("/p/old.txt");
+    expect(ws().tabs[0]).toMatchObject({ content: LATIN1_AS_READ, unknownEncoding: true });
+    ws().updateTabEditedContent("/p/old.txt", "Caf\uFFFD edited\n");
+    expect(ws().tabs[0].editedContent).toBeUndefined();
+    // Even an edited text that got there some other way is not written.
+    useWorkspaceStore.setState({ tabs: [{ ...ws().tabs[0], editedContent: "edited" }] });
+    invoke.mockClear();
+    await saveFile("/p/old.txt");
+    expect(invoke).not.toHaveBeenCalledWith("write_file_content", expect.anything());
+    expect(ws().error).toBe("This file is not UTF-8 text: its encoding cannot be kept, so it opens read-only.");
+  });
+
+  it("follows the file on disk: converted to UTF-8 it becomes editable, and back", async () => {
+    setTabs([file("/p/old.txt", { content: LATIN1_AS_READ, unknownEncoding: true })]);
+    invoke.mockResolvedValue("Café crème\n");
+    await reloadChangedTabs(["/p/old.txt"]);
+    expect(ws().tabs[0].unknownEncoding).toBeUndefined();
+    invoke.mockImplementation(async (cmd: string) => (cmd === "read_file_encoding" ? null : LATIN1_AS_READ));
+    await reloadChangedTabs(["/p/old.txt"]);
+    expect(ws().tabs[0]).toMatchObject({ content: LATIN1_AS_READ, unknownEncoding: true });
   });
 });

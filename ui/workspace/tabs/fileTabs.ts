@@ -9,6 +9,7 @@ import { trackEvent } from "../../lib/telemetry";
 import { isBinaryViewFile, isImageFile } from "../../document/fileTypes";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
+import { dataUrlBytes, decodeCp437 } from "../../viewers/nfo/cp437";
 
 /** Files inside an extracted archive carry this folder name in their path and open read-only. */
 export const ARCHIVE_PATH_MARKER = "zunta-archives";
@@ -37,6 +38,39 @@ export function readsAsDataUrl(name: string): boolean {
 /** Reads a file the way a tab of that name holds it. */
 export function readForTab(path: string, name: string): Promise<string> {
   return invoke<string>(readsAsDataUrl(name) ? "read_file_base64" : "read_file_content", { path });
+}
+
+export interface TabText {
+  content: string;
+  /** Read from bytes a save could not give back: the tab is shown, never edited or saved. */
+  unknownEncoding: boolean;
+}
+
+/**
+ * Reads a file for a tab, and whether a save could keep its bytes. Bytes that
+ * are no UTF-8 (a Latin-1 file, say) are read with replacement characters, so
+ * a text without one was read whole; only for one with it is the file asked.
+ * When that cannot be told, the text counts as unkept: it is never written.
+ * Text art (.nfo) of such bytes is code page 437, as DOS drew it.
+ */
+export async function readTab(path: string, name: string): Promise<TabText> {
+  const content = await readForTab(path, name);
+  if (readsAsDataUrl(name) || !content.includes("\uFFFD")) return { content, unknownEncoding: false };
+  let encoding: string | null;
+  try {
+    encoding = await invoke<string | null>("read_file_encoding", { path });
+  } catch {
+    return { content, unknownEncoding: true };
+  }
+  if (encoding !== null) return { content, unknownEncoding: false };
+  if (extensionOf(name)?.toLowerCase() === "nfo") {
+    try {
+      return { content: decodeCp437(dataUrlBytes(await invoke<string>("read_file_base64", { path }))), unknownEncoding: true };
+    } catch {
+      // Shown as read, with its replacement characters.
+    }
+  }
+  return { content, unknownEncoding: true };
 }
 
 /** The message of an exception, or the fixed text (commands reject with plain strings). */
@@ -80,8 +114,9 @@ async function readAndOpen(path: string, open: (name: string, content: string, r
   store.setError(null);
   try {
     const name = fileNameOf(path);
-    const content = await readForTab(path, name);
+    const { content, unknownEncoding } = await readTab(path, name);
     open(name, content, path.includes(ARCHIVE_PATH_MARKER) ? true : undefined);
+    if (unknownEncoding) workspace().setTabEncodingUnknown(path, true);
   } catch (error) {
     workspace().setError(failureText(error, READ_FAILED));
   } finally {
@@ -183,6 +218,11 @@ let saveFailure: string | null = null;
 export async function saveFile(id: string): Promise<void> {
   const tab = workspace().tabs.find((t) => t.id === id);
   if (!tab || tab.editedContent === undefined) return;
+  // Never over bytes the text could not hold.
+  if (tab.unknownEncoding) {
+    workspace().setError(i18n.t("editor.encodingNotKept"));
+    return;
+  }
   const text = tab.editedContent;
   try {
     await invoke("write_file_content", { path: tab.path, content: text });
@@ -209,8 +249,10 @@ export async function reloadChangedTabs(paths: readonly string[]): Promise<void>
     const tab = tabs.find((t) => t.path === path || t.path === backslashed);
     if (!tab || tab.editedContent !== undefined) continue;
     try {
-      const content = await readForTab(tab.path, tab.name);
-      if (content !== tab.content) workspace().reloadTabContent(tab.path, content);
+      const { content, unknownEncoding } = await readTab(tab.path, tab.name);
+      if (content === tab.content && unknownEncoding === (tab.unknownEncoding === true)) continue;
+      workspace().reloadTabContent(tab.path, content);
+      workspace().setTabEncodingUnknown(tab.path, unknownEncoding);
     } catch {
       // A file that cannot be read now keeps the text the tab has.
     }

@@ -5,7 +5,7 @@
 import { readSessionTab, useProjectsStore, type ProjectSession, type SessionTab } from "../../stores/projectsStore";
 import { useSettingsStore, type EditorViewMode } from "../../stores/settingsStore";
 import { useWorkspaceStore, type Tab, type WorkspaceFields } from "../../stores/workspaceStore";
-import { readForTab } from "./fileTabs";
+import { readTab } from "./fileTabs";
 
 const UNSAVED_TYPES: ReadonlySet<string> = new Set(["search", "diff", "chat"]);
 const VIEW_MODES: ReadonlySet<string> = new Set(["raw", "split", "preview"]);
@@ -87,12 +87,13 @@ export async function restoreSession(folderPath: string): Promise<void> {
       if (tab && !byId.has(tab.id)) byId.set(tab.id, tab);
     }
     const wanted = [...byId.values()];
-    const reads = await Promise.allSettled(wanted.map((t) => readForTab(t.path, t.name)));
+    const reads = await Promise.allSettled(wanted.map((t) => readTab(t.path, t.name)));
     // The user went to another folder while the files were read.
     if (useWorkspaceStore.getState().selectedFolder !== folderAtStart) return;
     const tabs: Tab[] = [];
     reads.forEach((read, i) => {
-      if (read.status === "fulfilled" && typeof read.value === "string") tabs.push({ ...wanted[i], content: read.value });
+      if (read.status !== "fulfilled" || typeof read.value.content !== "string") return;
+      tabs.push({ ...wanted[i], content: read.value.content, ...(read.value.unknownEncoding ? { unknownEncoding: true as const } : {}) });
     });
     const active =
       tabs.find((t) => t.id === session.activeTabId)?.id ?? (tabs.length > 0 ? tabs[0].id : null);

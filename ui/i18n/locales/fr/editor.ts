@@ -21,6 +21,7 @@ const editor = {
     raw: "Brut",
     split: "Partagé",
     previewLabel: "Aperçu",
+    encodingNotKept: "Ce fichier n'est pas du texte UTF-8 : son encodage ne peut pas être conservé, il s'ouvre donc en lecture seule.",
   },
 };
 

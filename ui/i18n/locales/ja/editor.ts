@@ -21,6 +21,7 @@ const editor = {
     raw: "ソース",
     split: "分割",
     previewLabel: "プレビュー",
+    encodingNotKept: "このファイルは UTF-8 テキストではありません。エンコーディングを保持できないため、読み取り専用で開きます。",
   },
 };
 

@@ -21,6 +21,7 @@ const editor = {
     raw: "Ham",
     split: "Bölünmüş",
     previewLabel: "Önizleme",
+    encodingNotKept: "Bu dosya UTF-8 metni değil: kodlaması korunamadığı için salt okunur açılır.",
   },
 };
 

@@ -21,6 +21,7 @@ const editor = {
     raw: "源码",
     split: "分栏",
     previewLabel: "预览",
+    encodingNotKept: "此文件不是 UTF-8 文本：无法保留其编码，因此以只读方式打开。",
   },
 };
 
