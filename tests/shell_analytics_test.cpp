@@ -156,7 +156,6 @@ TEST(AnalyticsClientTest, FlushGivesUpOnASilentServiceWithinItsBudget) {
     Runtime runtime("test-runtime", 2);
     auto client = std::make_shared<AnalyticsClient>(settings_for(silent.url()), runtime);
     client->track("app_started");
-    auto start = std::chrono::steady_clock::now();
     client->flush(5000ms);  // capped by the shared budget
     client->track("app_exited");
     client->flush(5000ms);  // what is left of it
