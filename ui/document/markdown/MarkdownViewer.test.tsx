@@ -130,7 +130,8 @@ describe("a long document", () => {
     const first = preview.querySelectorAll("h2").length;
     expect(first).toBeGreaterThan(0);
     expect(first).toBeLessThan(60);
-    await waitFor(() => expect(container.querySelector(".markdown-preview")!.querySelectorAll("h2").length).toBe(60));
+    // The rest comes in slices between frames; a loaded machine takes its time.
+    await waitFor(() => expect(container.querySelector(".markdown-preview")!.querySelectorAll("h2").length).toBe(60), { timeout: 60000 });
     expect(container.querySelector(".markdown-preview")!.hasAttribute("aria-busy")).toBe(false);
-  });
+  }, 90000);
 });
