@@ -23,8 +23,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 fi
 
-# node_modules is stale when the lock file is newer than npm's own record of it.
-if [ ! -f ui/node_modules/.package-lock.json ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then
-  echo "setup: npm ci in ui/"
-  (cd ui && npm ci --no-audit --no-fund </dev/null)
-fi
+bash scripts/page-deps.sh

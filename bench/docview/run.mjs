@@ -15,7 +15,7 @@ const RUNS = Number(process.env.BENCH_RUNS ?? 5);
 // The bare pages are the reference; in this engine marked alone may take minutes on the document.
 const BASELINE_RUNS = Number(process.env.BENCH_BASELINE_RUNS ?? RUNS);
 const VERBOSE = Boolean(process.env.BENCH_VERBOSE);
-const BINARY = process.env.BENCH_BINARY ?? path.resolve(here, "../..", process.argv[2] ?? "build", "zunta");
+const BINARY = process.env.BENCH_BINARY ?? path.resolve(here, "../..", process.argv[2] ?? "build/test", "zunta");
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-bench-docview-"));

@@ -7,7 +7,7 @@ import path from "node:path";
 import { makeSandbox, removeTree, repoRoot, sleep, waitUntil } from "../../e2e/lib/app.mjs";
 import { ensureDisplay, stopDisplay } from "../../e2e/lib/xvfb.mjs";
 
-const build = path.resolve(repoRoot, process.argv[2] ?? "build");
+const build = path.resolve(repoRoot, process.argv[2] ?? "build/test");
 const RUNS = Number(process.env.RUNS ?? 9);
 const programs = {
   zunta: path.join(build, "zunta"),

@@ -13,7 +13,10 @@ import { ensureDisplay } from "./xvfb.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, "../..");
-export const binary = process.env.ZUNTA_BINARY ?? path.join(repoRoot, "build/zunta");
+// The test program (test switches and --automation on, `make test-build`).
+export const binary = process.env.ZUNTA_BINARY ?? path.join(repoRoot, "build/test/zunta");
+// The release program (`make`), which answers none of them.
+export const releaseBinary = process.env.ZUNTA_RELEASE_BINARY ?? path.join(repoRoot, "build/zunta");
 export const artifactsDir = path.join(repoRoot, "e2e/artifacts");
 export const testAnalyticsKey = "A-EU-0123456789";
 
@@ -119,6 +122,7 @@ export function writeFiles(root, files) {
  *   analytics  false: no sink and no analytics key (default: a sink is started)
  *   waitForPage  false: do not wait for the page's script (default true)
  *   dirs       the sandbox of an earlier run (stopped with {keepDirs: true}) to start on
+ *   sessionTimeout  ms to wait for the WebDriver session (default 60000)
  */
 export async function startApp(options = {}) {
   const display = await ensureDisplay();
@@ -241,9 +245,11 @@ export async function startApp(options = {}) {
       timeout: 10000,
       message: "WebKitWebDriver",
     });
+    driver.timeoutMs = options.sessionTimeout ?? driver.timeoutMs;
     await driver.newSession({
       "webkitgtk:browserOptions": { binary: path.join(here, "launch.sh"), args: ["--automation"] },
     });
+    driver.timeoutMs = 60000;
     await driver.setTimeouts({ script: 30000 });
     if (options.waitForPage !== false) await waitForPage(app);
   } catch (e) {
