@@ -9,10 +9,8 @@
 #include "zunta/shell/fatal.hpp"
 
 extern "C" {
-extern const unsigned char zunta_default_icon_rgba[];
-extern const unsigned char zunta_default_icon_rgba_end[];
-extern const unsigned char zunta_window_icon_png[];
-extern const unsigned char zunta_window_icon_png_end[];
+extern const unsigned char zunta_window_icons[];
+extern const unsigned char zunta_window_icons_end[];
 }
 
 namespace zunta::config {
@@ -79,17 +77,25 @@ shell::PackageInfo package_metadata() {
     return p;
 }
 
-shell::Icon default_window_icon() {
-    shell::Icon icon;
-    icon.width = 32;
-    icon.height = 32;
-    icon.rgba.assign(zunta_default_icon_rgba, zunta_default_icon_rgba_end);
-    return icon;
-}
-
-std::string_view window_icon_png() {
-    return {reinterpret_cast<const char*>(zunta_window_icon_png),
-            static_cast<size_t>(zunta_window_icon_png_end - zunta_window_icon_png)};
+std::vector<shell::Icon> window_icons() {
+    std::vector<shell::Icon> icons;
+    const unsigned char* at = zunta_window_icons;
+    auto u32 = [](const unsigned char* p) {
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
+    };
+    while (zunta_window_icons_end - at >= 8) {
+        shell::Icon icon;
+        icon.width = static_cast<int>(u32(at));
+        icon.height = static_cast<int>(u32(at + 4));
+        at += 8;
+        size_t bytes = static_cast<size_t>(icon.width) * icon.height * 4;
+        if (static_cast<size_t>(zunta_window_icons_end - at) < bytes) break;
+        icon.rgba.assign(at, at + bytes);
+        at += bytes;
+        icons.push_back(std::move(icon));
+    }
+    return icons;
 }
 
 shell::Context build_app_context(EmbeddedAssetTable table) {
@@ -100,7 +106,7 @@ shell::Context build_app_context(EmbeddedAssetTable table) {
     shell::Context context;
     context.config = app_config();
     context.assets = std::make_unique<EmbeddedAssetTable>(std::move(table));
-    context.default_icon = default_window_icon();
+    context.window_icons = window_icons();
     context.package = package_metadata();
     context.grants = shell::GrantAuthority(grant_table());
     return context;

@@ -1,6 +1,5 @@
 #include "lib.hpp"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -90,30 +89,7 @@ shell::Context build_context(config::EmbeddedAssetTable table) {
 
 }  // namespace
 
-void set_window_icon(shell::Window& window) {
-    std::string_view png = config::window_icon_png();
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
-              gdk_pixbuf_loader_close(loader, nullptr);
-    GdkPixbuf* decoded = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    GdkPixbuf* rgba = decoded ? gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0) : nullptr;
-    if (!ok) gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
-    if (!rgba) return;
-    int width = gdk_pixbuf_get_width(rgba), height = gdk_pixbuf_get_height(rgba);
-    int stride = gdk_pixbuf_get_rowstride(rgba);
-    const guchar* pixels = gdk_pixbuf_read_pixels(rgba);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        bytes.insert(bytes.end(), pixels + static_cast<size_t>(y) * stride,
-                     pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(width) * 4);
-    g_object_unref(rgba);
-    (void)window.set_icon(bytes, width, height);
-}
-
 Status setup_application(shell::AppHandle app) {
-    for (shell::Window* window : app.windows()) set_window_icon(*window);
     track(app, "app_started");
     return ok_status();
 }

@@ -17,10 +17,8 @@ using AssetTableFactory = config::EmbeddedAssetTable (*)();
 // event loop on the calling (first) thread until the process ends.
 [[noreturn]] void run(shell::Runtime& main_runtime, AssetTableFactory assets, RunOptions options);
 
-// Set-up hook: the large icon on every window, then "app_started".
+// Set-up hook: "app_started". Every window carries the icon list from its creation.
 Status setup_application(shell::AppHandle app);
-// Puts the embedded 512 by 512 icon on a window; failures leave it as it was.
-void set_window_icon(shell::Window& window);
 // Run callback: on exit, "app_exited" and the final flush.
 void handle_run_event(shell::AppHandle app, const shell::RunEvent& event);
 

@@ -36,24 +36,17 @@ TEST(ConfigContext, PackageMetadataAndIcons) {
     EXPECT_EQ(p.authors.size(), 13u);
     EXPECT_EQ(p.description.size(), 19u);
 
-    EXPECT_EQ(context.default_icon.width, 32);
-    EXPECT_EQ(context.default_icon.height, 32);
-    ASSERT_EQ(context.default_icon.rgba.size(), 4096u);
-    // The logo is opaque in the middle and the corners are see-through.
-    EXPECT_EQ(context.default_icon.rgba[(16 * 32 + 16) * 4 + 3], 255);
-
-    std::string_view png = config::window_icon_png();
-    ASSERT_GT(png.size(), 33u);
-    EXPECT_EQ(png.substr(0, 8), std::string_view("\x89PNG\r\n\x1a\n", 8));
-    auto be32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(png[at])) << 24 |
-               static_cast<uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16 |
-               static_cast<uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8 |
-               static_cast<uint32_t>(static_cast<unsigned char>(png[at + 3]));
-    };
-    EXPECT_EQ(be32(16), 512u);  // IHDR width
-    EXPECT_EQ(be32(20), 512u);  // IHDR height
-    EXPECT_EQ(static_cast<int>(png[25]), 6);  // colour type: RGBA
+    std::vector<int> sizes;
+    for (const auto& icon : context.window_icons) {
+        EXPECT_EQ(icon.width, icon.height);
+        ASSERT_EQ(icon.rgba.size(), static_cast<size_t>(icon.width) * icon.height * 4) << icon.width;
+        // The logo is opaque in the middle and the corners are see-through.
+        int mid = icon.width / 2;
+        EXPECT_EQ(icon.rgba[(static_cast<size_t>(mid) * icon.width + mid) * 4 + 3], 255) << icon.width;
+        EXPECT_EQ(icon.rgba[3], 0) << icon.width;
+        sizes.push_back(icon.width);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
 }
 
 TEST(ConfigContext, GrantsTravelWithTheContext) {

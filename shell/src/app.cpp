@@ -358,6 +358,9 @@ Builder& Builder::automation(bool enabled) {
 }
 
 Result<std::unique_ptr<App>> Builder::build(Context context) {
+    // The window class ("zunta", "Zunta") follows the product, not the file the
+    // program was started from: the desktop entry's StartupWMClass names it.
+    g_set_prgname(context.config.product_name.c_str());
     if (!gtk_init_check(nullptr, nullptr)) return fail("failed to initialise GTK: cannot open display");
     auto core = std::make_unique<AppCore>();
     core->context = std::move(context);

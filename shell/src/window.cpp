@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "scripted.hpp"
 #include "window_impl.hpp"
@@ -102,8 +103,7 @@ Status WindowImpl::create() {
     else if (config_.center)
         gtk_window_set_position(win, GTK_WIN_POS_CENTER);
     if (config_.maximized) gtk_window_maximize(win);
-    const Icon& icon = core_->context.default_icon;
-    if (!icon.rgba.empty()) (void)set_icon(icon.rgba, icon.width, icon.height);
+    set_icon_list(core_->context.window_icons);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     auto add_script = [content](const std::string& source) {
@@ -242,6 +242,7 @@ Status WindowImpl::set_size(double width, double height) {
     // so a window that is still hidden opens at this size.
     gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
     gtk_window_resize(GTK_WINDOW(window_), w, h);
+    requested_size_ = {w, h};
     return ok_status();
 }
 
@@ -254,8 +255,12 @@ Status WindowImpl::center() {
     if (!monitor) return fail("no monitor to centre the window on");
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
+    // Centre the size just requested, not the one still on screen.
     int w = 0, h = 0;
-    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    if (requested_size_)
+        std::tie(w, h) = *requested_size_;
+    else
+        gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
     gtk_window_move(GTK_WINDOW(window_), area.x + std::max(0, (area.width - w) / 2),
                     area.y + std::max(0, (area.height - h) / 2));
     return ok_status();
@@ -319,12 +324,30 @@ Status WindowImpl::close() {
     return ok_status();
 }
 
+namespace {
+
+GdkPixbuf* icon_pixbuf(const std::vector<uint8_t>& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return nullptr;
+    auto* copy = static_cast<guchar*>(g_memdup2(rgba.data(), rgba.size()));
+    return gdk_pixbuf_new_from_data(copy, GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4,
+                                    [](guchar* pixels, gpointer) { g_free(pixels); }, nullptr);
+}
+
+}  // namespace
+
+void WindowImpl::set_icon_list(const std::vector<Icon>& icons) {
+    GList* list = nullptr;
+    for (const Icon& icon : icons)
+        if (GdkPixbuf* pixbuf = icon_pixbuf(icon.rgba, icon.width, icon.height)) list = g_list_append(list, pixbuf);
+    if (!list) return;
+    gtk_window_set_icon_list(GTK_WINDOW(window_), list);
+    g_list_free_full(list, g_object_unref);
+}
+
 Status WindowImpl::set_icon(const std::vector<uint8_t>& rgba, int width, int height) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
         return fail("icon data does not match its size");
-    auto* copy = static_cast<guchar*>(g_memdup2(rgba.data(), rgba.size()));
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(copy, GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4,
-                                                 [](guchar* pixels, gpointer) { g_free(pixels); }, nullptr);
+    GdkPixbuf* pixbuf = icon_pixbuf(rgba, width, height);
     if (!pixbuf) return fail("icon could not be made");
     gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
     g_object_unref(pixbuf);
@@ -434,6 +457,8 @@ gboolean WindowImpl::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer
     bool resized = !w->last_size_ || w->last_size_->width != size.width || w->last_size_->height != size.height;
     w->last_position_ = pos;
     w->last_size_ = size;
+    if (w->requested_size_ && w->requested_size_->first == event->width && w->requested_size_->second == event->height)
+        w->requested_size_.reset();
     if (moved) {
         core->emit_to(label, "zunta://move", Json{{"x", pos.x}, {"y", pos.y}});
         core->window_event(*w, WindowEventKind::Moved);

@@ -51,6 +51,7 @@ public:
     Status reload_page() override;
     Result<bool> take_close_request() override;
     Status set_icon(const std::vector<uint8_t>& rgba, int width, int height) override;
+    void set_icon_list(const std::vector<Icon>& icons);
     void emit(const std::string& event, const Json& payload) override;
 
     // GTK thread: calls the page's event function with the JSON text.
@@ -95,6 +96,9 @@ private:
     WebKitWebView* view_ = nullptr;
     std::optional<PhysicalPosition> last_position_;
     std::optional<PhysicalSize> last_size_;
+    // The size last asked of the window system (logical pixels) until a
+    // configure event reports it: the resize is asynchronous.
+    std::optional<std::pair<int, int>> requested_size_;
     bool printing_ = false;
     // Once our page has committed, its top frame stays on it; only a reload
     // the page asked for through the shell may replace it.

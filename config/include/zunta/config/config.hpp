@@ -2,6 +2,7 @@
 // The compiled-in application configuration and its assembly into the
 // context the shell runs with.
 #include <string_view>
+#include <vector>
 
 #include "zunta/config/assets.hpp"
 #include "zunta/config/version.hpp"
@@ -16,10 +17,9 @@ shell::WindowConfig main_window_config();
 shell::AppConfig app_config();
 shell::PackageInfo package_metadata();
 
-// 32 by 32 RGBA, rows top to bottom: the icon of every window made without one.
-shell::Icon default_window_icon();
-// The 512 by 512 RGBA PNG that the main window carries once set up.
-std::string_view window_icon_png();
+// The logo from 16 by 16 to 256 by 256, smallest first, as RGBA rows top to
+// bottom: the icon list of every window.
+std::vector<shell::Icon> window_icons();
 
 // Takes the asset table and boxes it behind the shell's asset interface.
 shell::Context build_app_context(EmbeddedAssetTable table);

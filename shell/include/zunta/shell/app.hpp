@@ -45,7 +45,7 @@ struct PackageInfo {
 struct Context {
     AppConfig config;
     std::unique_ptr<AssetProvider> assets;
-    Icon default_icon;
+    std::vector<Icon> window_icons;  // every window carries them, the window system picks a size
     PackageInfo package;
     GrantAuthority grants;
 };
