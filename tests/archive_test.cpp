@@ -6,7 +6,9 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
 #include <lzma.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -805,6 +807,117 @@ TEST_F(ArchiveTest, NestedArchiveOpensBesideTheOuterOne) {
     EXPECT_EQ(folder_of(inner_path).parent_path(), folder_of(outer).parent_path());
     ASSERT_TRUE(cleanup_archive(outer.string(), state).ok());
     EXPECT_TRUE(fs::exists(folder_of(inner_path) / "inner.txt"));
+}
+
+// ---- bounds: a bomb archive against a small filesystem ----
+
+uint64_t free_bytes(const fs::path& dir) {
+    struct statvfs v;
+    if (statvfs(dir.c_str(), &v) != 0) return 0;
+    return static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
+}
+
+// A 64 MiB tmpfs as TMPDIR when this may mount (root); elsewhere the test's
+// own folder with the free-space bound set just above what it has now.
+class ArchiveBoundsTest : public ArchiveTest {
+protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        small = base / "small";
+        fs::create_directories(small);
+        mounted = geteuid() == 0 && mount("tmpfs", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m") == 0;
+        setenv("TMPDIR", small.c_str(), 1);
+        tmp = small;
+        if (mounted) {
+            limits.min_free_bytes = 16 << 20;  // and 5 % of 64 MiB
+        } else {
+            limits.min_free_bytes = free_bytes(small) - (24 << 20);
+            limits.min_free_percent = 0;
+        }
+    }
+    void TearDown() override {
+        cleanup_archives_on_close(state);
+        if (mounted) umount2(small.c_str(), MNT_DETACH);
+        ArchiveTest::TearDown();
+    }
+    // Nothing of the extraction is left: no folder, no staging folder.
+    void expect_nothing_left() {
+        size_t left = entries_in(small / "zunta-archives");
+        EXPECT_EQ(left, 0u);
+    }
+
+    fs::path small;
+    bool mounted = false;
+    ar::ExtractionLimits limits;
+};
+
+TEST(ArchiveBounds, TheProgramKeepsAGibibyteAndFivePercentFreeAndAMillionEntries) {
+    ar::ExtractionLimits limits;
+    EXPECT_EQ(limits.min_free_bytes, uint64_t{1} << 30);
+    EXPECT_EQ(limits.min_free_percent, 5u);
+    EXPECT_EQ(limits.max_entries, 1000000u);
+}
+
+TEST_F(ArchiveBoundsTest, BombsStopBeforeTheDiskFills) {
+    const std::string zeros(80u << 20, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        // The zip's directory gives its sizes: refused before anything is written.
+        {"bomb.zip", make_zip({{"readme.txt", "a small file first"}, {"disk.img", zeros, Deflate}})},
+        // A tar is a stream: it stops while writing.
+        {"bomb.tar.gz", make_tar({{"readme.txt", "a small file first"}, {"disk.img", zeros}})},
+        {"bomb.tar.bz2", make_tar({{"disk.img", zeros}}, true)},
+    };
+    for (auto& c : cases) {
+        ASSERT_LT(c.bytes.size(), 1u << 20) << c.name;
+        const uint64_t before = free_bytes(small);
+        auto file = archive_file(c.name, c.bytes);
+        auto r = extract_archive(file.string(), state, limits);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.error(), ar::kArchiveTooLarge) << c.name;
+        expect_nothing_left();
+        EXPECT_FALSE(state.archives.with([&](auto& a) { return a.count(file.string()) > 0; }).value()) << c.name;
+        // The disk got its space back (within a few blocks).
+        EXPECT_GE(free_bytes(small) + (1 << 20), before) << c.name;
+    }
+    // The same content, small enough, extracts.
+    auto fits = archive_file("fits.tar.gz", make_tar({{"disk.img", std::string(4u << 20, '\0')}}));
+    auto r = extract_archive(fits.string(), state, limits);
+    ASSERT_TRUE(r.ok()) << r.error();
+    RecordProperty("small filesystem", mounted ? "tmpfs of 64 MiB" : "the test folder's own");
+    EXPECT_EQ(fs::file_size(folder_of(fits) / "disk.img"), 4u << 20);
+}
+
+TEST_F(ArchiveBoundsTest, EntryCountIsBounded) {
+    limits.max_entries = 50;
+    auto entries = [](size_t n) {
+        std::vector<ZipEntry> zip;
+        std::vector<TarEntry> tar = {{"d/", "", AE_IFDIR, 0755}};
+        for (size_t i = 0; i < n; ++i) {
+            zip.emplace_back("d/f" + std::to_string(i), "x");
+            tar.emplace_back("d/f" + std::to_string(i), "x");
+        }
+        return std::make_pair(make_zip(zip), make_tar(tar));
+    };
+    auto [zip_ok, tar_ok] = entries(49);  // with the folder, 50 entries
+    auto [zip_over, tar_over] = entries(51);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+    } cases[] = {
+        {"ok.zip", zip_ok, true}, {"ok.tgz", tar_ok, true}, {"over.zip", zip_over, false}, {"over.tgz", tar_over, false}};
+    for (auto& c : cases) {
+        auto file = archive_file(c.name, c.bytes);
+        auto r = extract_archive(file.string(), state, limits);
+        EXPECT_EQ(r.ok(), c.ok) << c.name << ": " << (r.ok() ? "" : r.error());
+        if (c.ok) continue;
+        EXPECT_EQ(r.error(), ar::kArchiveTooLarge) << c.name;
+        EXPECT_FALSE(fs::exists(folder_of(file))) << c.name;
+    }
+    EXPECT_EQ(entries_in(small / "zunta-archives"), 2u);  // the two that fitted, no staging folder
 }
 
 }  // namespace

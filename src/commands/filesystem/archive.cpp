@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -184,7 +185,7 @@ void remove_tree(const std::string& path) {
 
 // ---- Unpacker ----
 
-Unpacker::Unpacker(std::string root) {
+Unpacker::Unpacker(std::string root, ExtractionLimits limits) : limits_(limits) {
     int err;
     root_ = canonical(root, err);
     if (root_.empty()) root_ = std::move(root);
@@ -192,6 +193,49 @@ Unpacker::Unpacker(std::string root) {
 
 Unpacker::~Unpacker() {
     if (fd_ >= 0) close(fd_);
+}
+
+Status Unpacker::too_large() {
+    exceeded_ = true;
+    return fail(kArchiveTooLarge);
+}
+
+// Every entry costs at least a block and its metadata, whatever its size.
+constexpr uint64_t kEntryCost = 4096;
+
+Status Unpacker::count_entry() {
+    if (++entries_ > limits_.max_entries) return too_large();
+    return charge(kEntryCost);
+}
+
+// Writes are counted against what the filesystem had free above the reserve
+// when last asked; it is asked again only once that is used up, so a large
+// archive costs a handful of statvfs calls, not one per block.
+Status Unpacker::charge(uint64_t bytes) {
+    if (bytes <= budget_) {
+        budget_ -= bytes;
+        return ok_status();
+    }
+    struct statvfs vfs;
+    if (statvfs(root_.c_str(), &vfs) != 0) return fail(os_error_text(errno));
+    const uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+    const uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * unit;
+    const uint64_t free = static_cast<uint64_t>(vfs.f_bavail) * unit;
+    const uint64_t reserve = std::max(limits_.min_free_bytes, total / 100 * limits_.min_free_percent);
+    budget_ = free > reserve ? free - reserve : 0;
+    if (bytes > budget_) return too_large();
+    budget_ -= bytes;
+    return ok_status();
+}
+
+Status Unpacker::expect(uint64_t entries, uint64_t bytes) {
+    if (entries > limits_.max_entries) return too_large();
+    const uint64_t need = bytes + entries * kEntryCost;
+    if (need < bytes) return too_large();  // sizes that overflow are no archive to unpack
+    budget_ = 0;
+    if (auto r = charge(need); !r) return r;
+    budget_ += need;  // only a look ahead: the writes charge themselves
+    return ok_status();
 }
 
 Result<size_t> Unpacker::real_depth(const std::string& dir) {
@@ -244,6 +288,7 @@ Status Unpacker::clear_path(const std::string& path) {
 
 Status Unpacker::directory(const Components& name, mode_t mode) {
     if (name.empty()) return ok_status();
+    if (auto r = count_entry(); !r) return r;
     auto parent = prepare_parent(name);
     if (!parent) return fail(parent.error());
     std::string path = join_path(parent.value(), name.back());
@@ -259,6 +304,7 @@ Status Unpacker::directory(const Components& name, mode_t mode) {
 
 Status Unpacker::open_file(const Components& name, mode_t mode) {
     if (name.empty()) return fail("empty entry name");
+    if (auto r = count_entry(); !r) return r;
     auto parent = prepare_parent(name);
     if (!parent) return fail(parent.error());
     file_path_ = join_path(parent.value(), name.back());
@@ -274,6 +320,7 @@ Status Unpacker::open_file(const Components& name, mode_t mode) {
 }
 
 Status Unpacker::write_file(const uint8_t* data, size_t n) {
+    if (auto r = charge(n); !r) return r;
     while (n > 0) {
         ssize_t w = ::write(fd_, data, n);
         if (w < 0) {
@@ -287,6 +334,7 @@ Status Unpacker::write_file(const uint8_t* data, size_t n) {
 }
 
 Status Unpacker::write_file_at(const uint8_t* data, size_t n, int64_t offset) {
+    if (auto r = charge(n); !r) return r;
     while (n > 0) {
         ssize_t w = ::pwrite(fd_, data, n, offset);
         if (w < 0) {
@@ -314,6 +362,7 @@ Status Unpacker::close_file(int64_t size) {
 
 Result<bool> Unpacker::symlink(const Components& name, const std::string& target) {
     if (name.empty() || target.empty() || target[0] == '/') return false;
+    if (auto r = count_entry(); !r) return fail(r.error());
     // Some ".." first, then plain names: the link then leads no higher than
     // the ".." count says, from the link's real folder.
     size_t ups = 0;
@@ -346,6 +395,7 @@ Result<bool> Unpacker::symlink(const Components& name, const std::string& target
 
 Result<bool> Unpacker::hardlink(const Components& name, const Components& target) {
     if (name.empty() || target.empty()) return false;
+    if (auto r = count_entry(); !r) return fail(r.error());
     std::string target_path = root_;
     for (const auto& c : target) target_path = join_path(target_path, c);
     struct stat st;
@@ -420,17 +470,23 @@ void remove_stale_partials(const std::string& base, const std::string& folder_na
     for (const auto& name : stale) remove_tree(join_path(base, name));
 }
 
-Status extract_into(const std::string& lower_name, const std::string& archive_path, const std::string& dest) {
-    if (ends_with(lower_name, ".zip")) return extract_zip(archive_path, dest);
+Status extract_into(const std::string& lower_name, const std::string& archive_path, const std::string& dest,
+                    const ExtractionLimits& limits) {
+    if (ends_with(lower_name, ".zip")) return extract_zip(archive_path, dest, limits);
     if (ends_with(lower_name, ".tar.gz") || ends_with(lower_name, ".tgz"))
-        return extract_tar(archive_path, dest, TarCompression::Gzip);
-    if (ends_with(lower_name, ".tar.bz2")) return extract_tar(archive_path, dest, TarCompression::Bzip2);
+        return extract_tar(archive_path, dest, TarCompression::Gzip, limits);
+    if (ends_with(lower_name, ".tar.bz2")) return extract_tar(archive_path, dest, TarCompression::Bzip2, limits);
     return fail("Unsupported archive format");
 }
 
 }  // namespace
 
 Result<FileNode> extract_archive(const std::string& archive_path, ArchiveExtractionState& state) {
+    return archive::extract_archive(archive_path, state, ExtractionLimits{});
+}
+
+Result<FileNode> archive::extract_archive(const std::string& archive_path, ArchiveExtractionState& state,
+                                          const ExtractionLimits& limits) {
     struct stat st;
     if (stat(archive_path.c_str(), &st) != 0) return fail("Archive does not exist");
     auto final = final_name(archive_path);
@@ -458,7 +514,7 @@ Result<FileNode> extract_archive(const std::string& archive_path, ArchiveExtract
         const std::string partial = dir + ".partial-" + std::to_string(getpid());
         remove_stale_partials(base, folder_name);
         if (mkdir(partial.c_str(), 0700) != 0) return fail("Cannot create temp dir: " + os_error_text(errno));
-        Status r = extract_into(lower, archive_path, partial);
+        Status r = extract_into(lower, archive_path, partial, limits);
         if (!r) {
             remove_tree(partial);
             return fail(r.error());

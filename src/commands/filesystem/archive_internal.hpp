@@ -11,9 +11,20 @@
 #include <unordered_set>
 #include <vector>
 
+#include "commands/filesystem.hpp"
 #include "zunta/shell/result.hpp"
 
 namespace zunta::commands::filesystem::archive {
+
+// What an extraction may take: it keeps at least `min_free_bytes` and
+// `min_free_percent` of its filesystem free and writes at most `max_entries`
+// entries. Past either it ends with kArchiveTooLarge.
+struct ExtractionLimits {
+    uint64_t min_free_bytes = uint64_t{1} << 30;
+    unsigned min_free_percent = 5;
+    uint64_t max_entries = 1'000'000;
+};
+inline constexpr const char* kArchiveTooLarge = "Archive is too large to extract";
 
 // SipHash-1-3 with an all-zero 128-bit key.
 uint64_t siphash13(std::string_view data);
@@ -39,7 +50,7 @@ Status inflate64(const ReadFn& read, const WriteFn& write);
 // outside the folder and never writes through a pre-existing link.
 class Unpacker {
 public:
-    explicit Unpacker(std::string root);
+    explicit Unpacker(std::string root, ExtractionLimits limits = {});
     ~Unpacker();
     Unpacker(const Unpacker&) = delete;
     Unpacker& operator=(const Unpacker&) = delete;
@@ -57,6 +68,10 @@ public:
     Result<bool> hardlink(const Components& name, const Components& target);
     // Applies the folders' own modes, deepest first.
     Status finish();
+    // Refuses at once what can be known to exceed the limits before writing.
+    Status expect(uint64_t entries, uint64_t bytes);
+    // Whether a limit ended the extraction.
+    bool exceeded() const { return exceeded_; }
 
     const std::string& root() const { return root_; }
 
@@ -64,12 +79,19 @@ private:
     Result<std::string> prepare_parent(const Components& name);
     Status clear_path(const std::string& path);
     Result<size_t> real_depth(const std::string& dir);
+    Status count_entry();
+    Status charge(uint64_t bytes);
+    Status too_large();
 
     std::string root_;
     std::unordered_set<std::string> real_dirs_;  // parents known to be plain folders
     std::vector<std::pair<std::string, mode_t>> dir_modes_;
     int fd_ = -1;
     std::string file_path_;
+    ExtractionLimits limits_;
+    uint64_t entries_ = 0;
+    uint64_t budget_ = 0;  // bytes that may still be written before the filesystem is asked again
+    bool exceeded_ = false;
 };
 
 // Splits an archive name into components. "." and empty pieces go; with
@@ -79,9 +101,15 @@ Unpacker::Components split_name(std::string_view name, bool resolve_parents, boo
 
 // Extracts into `dest`, which exists and is empty. Error texts are complete
 // ("Cannot open zip: ...", "Invalid zip: ...", "Failed to extract zip: ...").
-Status extract_zip(const std::string& archive, const std::string& dest);
+// Past a limit the text is kArchiveTooLarge alone.
+Status extract_zip(const std::string& archive, const std::string& dest, const ExtractionLimits& limits = {});
 enum class TarCompression { Gzip, Bzip2 };
-Status extract_tar(const std::string& archive, const std::string& dest, TarCompression compression);
+Status extract_tar(const std::string& archive, const std::string& dest, TarCompression compression,
+                   const ExtractionLimits& limits = {});
+
+// extract_archive with other limits than the program's.
+Result<FileNode> extract_archive(const std::string& archive_path, ArchiveExtractionState& state,
+                                 const ExtractionLimits& limits);
 
 // Removes a folder and everything in it without following links; folders
 // that refuse removal get their owner bits back and are tried again.

@@ -121,7 +121,8 @@ Status unpack(struct archive* a, Unpacker& u, TarCompression compression) {
 
 }  // namespace
 
-Status extract_tar(const std::string& archive, const std::string& dest, TarCompression compression) {
+Status extract_tar(const std::string& archive, const std::string& dest, TarCompression compression,
+                   const ExtractionLimits& limits) {
     const std::string kind = compression == TarCompression::Gzip ? "tar.gz" : "tar.bz2";
     int fd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail("Cannot open " + kind + ": " + os_error_text(errno));
@@ -136,8 +137,9 @@ Status extract_tar(const std::string& archive, const std::string& dest, TarCompr
     if (archive_read_open_fd(a, fd, 256 * 1024) != ARCHIVE_OK) {
         result = fail("Failed to extract " + kind + ": " + error_of(a));
     } else {
-        Unpacker u(dest);
-        if (auto r = unpack(a, u, compression); !r) result = fail("Failed to extract " + kind + ": " + r.error());
+        Unpacker u(dest, limits);
+        if (auto r = unpack(a, u, compression); !r)
+            result = fail(u.exceeded() ? std::string(kArchiveTooLarge) : "Failed to extract " + kind + ": " + r.error());
     }
     archive_read_free(a);
     close(fd);

@@ -504,7 +504,7 @@ Status extract_entry(File& f, Unpacker& u, const Entry& e, std::vector<uint8_t>&
 
 }  // namespace
 
-Status extract_zip(const std::string& archive, const std::string& dest) {
+Status extract_zip(const std::string& archive, const std::string& dest, const ExtractionLimits& limits) {
     int fd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail("Cannot open zip: " + os_error_text(errno));
     struct stat st;
@@ -520,13 +520,25 @@ Status extract_zip(const std::string& archive, const std::string& dest) {
 
     auto& list = entries.value();
     std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
-    Unpacker u(dest);
+    Unpacker u(dest, limits);
+    // The directory's own sizes refuse an outsized archive before anything is
+    // written; sizes that lie are caught by the writer's own count.
+    uint64_t count = 0, bytes = 0;
+    for (const auto& e : list) {
+        if (e.skip) continue;
+        ++count;
+        bytes = e.usize > UINT64_MAX - bytes ? UINT64_MAX : bytes + e.usize;
+    }
+    auto failed = [&u](const std::string& error) {
+        return fail(u.exceeded() ? std::string(kArchiveTooLarge) : "Failed to extract zip: " + error);
+    };
+    if (auto r = u.expect(count, bytes); !r) return failed(r.error());
     std::vector<uint8_t> buf(kChunk);
     for (const auto& e : list) {
         if (e.skip) continue;
-        if (auto r = extract_entry(f, u, e, buf); !r) return fail("Failed to extract zip: " + r.error());
+        if (auto r = extract_entry(f, u, e, buf); !r) return failed(r.error());
     }
-    if (auto r = u.finish(); !r) return fail("Failed to extract zip: " + r.error());
+    if (auto r = u.finish(); !r) return failed(r.error());
     return ok_status();
 }
 
