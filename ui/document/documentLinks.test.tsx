@@ -26,7 +26,11 @@ beforeEach(() => {
   openLinkedFile.mockClear();
   useWorkspaceStore.setState({ tabs: [{ id: "t1", path: `${FOLDER}/doc`, name: "doc", content: "" }], activeTabId: "t1" });
 });
-afterEach(cleanup);
+// A file link's anchor is scrolled to shortly after its tab opens; let that run inside the test.
+afterEach(async () => {
+  await new Promise((resolve) => setTimeout(resolve, 150));
+  cleanup();
+});
 
 /** Clicks like the webview does and answers whether its own navigation was cancelled. */
 function click(element: Element, button = 0): boolean {
