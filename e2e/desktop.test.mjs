@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { ensureDisplay, sleep, waitForPage, waitUntil, withApp } from "./lib/index.mjs";
+import { ensureDisplay, reloadPage, waitUntil, withApp } from "./lib/index.mjs";
 import { iconSizes, rootSize, topLevelWindows, windowGeometry } from "./lib/x11.mjs";
 
 const iconList = ["16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"];
@@ -27,9 +27,7 @@ test("past the welcome screen with nothing saved, the window takes 1200 by 800 c
     assert.deepEqual(iconSizes(display, welcome.id), iconList);
 
     await app.execute("localStorage.setItem('zunta-settings', JSON.stringify({ state: { onboardingCompleted: true }, version: 21 }));");
-    await app.execute("location.reload();");
-    await sleep(300);
-    await waitForPage(app);
+    await reloadPage(app);
     await waitUntil(() => has(app, ".titlebar"), { message: "the title bar" });
     const root = rootSize(display);
     const placed = await waitUntil(
