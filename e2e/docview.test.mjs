@@ -476,6 +476,10 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
   const lines = Array.from({ length: 1300 }, (_, n) => `const value${n} = "${"x".repeat(150)}"; // line ${n + 1}`);
   lines.splice(497, 6, "/* a comment", "   running over", "   the end of", "   the first", "   block */", "const after = 1;");
   const source = lines.join("\n") + "\n";
+  // The viewer's blocks of lines; the text's final line feed starts one more (empty) line.
+  const BLOCK = 100;
+  const blockOf = (line) => Math.floor((line - 1) / BLOCK);
+  const blockCount = Math.ceil(source.split("\n").length / BLOCK);
   await withApp(t, { files: { "docs/long.ts": source } }, async (app) => {
     await openFromTree(app, "long.ts");
     await waitUntil(() => app.execute("return !!document.querySelector('.code-viewer-text code.hljs .hljs-keyword');"), {
@@ -510,11 +514,11 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
          (async () => {
          const out = [];
          for (const n of arguments[0]) {
-           viewer.scrollTop = Math.max(0, (n - 5) * parseFloat(getComputedStyle(viewer).lineHeight));
+           // Numbers are one text per block, without a line feed between blocks.
+           const block = gutter.children[Math.floor((n - 1) / arguments[1])];
+           block.scrollIntoView({ block: 'start' });
            // Blocks out of view are laid out once a frame has found them near it.
            await frame();
-           // Numbers are one text per block, without a line feed between blocks.
-           const block = gutter.children[Math.floor((n - 1) / 500)];
            const lines = block.textContent.split('\\n');
            const at = lines.slice(0, lines.indexOf(String(n))).join('\\n').length + (lines.indexOf(String(n)) > 0 ? 1 : 0);
            out.push([n, bottomOf(block.firstChild, at), lineIn(code, n - 1, true)]);
@@ -522,25 +526,29 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
          return out;
          })().then(done, (error) => done([[0, String(error), null]]));`,
         numbers,
+        BLOCK,
       );
     const shape = () =>
       app.execute(
         `const code = document.querySelector('.code-viewer-text code');
          return { text: code.textContent, blocks: code.children.length, numberBlocks: document.querySelector('.code-viewer-gutter').children.length,
                   coloured: [...code.children].map((block) => block.querySelector('.hljs-keyword') !== null),
-                  continued: code.children[1].querySelector('.hljs-comment')?.textContent ?? null };`,
+                  continued: code.children[arguments[0]].querySelector('.hljs-comment')?.textContent ?? null };`,
+        blockOf(501),
       );
     const before = await shape();
     assert.equal(before.text, source, "the text shows character for character");
-    assert.deepEqual([before.blocks, before.numberBlocks], [3, 3]);
+    assert.deepEqual([before.blocks, before.numberBlocks], [blockCount, blockCount]);
     // Blocks take their colours as they come near the view.
-    assert.deepEqual(before.coloured, [true, false, false]);
-    for (const [n, number, line] of await levels([1, 499, 500, 501, 502, 1000, 1001, 1300])) {
+    assert.equal(before.coloured[0], true);
+    assert.deepEqual(before.coloured.slice(blockOf(499)), Array(blockCount - blockOf(499)).fill(false));
+    const visited = [1, 499, 500, 501, 502, 1000, 1001, 1300];
+    for (const [n, number, line] of await levels(visited)) {
       assert.ok(number !== null && line !== null && Math.abs(number - line) < 1, `line ${n}: number at ${number}, text at ${line}`);
     }
     const after = await shape();
     assert.equal(after.text, source);
-    assert.deepEqual(after.coloured, [true, true, true]);
+    for (const n of visited) assert.equal(after.coloured[blockOf(n)], true, `the block of line ${n} is coloured`);
     assert.equal(after.continued, "   the first\n   block */", "the comment goes on coloured in the next block");
   });
 });
