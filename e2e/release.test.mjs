@@ -1,7 +1,7 @@
 // The release program (`make`, build/zunta) answers none of the test
 // switches and has no automation mode; the test program has both.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
@@ -48,7 +48,8 @@ test("the release program starts with every test switch set and answers none", a
     ZUNTA_TEST_RELEASE_SERVER: "https://127.0.0.1:9",
     ZUNTA_TEST_CA_FILE: path.join(dirs.root, "no-such-ca.pem"),
   });
-  const child = spawn("dbus-run-session", ["--", releaseBinary], { env, stdio: ["ignore", "ignore", "pipe"] });
+  // A group of its own, so the program under the session bus ends with it.
+  const child = spawn("dbus-run-session", ["--", releaseBinary], { env, stdio: ["ignore", "ignore", "pipe"], detached: true });
   let stderr = "";
   child.stderr.on("data", (d) => (stderr += d));
   try {
@@ -69,9 +70,17 @@ test("the release program starts with every test switch set and answers none", a
     assert.equal(fs.existsSync(answers + ".log"), false);
     assert.deepEqual(sink.events, []);
   } finally {
-    child.kill("SIGTERM");
+    const signal = (name) => {
+      try {
+        process.kill(-child.pid, name);
+      } catch {
+        // Already gone.
+      }
+    };
+    signal("SIGTERM");
     await Promise.race([new Promise((r) => (child.exitCode !== null ? r() : child.once("exit", r))), sleep(5000)]);
-    if (child.exitCode === null) child.kill("SIGKILL");
+    signal("SIGKILL");
+    child.stderr.destroy();
     await sink.close();
     removeTree(dirs.root);
   }
@@ -96,5 +105,7 @@ test("the release program refuses a WebDriver session", async () => {
     /aborted|timeout|timed out/i,
   );
   await watching;
+  // The driver is gone, but the program it started never answered it and still runs: end it.
+  spawnSync("pkill", ["-f", "-x", `${releaseBinary} --automation`]);
   assert.equal(windowSeen, true, "the program did not start");
 });
