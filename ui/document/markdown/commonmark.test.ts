@@ -86,11 +86,11 @@ describe("CommonMark examples", () => {
   const explained = new Map<number, string>();
   for (const [reason, numbers] of Object.entries(EXPLAINED)) for (const number of numbers) explained.set(number, reason);
 
-  it("every example renders as the specification shows, except the explained ones", () => {
+  it("every example renders as its expected HTML, except the explained ones", () => {
     const disagreeing: number[] = [];
     const report: string[] = [];
     for (const example of commonmarkExamples) {
-      // The specification writes tabs as "→".
+      // The examples write tabs as "→".
       const actual = normalise(render(example.markdown.replace(/→/g, "\t")));
       const expected = normalise(example.html.replace(/→/g, "\t"));
       if (actual !== expected) {
