@@ -46,7 +46,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   MonacoEditor: fromModule(() => import("../editor/MonacoEditor"), "MonacoEditor"),
   CodeViewer: fromModule(() => import("../viewers/CodeViewer"), "CodeViewer"),
   ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
-  NotebookViewer: fromModule(() => import("../viewers/NotebookViewer"), "NotebookViewer"),
+  NotebookViewer: fromModule(() => import("../viewers/notebook/NotebookViewer"), "NotebookViewer"),
   PdfViewer: fromModule(() => import("../viewers/PdfViewer"), "PdfViewer"),
   EpubViewer: fromModule(() => import("../viewers/EpubViewer"), "EpubViewer"),
   AsciiDocViewer: fromModule(() => import("../viewers/formats/asciidoc/AsciiDocViewer"), "AsciiDocViewer"),

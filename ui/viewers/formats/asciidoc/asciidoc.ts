@@ -1,4 +1,4 @@
-import { sanitizeOutputHtml } from "../../NotebookModel";
+import { sanitizeOutputHtml } from "../../notebook/NotebookModel";
 
 import { escapeHtml, isScriptTarget } from "../html";
 

@@ -1,4 +1,4 @@
-import { sanitizeOutputHtml } from "../../NotebookModel";
+import { sanitizeOutputHtml } from "../../notebook/NotebookModel";
 import { escapeAttribute, escapeHtml, isScriptTarget } from "../html";
 
 export const ORG_TODO_STATES = ["TODO", "DONE", "IN-PROGRESS", "WAITING", "CANCELLED"] as const;

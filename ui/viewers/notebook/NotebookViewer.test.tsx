@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, render, screen } from "@testing-library/react";
-import "../i18n";
+import "../../i18n";
 import { NotebookViewer } from "./NotebookViewer";
 
 afterEach(cleanup);

@@ -3,7 +3,7 @@ import rehypeRaw from "rehype-raw";
 import rehypeSanitize from "rehype-sanitize";
 import { toHtml } from "hast-util-to-html";
 import type { Root } from "hast";
-import { MARKDOWN_SANITIZE_SCHEMA, rehypeSafeAddresses } from "../document/markdown/sanitizeSchema";
+import { MARKDOWN_SANITIZE_SCHEMA, rehypeSafeAddresses } from "../../document/markdown/sanitizeSchema";
 
 export type NotebookText = string | string[] | undefined | null;
 

@@ -2,10 +2,10 @@ import { memo, useMemo } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
-import { useSettingsStore } from "../stores/settingsStore";
-import { MarkdownViewer } from "../document/markdown/MarkdownViewer";
-import { highlightCode } from "./code/highlight";
-import { ViewerBar } from "./ViewerChrome";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
+import { highlightCode } from "../code/highlight";
+import { ViewerBar } from "../ViewerChrome";
 import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook } from "./NotebookModel";
 import type { NotebookCell, NotebookOutput } from "./NotebookModel";
 
