@@ -1,22 +1,12 @@
 // The code viewer's colouring of the 5 MB fixture against highlight.js alone in a worker of the
 // same page, run after run in one browser session.
-import { median, sleep } from "../lib/webkit.mjs";
+import { callPage, median, openPage } from "../lib/webkit.mjs";
 
-export async function measureColouring({ webdriver, base, route, site, runs, verbose }) {
+export async function measureColouring({ browser, site, runs, verbose }) {
   const results = [];
   for (let run = 0; run < runs; run += 1) {
-    await webdriver(base, "POST", `${route}/url`, { url: `${site}/colour.html` });
-    for (let wait = 0; ; wait += 1) {
-      const state = await webdriver(base, "POST", `${route}/execute/sync`, { script: "return [typeof window.runColour, window.benchError || null];", args: [] });
-      if (state[0] === "function") break;
-      if (state[1] || wait > 300) throw new Error(`colour.html did not load: ${state[1]}`);
-      await sleep(100);
-    }
-    const result = await webdriver(base, "POST", `${route}/execute/async`, {
-      script: "const done = arguments[arguments.length - 1]; window.runColour().then(done, (e) => done({ error: String(e) }));",
-      args: [],
-    });
-    if (result.error) throw new Error(`colour.html: ${result.error}`);
+    await openPage(browser, `${site}/colour.html`, "runColour");
+    const result = await callPage(browser, "runColour");
     if (verbose) console.error(`colour run ${run + 1}: ${JSON.stringify(Object.fromEntries(Object.entries(result).map(([k, v]) => [k, typeof v === "number" ? Math.round(v) : v])))}`);
     results.push(result);
   }

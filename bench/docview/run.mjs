@@ -2,13 +2,12 @@
 // rendered by a bare marked page, by our viewers alone, and by the real program opening the file;
 // prints the times and the ratios to the bare page.
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { measureApp } from "./app.mjs";
 import { measureColouring, printColouring } from "./colour.mjs";
 import { codeFixture, hostileFixtures, markdownFixture } from "./fixtures.mjs";
-import { MINIBROWSER, buildPages, children, ensureDisplay, freePort, median, serve, sleep, start, webdriver } from "../lib/webkit.mjs";
+import { buildPages, callPage, loadAverage, loadSince, median, openBrowser, openPage, runBench, serve } from "../lib/webkit.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
@@ -17,148 +16,101 @@ const BASELINE_RUNS = Number(process.env.BENCH_BASELINE_RUNS ?? RUNS);
 const VERBOSE = Boolean(process.env.BENCH_VERBOSE);
 const BINARY = process.env.BENCH_BINARY ?? path.resolve(here, "../..", process.argv[2] ?? "build/test", "zunta");
 
-async function main() {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), "zunta-bench-docview-"));
-  try {
-    const fixtures = { "doc.md": markdownFixture(), "big.ts": codeFixture(), ...hostileFixtures() };
-    buildPages(here, path.join(work, "dist"));
-    const server = await serve(path.join(work, "dist"), fixtures);
-    const site = `http://127.0.0.1:${server.address().port}`;
-    const display = await ensureDisplay();
-    const port = await freePort();
-    const env = { ...process.env, DISPLAY: display, HOME: work, XDG_DATA_HOME: path.join(work, "data"), XDG_CACHE_HOME: path.join(work, "cache") };
-    start("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], env);
-    const base = `http://127.0.0.1:${port}`;
-    for (let i = 0; i < 100; i += 1) {
-      try {
-        await webdriver(base, "GET", "/status");
-        break;
-      } catch {
-        await sleep(100);
-      }
-    }
-    const session = await webdriver(base, "POST", "/session", {
-      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] } } },
-    });
-    const route = `/session/${session.sessionId}`;
-    await webdriver(base, "POST", `${route}/timeouts`, { script: 3600000, pageLoad: 60000 });
-    await webdriver(base, "POST", `${route}/window/rect`, { width: 1200, height: 900 }).catch(() => {});
+runBench("zunta-bench-docview-", async (work) => {
+  const fixtures = { "doc.md": markdownFixture(), "big.ts": codeFixture(), ...hostileFixtures() };
+  buildPages(here, path.join(work, "dist"));
+  const server = await serve(path.join(work, "dist"), fixtures);
+  const site = `http://127.0.0.1:${server.address().port}`;
+  const browser = await openBrowser(work, { scriptTimeout: 3600000 });
+  await browser.command("POST", "/window/rect", { width: 1200, height: 900 }).catch(() => {});
 
-    const measure = async (page, kind, query = "", runs = RUNS, name = undefined) => {
-      const times = [];
-      const completes = [];
-      const floors = [];
-      const longest = [];
-      let nodes = 0;
-      for (let run = 0; run < runs; run += 1) {
-        await webdriver(base, "POST", `${route}/url`, { url: `${site}/${page}.html${query}` });
-        for (let wait = 0; ; wait += 1) {
-          const state = await webdriver(base, "POST", `${route}/execute/sync`, {
-            script: "return [typeof window.runBench, window.benchError || null];",
-            args: [],
-          });
-          if (state[0] === "function") break;
-          if (state[1] || wait > 300) throw new Error(`${page} did not load: ${state[1]}`);
-          await sleep(100);
-        }
-        const result = await webdriver(base, "POST", `${route}/execute/async`, {
-          script: "const done = arguments[arguments.length - 1]; window.runBench(arguments[0]).then(done, (e) => done({ error: String(e) }));",
-          args: [kind, name],
-        });
-        if (result.error) throw new Error(`${page} ${kind}: ${result.error}`);
-        if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)`);
-        times.push(result.ms);
-        completes.push(result.complete ?? result.ms);
-        if (result.floor !== undefined) floors.push(result.floor);
-        if (result.longest !== undefined) longest.push(result.longest);
-        nodes = result.nodes;
-      }
-      return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null };
+  const measure = async (page, kind, query = "", runs = RUNS, name = undefined) => {
+    const times = [];
+    const completes = [];
+    const floors = [];
+    const longest = [];
+    let nodes = 0;
+    for (let run = 0; run < runs; run += 1) {
+      await openPage(browser, `${site}/${page}.html${query}`, "runBench");
+      const result = await callPage(browser, "runBench", [kind, name]);
+      if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)`);
+      times.push(result.ms);
+      completes.push(result.complete ?? result.ms);
+      if (result.floor !== undefined) floors.push(result.floor);
+      if (result.longest !== undefined) longest.push(result.longest);
+      nodes = result.nodes;
+    }
+    return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null };
+  };
+
+  const kinds = (process.env.BENCH_KINDS ?? "markdown,code").split(",");
+  const parts = (process.env.BENCH_PARTS ?? "bare,viewer,hostile,colour,program").split(",");
+  const rows = [
+    ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
+    ["Code viewer 5 MB TypeScript", "code", "big.ts", 2000],
+  ].filter(([, kind]) => kinds.includes(kind));
+  const loadBefore = loadAverage();
+  const page = {};
+  for (const [, kind] of rows) {
+    const bare = parts.includes("bare");
+    page[kind] = {
+      marked: bare ? await measure("bare", kind, "", BASELINE_RUNS) : null,
+      markdownIt: bare ? await measure("bare", kind, "?engine=markdown-it", BASELINE_RUNS) : null,
+      ours: parts.includes("viewer") ? await measure("ours", kind) : null,
     };
-
-    const kinds = (process.env.BENCH_KINDS ?? "markdown,code").split(",");
-    const parts = (process.env.BENCH_PARTS ?? "bare,viewer,hostile,colour,program").split(",");
-    const rows = [
-      ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
-      ["Code viewer 5 MB TypeScript", "code", "big.ts", 2000],
-    ].filter(([, kind]) => kinds.includes(kind));
-    const load = () => os.loadavg().map((value) => value.toFixed(1)).join(" ");
-    const loadBefore = load();
-    const page = {};
-    for (const [, kind] of rows) {
-      const bare = parts.includes("bare");
-      page[kind] = {
-        marked: bare ? await measure("bare", kind, "", BASELINE_RUNS) : null,
-        markdownIt: bare ? await measure("bare", kind, "?engine=markdown-it", BASELINE_RUNS) : null,
-        ours: parts.includes("viewer") ? await measure("ours", kind) : null,
-      };
-    }
-    const hostile = {};
-    if (parts.includes("hostile") && kinds.includes("markdown")) {
-      for (const name of Object.keys(hostileFixtures())) hostile[name] = await measure("ours", "markdown", "", 1, name);
-    }
-    const colouring =
-      kinds.includes("code") && parts.includes("colour") ? await measureColouring({ webdriver, base, route, site, runs: RUNS, verbose: VERBOSE }) : null;
-    let stages = null;
-    if (process.env.BENCH_STAGES && kinds.includes("markdown")) {
-      await webdriver(base, "POST", `${route}/url`, { url: `${site}/stages.html` });
-      while ((await webdriver(base, "POST", `${route}/execute/sync`, { script: "return typeof window.runStages;", args: [] })) !== "function") await sleep(100);
-      stages = await webdriver(base, "POST", `${route}/execute/async`, {
-        script: "const done = arguments[arguments.length - 1]; window.runStages().then(done, (e) => done([['error: ' + e, 0]]));",
-        args: [],
-      });
-    }
-    await webdriver(base, "DELETE", route).catch(() => {});
-    server.close();
-    const app = parts.includes("program") && fs.existsSync(BINARY) ? await measureApp({ binary: BINARY, fixtures, kinds, runs: RUNS, verbose: VERBOSE }) : null;
-
-    const ms = (value) => `${value.toFixed(0)} ms`;
-    console.log(`WebKitGTK, median of ${RUNS} runs (bare pages ${BASELINE_RUNS}); load average ${loadBefore} before, ${load()} after (${os.cpus().length} cores)`);
-    if (!app && parts.includes("program")) console.log(`(no program at ${BINARY}: build it to time the real content panel)`);
-    for (const [label, kind, name, target] of rows) {
-      const { marked, markdownIt, ours } = page[kind];
-      const ratio = (value) =>
-        marked ? `${ms(value)} (${(value / marked.ms).toFixed(2)}x marked, ${(value / markdownIt.ms).toFixed(2)}x markdown-it)` : ms(value);
-      console.log(`${label}, ${(fixtures[name].length / 1048576).toFixed(2)} MiB`);
-      if (marked) {
-        console.log(`  bare marked page         first frame ${ms(marked.ms)} (${marked.nodes} elements)`);
-        console.log(`  bare markdown-it page    first frame ${ms(markdownIt.ms)} (${markdownIt.nodes} elements)`);
-      }
-      if (ours) console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements)`);
-      if (ours?.floor) {
-        console.log(`  floor: final markup laid out alone ${ms(ours.floor)}; viewer whole ${(ours.complete / ours.floor).toFixed(2)}x the floor (target 3x: ${ours.complete <= 3 * ours.floor ? "met" : "MISSED"})`);
-      }
-      if (ours?.longest) console.log(`  viewer alone, longest main-thread task ${ms(ours.longest)} (${(ours.longest / 100).toFixed(2)}x the 100 ms limit)`);
-      if (app) {
-        const first = median(app[kind].firsts);
-        console.log(`  program, opened in tree  first frame ${ratio(first)}, whole ${ratio(median(app[kind].completes))}`);
-        console.log(`  target ${ms(target)} to the first frame in the program: ${first <= target ? "met" : "MISSED"}`);
-        if (kind === "markdown" && ours?.floor) console.log(`  program whole ${(median(app[kind].completes) / ours.floor).toFixed(2)}x the floor`);
-        if (app[kind].longest) {
-          const longest = Math.max(...app[kind].longest);
-          console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
-        }
-        for (const [run, { before, whole, after }] of (app[kind].memory ?? []).entries()) {
-          console.log(`  program, web process resident memory run ${run + 1}: ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole, ${after.toFixed(0)} MiB after closing (${(after - before).toFixed(0)} MiB held; limit 150: ${after - before <= 150 ? "met" : "MISSED"})`);
-        }
-      }
-    }
-    for (const [name, result] of Object.entries(hostile)) {
-      console.log(`Hostile ${name}: viewer alone whole ${ms(result.complete)}, longest main-thread task ${ms(result.longest)} (${(result.longest / 250).toFixed(2)}x the 250 ms limit)`);
-    }
-    if (colouring) printColouring(colouring, ms);
-    if (stages) {
-      console.log("Markdown 1 MB step by step (one run, leading blocks in a fresh page, then the whole):");
-      for (const [name, time] of stages) console.log(`  ${name.padEnd(46)} ${ms(time)}`);
-    }
-  } finally {
-    for (const child of children.reverse()) child.kill("SIGTERM");
-    fs.rmSync(work, { recursive: true, force: true });
   }
-}
+  const hostile = {};
+  if (parts.includes("hostile") && kinds.includes("markdown")) {
+    for (const name of Object.keys(hostileFixtures())) hostile[name] = await measure("ours", "markdown", "", 1, name);
+  }
+  const colouring =
+    kinds.includes("code") && parts.includes("colour") ? await measureColouring({ browser, site, runs: RUNS, verbose: VERBOSE }) : null;
+  let stages = null;
+  if (process.env.BENCH_STAGES && kinds.includes("markdown")) {
+    await openPage(browser, `${site}/stages.html`, "runStages");
+    stages = await callPage(browser, "runStages");
+  }
+  await browser.close();
+  server.close();
+  const app = parts.includes("program") && fs.existsSync(BINARY) ? await measureApp({ binary: BINARY, fixtures, kinds, runs: RUNS, verbose: VERBOSE }) : null;
 
-main().catch((error) => {
-  console.error(error);
-  for (const child of children) child.kill("SIGTERM");
-  process.exit(1);
+  const ms = (value) => `${value.toFixed(0)} ms`;
+  console.log(`WebKitGTK, median of ${RUNS} runs (bare pages ${BASELINE_RUNS}); ${loadSince(loadBefore)}`);
+  if (!app && parts.includes("program")) console.log(`(no program at ${BINARY}: build it to time the real content panel)`);
+  for (const [label, kind, name, target] of rows) {
+    const { marked, markdownIt, ours } = page[kind];
+    const ratio = (value) =>
+      marked ? `${ms(value)} (${(value / marked.ms).toFixed(2)}x marked, ${(value / markdownIt.ms).toFixed(2)}x markdown-it)` : ms(value);
+    console.log(`${label}, ${(fixtures[name].length / 1048576).toFixed(2)} MiB`);
+    if (marked) {
+      console.log(`  bare marked page         first frame ${ms(marked.ms)} (${marked.nodes} elements)`);
+      console.log(`  bare markdown-it page    first frame ${ms(markdownIt.ms)} (${markdownIt.nodes} elements)`);
+    }
+    if (ours) console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements)`);
+    if (ours?.floor) {
+      console.log(`  floor: final markup laid out alone ${ms(ours.floor)}; viewer whole ${(ours.complete / ours.floor).toFixed(2)}x the floor (target 3x: ${ours.complete <= 3 * ours.floor ? "met" : "MISSED"})`);
+    }
+    if (ours?.longest) console.log(`  viewer alone, longest main-thread task ${ms(ours.longest)} (${(ours.longest / 100).toFixed(2)}x the 100 ms limit)`);
+    if (app) {
+      const first = median(app[kind].firsts);
+      console.log(`  program, opened in tree  first frame ${ratio(first)}, whole ${ratio(median(app[kind].completes))}`);
+      console.log(`  target ${ms(target)} to the first frame in the program: ${first <= target ? "met" : "MISSED"}`);
+      if (kind === "markdown" && ours?.floor) console.log(`  program whole ${(median(app[kind].completes) / ours.floor).toFixed(2)}x the floor`);
+      if (app[kind].longest) {
+        const longest = Math.max(...app[kind].longest);
+        console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
+      }
+      for (const [run, { before, whole, after }] of (app[kind].memory ?? []).entries()) {
+        console.log(`  program, web process resident memory run ${run + 1}: ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole, ${after.toFixed(0)} MiB after closing (${(after - before).toFixed(0)} MiB held; limit 150: ${after - before <= 150 ? "met" : "MISSED"})`);
+      }
+    }
+  }
+  for (const [name, result] of Object.entries(hostile)) {
+    console.log(`Hostile ${name}: viewer alone whole ${ms(result.complete)}, longest main-thread task ${ms(result.longest)} (${(result.longest / 250).toFixed(2)}x the 250 ms limit)`);
+  }
+  if (colouring) printColouring(colouring, ms);
+  if (stages) {
+    console.log("Markdown 1 MB step by step (one run, leading blocks in a fresh page, then the whole):");
+    for (const [name, time] of stages) console.log(`  ${name.padEnd(46)} ${ms(time)}`);
+  }
 });

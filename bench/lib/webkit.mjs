@@ -4,6 +4,7 @@ import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import net from "node:net";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -99,4 +100,80 @@ export async function ensureDisplay() {
 }
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** The load averages over 1, 5 and 15 minutes, as printed beside the figures. */
+export const loadAverage = () => os.loadavg().map((value) => value.toFixed(1)).join(" ");
+
+/** The load at the start (`loadAverage()` then) and now, and the cores sharing it. */
+export const loadSince = (before) => `load average ${before} before, ${loadAverage()} after (${os.cpus().length} cores)`;
+
+/**
+ * Runs a benchmark in a fresh work folder; whatever happens, every process it started ends and
+ * the folder goes. A failure is printed and ends the run with status 1.
+ */
+export async function runBench(prefix, body) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  try {
+    await body(work);
+  } catch (error) {
+    console.error(error);
+    process.exitCode = 1;
+  } finally {
+    for (const child of children.splice(0).reverse()) child.kill("SIGTERM");
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+/**
+ * A MiniBrowser session through WebKitWebDriver on a free loopback port, its home and caches
+ * inside `work`. `command(method, route, body)` speaks to the session; `close()` ends it.
+ */
+export async function openBrowser(work, { scriptTimeout }) {
+  const display = await ensureDisplay();
+  const port = await freePort();
+  const env = { ...process.env, DISPLAY: display, HOME: work, XDG_DATA_HOME: path.join(work, "data"), XDG_CACHE_HOME: path.join(work, "cache") };
+  start("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], env);
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i += 1) {
+    try {
+      await webdriver(base, "GET", "/status");
+      break;
+    } catch {
+      await sleep(100);
+    }
+  }
+  const session = await webdriver(base, "POST", "/session", {
+    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] } } },
+  });
+  const route = `/session/${session.sessionId}`;
+  const command = (method, sub, body) => webdriver(base, method, `${route}${sub}`, body);
+  await command("POST", "/timeouts", { script: scriptTimeout, pageLoad: 60000 });
+  return { command, close: () => webdriver(base, "DELETE", route).catch(() => {}) };
+}
+
+/** Loads `url` and waits until the page has defined `window[entry]`. */
+export async function openPage(browser, url, entry) {
+  await browser.command("POST", "/url", { url });
+  browser.url = url;
+  for (let wait = 0; ; wait += 1) {
+    const state = await browser.command("POST", "/execute/sync", {
+      script: "return [typeof window[arguments[0]], window.benchError || null];",
+      args: [entry],
+    });
+    if (state[0] === "function") return;
+    if (state[1] || wait > 300) throw new Error(`${url} did not load: ${state[1]}`);
+    await sleep(100);
+  }
+}
+
+/** Awaits `window[entry](...args)` in the page; its rejection, or a result with `error`, throws. */
+export async function callPage(browser, entry, args = []) {
+  const result = await browser.command("POST", "/execute/async", {
+    script:
+      "const done = arguments[arguments.length - 1]; const [entry, args] = arguments; window[entry](...args).then(done, (e) => done({ error: String(e) }));",
+    args: [entry, args],
+  });
+  if (result?.error) throw new Error(`${browser.url} ${entry}: ${result.error}`);
+  return result;
+}
 
