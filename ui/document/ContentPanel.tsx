@@ -6,7 +6,7 @@ import { settingOrDefault, useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
 import { trackEvent } from "../lib/telemetry";
 import { PANEL_PARTS, useFileTabs } from "../workspaceSlots";
-import { CodeViewer } from "../viewers/CodeViewer";
+import { CodeViewer } from "../viewers/code/CodeViewer";
 import { getLanguage, hasPreviewMode } from "./fileTypes";
 import { MarkdownViewer } from "./markdown/MarkdownViewer";
 import { TableOfContents } from "./toc/TableOfContents";

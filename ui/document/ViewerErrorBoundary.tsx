@@ -1,7 +1,7 @@
 import { Component, useEffect, useRef, useState } from "react";
 import type { ErrorInfo, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { CodeViewer } from "../viewers/CodeViewer";
+import { CodeViewer } from "../viewers/code/CodeViewer";
 import { buildErrorReport } from "./errorReport";
 import { WarningIcon } from "./icons";
 

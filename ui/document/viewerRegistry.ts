@@ -44,7 +44,7 @@ function fromModule<M>(load: () => Promise<M>, exportName: keyof M): LazyExoticC
  */
 export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<AnyComponent>>> = {
   MonacoEditor: fromModule(() => import("../editor/MonacoEditor"), "MonacoEditor"),
-  CodeViewer: fromModule(() => import("../viewers/CodeViewer"), "CodeViewer"),
+  CodeViewer: fromModule(() => import("../viewers/code/CodeViewer"), "CodeViewer"),
   ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
   NotebookViewer: fromModule(() => import("../viewers/notebook/NotebookViewer"), "NotebookViewer"),
   PdfViewer: fromModule(() => import("../viewers/PdfViewer"), "PdfViewer"),

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
 import type { ReactElement } from "react";
 import "../i18n";
-import { CodeViewer } from "../viewers/CodeViewer";
+import { CodeViewer } from "../viewers/code/CodeViewer";
 import { CsvViewer } from "../viewers/csv/CsvViewer";
 import { JsonViewer } from "../viewers/datatree/DocumentViewers";
 import { PRINT_LIMITS, isPrinting, printWhole } from "./printing";

@@ -4,7 +4,7 @@
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import "../../../ui/styles.css";
-import { CodeViewer } from "../../../ui/viewers/CodeViewer";
+import { CodeViewer } from "../../../ui/viewers/code/CodeViewer";
 import FloorWorker from "./floor.worker?worker";
 import { fetchFixture, nextFrame } from "./measure";
 

@@ -2,7 +2,7 @@ import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import "../../../ui/styles.css";
 import { MarkdownViewer } from "../../../ui/document/markdown/MarkdownViewer";
-import { CodeViewer } from "../../../ui/viewers/CodeViewer";
+import { CodeViewer } from "../../../ui/viewers/code/CodeViewer";
 import { nextFrame, fetchFixture } from "./measure";
 import { layoutFloor, startHeartbeat } from "./floor";
 

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { CodeViewer } from "../CodeViewer";
+import { CodeViewer } from "../code/CodeViewer";
 import { useChunkWindow, CHUNK_SIZE } from "../chunked/useChunkWindow";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from "./dataTree";

@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
-import { CodeViewer } from "../CodeViewer";
+import { CodeViewer } from "../code/CodeViewer";
 import { Divider, FramedViewBody, ViewerBar, ViewSwitch } from "../ViewerChrome";
 import type { FramedView } from "../ViewerChrome";
 import { buildFrameThemeStyle, injectFrameThemeStyle } from "./frameTheme";

@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import type { CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
-import { CodeViewer } from "../CodeViewer";
+import { CodeViewer } from "../code/CodeViewer";
 import { choiceLook, Divider, FramedViewBody, ViewerBar, ViewSwitch } from "../ViewerChrome";
 import type { FramedView } from "../ViewerChrome";
 import { SVG_BACKGROUNDS } from "./backgrounds";

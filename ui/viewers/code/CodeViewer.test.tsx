@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, render, waitFor } from "@testing-library/react";
 import { CodeViewer, countLines, highlightCode } from "./CodeViewer";
-import { useSettingsStore } from "../stores/settingsStore";
+import { useSettingsStore } from "../../stores/settingsStore";
 
 afterEach(cleanup);
 
@@ -107,7 +107,7 @@ describe("long texts", () => {
 describe("colours of a large text from the worker", () => {
   it("arrive in batches; the plain blocks stay in place and only those near the view take colours, one at a time", async () => {
     const { vi } = await import("vitest");
-    const { markupChunks } = await import("./code/chunks");
+    const { markupChunks } = await import("./chunks");
     // A worker that colours in this thread and answers in two batches, as the real one does.
     const posted: unknown[] = [];
     class FakeWorker {
@@ -123,7 +123,7 @@ describe("colours of a large text from the worker", () => {
       terminate() {}
     }
     vi.stubGlobal("Worker", FakeWorker);
-    vi.doMock("./code/highlightWorker", () => ({ startHighlightWorker: () => new FakeWorker() }));
+    vi.doMock("./highlightWorker", () => ({ startHighlightWorker: () => new FakeWorker() }));
     let report: ((entries: { isIntersecting: boolean; target: Element }[]) => void) | null = null;
     vi.stubGlobal(
       "IntersectionObserver",
@@ -153,7 +153,7 @@ describe("colours of a large text from the worker", () => {
       expect(code.children[5]).toBe(before[5]);
       expect(code.textContent).toBe(content);
     } finally {
-      vi.doUnmock("./code/highlightWorker");
+      vi.doUnmock("./highlightWorker");
       vi.unstubAllGlobals();
     }
   }, 30000);

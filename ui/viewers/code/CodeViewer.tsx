@@ -1,10 +1,10 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../lib/printing";
-import { useSettingsStore } from "../stores/settingsStore";
-import { CHUNK_LINES, markupChunks, textChunks } from "./code/chunks";
-import { highlightCode } from "./code/highlight";
-import type { HighlightBatch } from "./code/highlight.worker";
+import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { CHUNK_LINES, markupChunks, textChunks } from "./chunks";
+import { highlightCode } from "./highlight";
+import type { HighlightBatch } from "./highlight.worker";
 import "./CodeViewer.css";
 
 export { highlightCode };
@@ -77,7 +77,7 @@ function useColouredChunks(content: string, language: string | undefined): strin
       if (!cancelled) setDone({ content, language, chunks });
       worker?.terminate();
     };
-    void import("./code/highlightWorker").then(
+    void import("./highlightWorker").then(
       ({ startHighlightWorker }) => {
         if (cancelled) return;
         worker = startHighlightWorker();
