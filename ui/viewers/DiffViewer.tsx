@@ -11,7 +11,7 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { useActiveTheme, useDarkMode } from "../themes/useTheme";
 import { getMonacoThemeId, registerMonacoTheme } from "../editor/monacoTheme";
 import "../editor/MonacoEditor";
-import { ViewerBar, ViewSwitch } from "./ViewerChrome";
+import { ViewerBar, ViewSwitch } from "./shared/ViewerChrome";
 import { diffLanguage, isPendingDiff, parseDiffPayload } from "./DiffViewerModel";
 
 export interface DiffViewerProps {

@@ -6,7 +6,7 @@ import ePub from "epubjs";
 import type { Book, Location, Rendition } from "epubjs";
 import { useSettingsStore } from "../stores/settingsStore";
 import { documentMaxWidth, documentPadding, documentZoom } from "../document/layoutSettings";
-import { BookOpenIcon, FailureView, Spinner } from "./ImageIcons";
+import { BookOpenIcon, FailureView, Spinner } from "./shared/ViewerIcons";
 import { dataUrlBytes } from "./PdfBytes";
 import { isTextInputTarget } from "./PdfNavigation";
 import { bookFontSize, bookStyles, chapterLabelAt, toTocItems } from "./EpubToc";

@@ -1,7 +1,7 @@
 import { Fragment, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
-import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../ViewerChrome";
+import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../shared/ViewerChrome";
 import { parseBibtex, writeBibField } from "./bibtex";
 
 const SMALL = { fontSize: "0.85em" };

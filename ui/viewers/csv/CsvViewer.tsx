@@ -3,9 +3,9 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { CHUNK_SIZE, useChunkWindow } from "../chunked/useChunkWindow";
+import { CHUNK_SIZE, useChunkWindow } from "../shared/useChunkWindow";
 import { PRINT_LIMITS } from "../../lib/printing";
-import { CommitField, Divider, ViewerBar } from "../ViewerChrome";
+import { CommitField, Divider, ViewerBar } from "../shared/ViewerChrome";
 import { applyTableEdit, columnName, filterRows, nextSort, parseDelimited, sortPositions } from "./delimited";
 import type { FilterColumn, SortDirection, TableEdit } from "./delimited";
 

@@ -2,13 +2,13 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { CodeViewer } from "../code/CodeViewer";
-import { useChunkWindow, CHUNK_SIZE } from "../chunked/useChunkWindow";
+import { useChunkWindow, CHUNK_SIZE } from "../shared/useChunkWindow";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from "./dataTree";
 import type { DataNodeType, DataTreeNode } from "./dataTree";
 import { isMaskableScalar } from "./secrets";
 import { MaskedValue, MaskSwitch, useMaskFlag } from "./MaskedValue";
-import { CommitField, Divider, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../ViewerChrome";
+import { CommitField, Divider, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import { JsonGraphView } from "./graph/JsonGraphView";
 import { toggledIn } from "./sets";
 

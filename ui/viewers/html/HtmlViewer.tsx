@@ -2,8 +2,8 @@ import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
 import { CodeViewer } from "../code/CodeViewer";
-import { Divider, FramedViewBody, ViewerBar, ViewSwitch } from "../ViewerChrome";
-import type { FramedView } from "../ViewerChrome";
+import { Divider, FramedViewBody, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
+import type { FramedView } from "../shared/ViewerChrome";
 import { buildFrameThemeStyle, injectFrameThemeStyle } from "./frameTheme";
 
 export interface HtmlViewerProps extends ViewerProps {

@@ -1,7 +1,7 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
-import { choiceLook, useViewerTextSettings, ViewerBar } from "../ViewerChrome";
+import { choiceLook, useViewerTextSettings, ViewerBar } from "../shared/ViewerChrome";
 import { documentLinkHandlers } from "../../document/documentLinks";
 import { filterLogLines, LOG_LEVEL_OPTIONS, LOG_LEVEL_STYLES, lineNumberColumnWidth, parseLogLines } from "./logLines";
 import type { LogFilter } from "./logLines";

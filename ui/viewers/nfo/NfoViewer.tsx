@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
 import { TreeViewer } from "../datatree/TreeViewer";
-import { useViewerTextSettings, SwitchedViewer } from "../ViewerChrome";
+import { useViewerTextSettings, SwitchedViewer } from "../shared/ViewerChrome";
 import { detectNfoContent, parseNfoXml } from "./nfoContent";
 import type { NfoContentKind } from "./nfoContent";
 

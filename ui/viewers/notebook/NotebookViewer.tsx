@@ -5,7 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
 import { highlightCode } from "../code/highlight";
-import { ViewerBar } from "../ViewerChrome";
+import { ViewerBar } from "../shared/ViewerChrome";
 import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook } from "./NotebookModel";
 import type { NotebookCell, NotebookOutput } from "./NotebookModel";
 

@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
-import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../ViewerChrome";
+import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../shared/ViewerChrome";
 import { parseSubtitles, subtitleFormat, writeCueField } from "./subtitles";
 
 const TIME_FIELD_STYLE = { color: "var(--theme-accent-primary)" };

@@ -2,7 +2,7 @@ import { useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { WarningIcon } from "../../../document/icons";
-import { choiceLook, toggled } from "../../ViewerChrome";
+import { choiceLook, toggled } from "../../shared/ViewerChrome";
 import { isScriptTarget } from "../html";
 import { endpointKey, isObject } from "./model";
 import type { ApiEndpoint, ApiParameter, ApiResponse, MediaContent, OpenApiModel, TagGroup } from "./model";

@@ -1,7 +1,7 @@
 import { Component, useMemo } from "react";
 import type { CSSProperties, ReactNode } from "react";
 import type { ViewerProps } from "../../../document/viewerContract";
-import { CommitField } from "../../ViewerChrome";
+import { CommitField } from "../../shared/ViewerChrome";
 import { FormatFrame } from "../FormatFrame";
 import { lineBreakOf } from "../../keyvalue/stretch";
 import { writeStretchEdit } from "../fieldEdit";

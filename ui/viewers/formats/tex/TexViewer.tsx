@@ -1,6 +1,6 @@
 import { createElement, useMemo } from "react";
 import type { ViewerProps } from "../../../document/viewerContract";
-import { CommitField } from "../../ViewerChrome";
+import { CommitField } from "../../shared/ViewerChrome";
 import { FormatFrame } from "../FormatFrame";
 import { TEX_HEADING_SIZES, blockSource, parseTexDocument, renderTexMath, renderTexParagraphs, writeTexEdit } from "./tex";
 import type { TexBlock } from "./tex";

@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent, ReactNode } from "react";
 import { useShallow } from "zustand/react/shallow";
-import { useSettingsStore } from "../stores/settingsStore";
-import { documentLinkHandlers } from "../document/documentLinks";
-import { CodeViewer } from "./code/CodeViewer";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { documentLinkHandlers } from "../../document/documentLinks";
+import { CodeViewer } from "../code/CodeViewer";
 import "./ViewerChrome.css";
 
 /** The text settings the document viewers draw with. */
