@@ -13,7 +13,7 @@ import { IniViewer } from "../viewers/ini/IniViewer";
 import { PropertiesViewer } from "../viewers/properties/PropertiesViewer";
 import { NfoViewer } from "../viewers/nfo/NfoViewer";
 import { JsonViewer, TomlViewer, YamlViewer } from "../viewers/datatree/DocumentViewers";
-import { ImageViewer } from "../viewers/ImageViewer";
+import { ImageViewer } from "../viewers/image/ImageViewer";
 import { CsvViewer, TsvViewer } from "../viewers/csv/CsvViewer";
 
 export type LazyViewerName =

@@ -1,11 +1,11 @@
 import { useRef, useState } from "react";
 import type { CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
-import { SVG_BACKGROUNDS } from "./svg/backgrounds";
-import type { SvgBackground } from "./svg/backgrounds";
-import { choiceLook } from "./shared/ViewerChrome";
-import { FailureView, PictureIcon, ZoomControls } from "./shared/ViewerIcons";
-import { BUTTON_ZOOM_STEP, IMAGE_ZOOM, stepZoom, useCtrlWheelZoom, zoomPercent } from "./shared/zoom";
+import { SVG_BACKGROUNDS } from "../svg/backgrounds";
+import type { SvgBackground } from "../svg/backgrounds";
+import { choiceLook } from "../shared/ViewerChrome";
+import { FailureView, PictureIcon, ZoomControls } from "../shared/ViewerIcons";
+import { BUTTON_ZOOM_STEP, IMAGE_ZOOM, stepZoom, useCtrlWheelZoom, zoomPercent } from "../shared/zoom";
 
 // The same three backgrounds as drawings have.
 const BACKGROUND_CHOICES: { id: SvgBackground; glyph: string; titleKey: string }[] = [

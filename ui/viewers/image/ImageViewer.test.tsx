@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import "../i18n";
+import "../../i18n";
 import { ImageViewer, imageStyle } from "./ImageViewer";
 
 afterEach(cleanup);
