@@ -47,7 +47,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   CodeViewer: fromModule(() => import("../viewers/code/CodeViewer"), "CodeViewer"),
   ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
   NotebookViewer: fromModule(() => import("../viewers/notebook/NotebookViewer"), "NotebookViewer"),
-  PdfViewer: fromModule(() => import("../viewers/PdfViewer"), "PdfViewer"),
+  PdfViewer: fromModule(() => import("../viewers/pdf/PdfViewer"), "PdfViewer"),
   EpubViewer: fromModule(() => import("../viewers/EpubViewer"), "EpubViewer"),
   AsciiDocViewer: fromModule(() => import("../viewers/formats/asciidoc/AsciiDocViewer"), "AsciiDocViewer"),
   RstViewer: fromModule(() => import("../viewers/formats/rst/RstViewer"), "RstViewer"),

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { BUTTON_ZOOM_STEP, IMAGE_ZOOM, stepZoom, wheelZoomStep, zoomPercent } from "./zoom";
-import { PDF_ZOOM } from "../PdfNavigation";
+import { PDF_ZOOM } from "../pdf/PdfNavigation";
 
 function run(start: number, steps: number[], bounds = IMAGE_ZOOM): string[] {
   const seen: string[] = [];

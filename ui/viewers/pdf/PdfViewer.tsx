@@ -2,12 +2,12 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Document, Page, PasswordResponses, pdfjs } from "react-pdf";
 import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
-import { ChevronLeftIcon, ChevronRightIcon, FailureView, FileIcon, ICON_BUTTON, Spinner, ZoomControls } from "./shared/ViewerIcons";
-import { BUTTON_ZOOM_STEP, stepZoom, useCtrlWheelZoom, zoomPercent } from "./shared/zoom";
-import { dataUrlBytes } from "./shared/dataUrl";
+import { ChevronLeftIcon, ChevronRightIcon, FailureView, FileIcon, ICON_BUTTON, Spinner, ZoomControls } from "../shared/ViewerIcons";
+import { BUTTON_ZOOM_STEP, stepZoom, useCtrlWheelZoom, zoomPercent } from "../shared/zoom";
+import { dataUrlBytes } from "../shared/dataUrl";
 import { PdfPasswordDialog } from "./PdfPasswordDialog";
 import { clampPage, PAGE_KEYS, PDF_ZOOM, readPageField } from "./PdfNavigation";
-import { isTextInputTarget } from "./shared/textInput";
+import { isTextInputTarget } from "../shared/textInput";
 
 // The worker is one of the page's own files; nothing is fetched from elsewhere.
 pdfjs.GlobalWorkerOptions.workerSrc = new URL(workerUrl, import.meta.url).href;

@@ -44,7 +44,7 @@ vi.mock("react-pdf", () => ({
   Page: ({ pageNumber, scale }: { pageNumber: number; scale: number }) => <div data-testid="page">{`page ${pageNumber} at ${scale}`}</div>,
 }));
 
-import "../i18n";
+import "../../i18n";
 import { PdfViewer } from "./PdfViewer";
 
 const pdf = (text: string) => `data:application/pdf;base64,${btoa(text)}`;

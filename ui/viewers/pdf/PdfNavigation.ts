@@ -1,4 +1,4 @@
-import type { ZoomBounds } from "./shared/zoom";
+import type { ZoomBounds } from "../shared/zoom";
 
 export const PDF_ZOOM: ZoomBounds = { min: 0.25, max: 5 };
 
