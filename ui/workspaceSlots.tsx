@@ -3,7 +3,7 @@
 
 import type { PanelParts } from "./document/viewerContract";
 import { EditorToolbar } from "./editor/EditorToolbar";
-import { EpubTocPanel } from "./viewers/EpubTocPanel";
+import { EpubTocPanel } from "./viewers/epub/EpubTocPanel";
 import { SearchPanel } from "./workspace/search/SearchPanel";
 import { TabBar } from "./workspace/tabs";
 

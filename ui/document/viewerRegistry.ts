@@ -48,7 +48,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
   NotebookViewer: fromModule(() => import("../viewers/notebook/NotebookViewer"), "NotebookViewer"),
   PdfViewer: fromModule(() => import("../viewers/pdf/PdfViewer"), "PdfViewer"),
-  EpubViewer: fromModule(() => import("../viewers/EpubViewer"), "EpubViewer"),
+  EpubViewer: fromModule(() => import("../viewers/epub/EpubViewer"), "EpubViewer"),
   AsciiDocViewer: fromModule(() => import("../viewers/formats/asciidoc/AsciiDocViewer"), "AsciiDocViewer"),
   RstViewer: fromModule(() => import("../viewers/formats/rst/RstViewer"), "RstViewer"),
   OrgViewer: fromModule(() => import("../viewers/formats/org/OrgViewer"), "OrgViewer"),

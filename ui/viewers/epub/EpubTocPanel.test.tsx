@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import "../i18n";
-import { useSettingsStore } from "../stores/settingsStore";
+import "../../i18n";
+import { useSettingsStore } from "../../stores/settingsStore";
 import { EpubTocPanel } from "./EpubTocPanel";
 import type { EpubTocItem } from "./EpubToc";
 

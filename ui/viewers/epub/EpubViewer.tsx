@@ -4,14 +4,14 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import ePub from "epubjs";
 import type { Book, Location, Rendition } from "epubjs";
-import { useSettingsStore } from "../stores/settingsStore";
-import { documentMaxWidth, documentPadding, documentZoom } from "../document/layoutSettings";
-import { BookOpenIcon, FailureView, Spinner } from "./shared/ViewerIcons";
-import { dataUrlBytes } from "./shared/dataUrl";
-import { isTextInputTarget } from "./shared/textInput";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { documentMaxWidth, documentPadding, documentZoom } from "../../document/layoutSettings";
+import { BookOpenIcon, FailureView, Spinner } from "../shared/ViewerIcons";
+import { dataUrlBytes } from "../shared/dataUrl";
+import { isTextInputTarget } from "../shared/textInput";
 import { bookFontSize, bookStyles, chapterLabelAt, toTocItems } from "./EpubToc";
 import { containChapter, decoded, epubLinkTarget, linkAddress, linkOf } from "./EpubLinks";
-import { openExternal } from "../lib/shell";
+import { openExternal } from "../../lib/shell";
 import type { EpubChapterState, EpubTocItem } from "./EpubToc";
 
 export interface EpubHandle {

@@ -81,10 +81,10 @@ function fakeBook(data: ArrayBuffer): FakeBook {
 }
 vi.mock("epubjs", () => ({ default: (data: ArrayBuffer) => fakeBook(data) }));
 const openExternal = vi.fn((_url: string) => Promise.resolve());
-vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
+vi.mock("../../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
 
-import "../i18n";
-import { useSettingsStore } from "../stores/settingsStore";
+import "../../i18n";
+import { useSettingsStore } from "../../stores/settingsStore";
 import { EpubViewer } from "./EpubViewer";
 import type { EpubHandle } from "./EpubViewer";
 
