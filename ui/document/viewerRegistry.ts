@@ -55,7 +55,7 @@ export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<An
   OpenApiViewer: fromModule(() => import("../viewers/formats/openapi/OpenApiViewer"), "OpenApiViewer"),
   TexViewer: fromModule(() => import("../viewers/formats/tex/TexViewer"), "TexViewer"),
   SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
-  DiffViewer: fromModule(() => import("../viewers/DiffViewer"), "DiffViewer"),
+  DiffViewer: fromModule(() => import("../viewers/diff/DiffViewer"), "DiffViewer"),
 };
 
 /** The on-demand viewer of each view type that has one. */

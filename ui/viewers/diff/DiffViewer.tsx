@@ -7,11 +7,11 @@ import { useTranslation } from "react-i18next";
 import { DiffEditor, type DiffBeforeMount, type DiffOnMount } from "@monaco-editor/react";
 import * as monaco from "monaco-editor";
 import { useShallow } from "zustand/react/shallow";
-import { useSettingsStore } from "../stores/settingsStore";
-import { useActiveTheme, useDarkMode } from "../themes/useTheme";
-import { getMonacoThemeId, registerMonacoTheme } from "../editor/monacoTheme";
-import "../editor/MonacoEditor";
-import { ViewerBar, ViewSwitch } from "./shared/ViewerChrome";
+import { useSettingsStore } from "../../stores/settingsStore";
+import { useActiveTheme, useDarkMode } from "../../themes/useTheme";
+import { getMonacoThemeId, registerMonacoTheme } from "../../editor/monacoTheme";
+import "../../editor/MonacoEditor";
+import { ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import { diffLanguage, isPendingDiff, parseDiffPayload } from "./DiffViewerModel";
 
 export interface DiffViewerProps {

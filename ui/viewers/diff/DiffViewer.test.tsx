@@ -1,17 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 
-import { editorStandIn } from "../lib/testing/editorPackage";
+import { editorStandIn } from "../../lib/testing/editorPackage";
 
 // The diff editor needs a browser engine; the stand-in records what the viewer
 // asks of the editor package.
-vi.mock("monaco-editor", async () => (await import("../lib/testing/editorPackage")).editorStandIn.monaco);
-vi.mock("../editor/MonacoEditor", () => ({}));
-vi.mock("@monaco-editor/react", async () => (await import("../lib/testing/editorPackage")).editorStandIn.react);
+vi.mock("monaco-editor", async () => (await import("../../lib/testing/editorPackage")).editorStandIn.monaco);
+vi.mock("../../editor/MonacoEditor", () => ({}));
+vi.mock("@monaco-editor/react", async () => (await import("../../lib/testing/editorPackage")).editorStandIn.react);
 const { monaco: ns, mounted: diff } = editorStandIn;
 
-import "../i18n";
-import { useSettingsStore } from "../stores/settingsStore";
+import "../../i18n";
+import { useSettingsStore } from "../../stores/settingsStore";
 import { DiffViewer } from "./DiffViewer";
 import { diffLanguage, type DiffPayload } from "./DiffViewerModel";
 
