@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import type { ViewerProps } from "../../document/viewerContract";
-import { CommitField } from "../shared/ViewerChrome";
+import { CommitField } from "./ViewerChrome";
 import { FormatFrame } from "./FormatFrame";
 import { writeStretchEdit } from "./fieldEdit";
 import "./converted.css";

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { SwitchedViewer } from "../shared/ViewerChrome";
+import { SwitchedViewer } from "./ViewerChrome";
 
 export type FormatView = "preview" | "raw";
 
