@@ -8,11 +8,11 @@ vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url
 vi.mock("./openLinkedFile", () => ({ openLinkedFile: (path: string) => openLinkedFile(path) }));
 
 import { useWorkspaceStore } from "../stores/workspaceStore";
-import { OrgViewer } from "../viewers/formats/org/OrgViewer";
-import { AsciiDocViewer } from "../viewers/formats/asciidoc/AsciiDocViewer";
-import { RstViewer } from "../viewers/formats/rst/RstViewer";
-import { TexViewer } from "../viewers/formats/tex/TexViewer";
-import { OpenApiViewer } from "../viewers/formats/openapi/OpenApiViewer";
+import { OrgViewer } from "../viewers/org/OrgViewer";
+import { AsciiDocViewer } from "../viewers/asciidoc/AsciiDocViewer";
+import { RstViewer } from "../viewers/rst/RstViewer";
+import { TexViewer } from "../viewers/tex/TexViewer";
+import { OpenApiViewer } from "../viewers/openapi/OpenApiViewer";
 import { LogViewer } from "../viewers/log/LogViewer";
 import { PatchViewer } from "../viewers/patch/PatchViewer";
 import { NfoViewer } from "../viewers/nfo/NfoViewer";

@@ -1,10 +1,10 @@
 import { Component, useMemo } from "react";
 import type { CSSProperties, ReactNode } from "react";
-import type { ViewerProps } from "../../../document/viewerContract";
-import { CommitField } from "../../shared/ViewerChrome";
-import { FormatFrame } from "../../shared/FormatFrame";
-import { lineBreakOf } from "../../keyvalue/stretch";
-import { writeStretchEdit } from "../../shared/fieldEdit";
+import type { ViewerProps } from "../../document/viewerContract";
+import { CommitField } from "../shared/ViewerChrome";
+import { FormatFrame } from "../shared/FormatFrame";
+import { lineBreakOf } from "../keyvalue/stretch";
+import { writeStretchEdit } from "../shared/fieldEdit";
 import {
   ORG_HEADING_SIZES,
   ORG_TODO_STATES,

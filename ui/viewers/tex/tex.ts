@@ -1,6 +1,6 @@
 import katex from "katex";
-import { escapeHtml } from "../../shared/html";
-import { differingStretch, writeFieldEdit, writeStretchEdit } from "../../shared/fieldEdit";
+import { escapeHtml } from "../shared/html";
+import { differingStretch, writeFieldEdit, writeStretchEdit } from "../shared/fieldEdit";
 
 export type TexBlockType = "heading" | "math-block" | "command" | "text";
 

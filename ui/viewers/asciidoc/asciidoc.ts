@@ -1,6 +1,6 @@
-import { sanitizeOutputHtml } from "../../notebook/NotebookModel";
+import { sanitizeOutputHtml } from "../notebook/NotebookModel";
 
-import { escapeHtml, isScriptTarget } from "../../shared/html";
+import { escapeHtml, isScriptTarget } from "../shared/html";
 
 const NUL = "\u0000";
 const PLACEHOLDER = new RegExp(`${NUL}CODE_BLOCK_(\\d+)${NUL}`, "g");

@@ -1,5 +1,5 @@
-import { sanitizeOutputHtml } from "../../notebook/NotebookModel";
-import { escapeAttribute, escapeHtml, isScriptTarget } from "../../shared/html";
+import { sanitizeOutputHtml } from "../notebook/NotebookModel";
+import { escapeAttribute, escapeHtml, isScriptTarget } from "../shared/html";
 
 export const ORG_TODO_STATES = ["TODO", "DONE", "IN-PROGRESS", "WAITING", "CANCELLED"] as const;
 export type OrgTodoState = (typeof ORG_TODO_STATES)[number];

@@ -1,7 +1,7 @@
 import { expect } from "vitest";
 import { act, fireEvent } from "@testing-library/react";
-import "../../../i18n";
-import { describeRoundTrip, typeInto } from "../../../lib/testing/roundTrip";
+import "../../i18n";
+import { describeRoundTrip, typeInto } from "../../lib/testing/roundTrip";
 import { OrgViewer } from "./OrgViewer";
 import { parseOrgBlocks, tableRows } from "./org";
 

@@ -1,9 +1,9 @@
 import { useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { WarningIcon } from "../../../document/icons";
-import { choiceLook, toggled } from "../../shared/ViewerChrome";
-import { isScriptTarget } from "../../shared/html";
+import { WarningIcon } from "../../document/icons";
+import { choiceLook, toggled } from "../shared/ViewerChrome";
+import { isScriptTarget } from "../shared/html";
 import { endpointKey, isObject } from "./model";
 import type { ApiEndpoint, ApiParameter, ApiResponse, MediaContent, OpenApiModel, TagGroup } from "./model";
 import { Arrow, asJson, CopyIcon, LockIcon, MethodBadge, MONO, PARAM_TYPE_COLORS, PersonIcon, ShieldIcon, statusCodeColor, typeColor } from "./look";

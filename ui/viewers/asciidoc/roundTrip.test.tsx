@@ -1,6 +1,6 @@
 import { expect } from "vitest";
-import "../../../i18n";
-import { describeRoundTrip, typeInto } from "../../../lib/testing/roundTrip";
+import "../../i18n";
+import { describeRoundTrip, typeInto } from "../../lib/testing/roundTrip";
 import { AsciiDocViewer } from "./AsciiDocViewer";
 import { convertAsciiDocToHtml } from "./asciidoc";
 

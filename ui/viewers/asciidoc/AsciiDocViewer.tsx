@@ -1,5 +1,5 @@
-import type { ViewerProps } from "../../../document/viewerContract";
-import { ConvertedViewer } from "../../shared/ConvertedViewer";
+import type { ViewerProps } from "../../document/viewerContract";
+import { ConvertedViewer } from "../shared/ConvertedViewer";
 import { convertAsciiDocToHtml } from "./asciidoc";
 
 export function AsciiDocViewer(props: ViewerProps) {

@@ -1,9 +1,9 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../../document/viewerContract";
-import { SwitchedViewer, toggled } from "../../shared/ViewerChrome";
-import { TreeViewer } from "../../datatree/TreeViewer";
-import { JSON_FORMAT, parseDocument, YAML_FORMAT } from "../../datatree/formats";
+import type { ViewerProps } from "../../document/viewerContract";
+import { SwitchedViewer, toggled } from "../shared/ViewerChrome";
+import { TreeViewer } from "../datatree/TreeViewer";
+import { JSON_FORMAT, parseDocument, YAML_FORMAT } from "../datatree/formats";
 import { extensionOf, parseOpenApiDocument } from "./model";
 import type { OpenApiModel } from "./model";
 import { ApiExplorer } from "./ApiExplorer";

@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import hljs from "highlight.js";
-import { choiceLook, toggled } from "../../shared/ViewerChrome";
+import { choiceLook, toggled } from "../shared/ViewerChrome";
 import { CIRCULAR_REF, CUT_REF, generateSchemaExample, isObject } from "./model";
 import type { MediaContent, SchemaObject } from "./model";
 import { Arrow, asJson, MONO, SCHEMA_TYPE_COLORS, typeColor } from "./look";

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, within } from "@testing-library/react";
-import "../../../i18n";
+import "../../i18n";
 import { referenceBomb } from "./referenceBomb.testing";
 import { OpenApiViewer } from "./OpenApiViewer";
 import { schemaConstraints, schemaTypeLabel } from "./SchemaTree";

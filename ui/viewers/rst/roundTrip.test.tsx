@@ -1,6 +1,6 @@
 import { expect } from "vitest";
-import "../../../i18n";
-import { describeRoundTrip, typeInto } from "../../../lib/testing/roundTrip";
+import "../../i18n";
+import { describeRoundTrip, typeInto } from "../../lib/testing/roundTrip";
 import { RstViewer } from "./RstViewer";
 import { convertRstToHtml } from "./rst";
 

@@ -1,5 +1,5 @@
-import { sanitizeOutputHtml } from "../../notebook/NotebookModel";
-import { escapeAttribute, escapeHtml, isScriptTarget } from "../../shared/html";
+import { sanitizeOutputHtml } from "../notebook/NotebookModel";
+import { escapeAttribute, escapeHtml, isScriptTarget } from "../shared/html";
 
 const ADORNMENT = /^[=\-~^"'+`#*]{3,}$/;
 const isAdornment = (line: string) => ADORNMENT.test(line.trim());

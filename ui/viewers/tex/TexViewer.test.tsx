@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render } from "@testing-library/react";
-import "../../../i18n";
+import "../../i18n";
 import { TexViewer } from "./TexViewer";
 
 afterEach(cleanup);

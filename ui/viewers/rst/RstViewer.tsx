@@ -1,5 +1,5 @@
-import type { ViewerProps } from "../../../document/viewerContract";
-import { ConvertedViewer } from "../../shared/ConvertedViewer";
+import type { ViewerProps } from "../../document/viewerContract";
+import { ConvertedViewer } from "../shared/ConvertedViewer";
 import { convertRstToHtml } from "./rst";
 
 export function RstViewer(props: ViewerProps) {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, render } from "@testing-library/react";
-import "../../../i18n";
+import "../../i18n";
 import { RstViewer } from "./RstViewer";
 
 afterEach(cleanup);

@@ -1,11 +1,11 @@
 import { createElement, useMemo } from "react";
-import type { ViewerProps } from "../../../document/viewerContract";
-import { CommitField } from "../../shared/ViewerChrome";
-import { FormatFrame } from "../../shared/FormatFrame";
+import type { ViewerProps } from "../../document/viewerContract";
+import { CommitField } from "../shared/ViewerChrome";
+import { FormatFrame } from "../shared/FormatFrame";
 import { TEX_HEADING_SIZES, blockSource, parseTexDocument, renderTexMath, renderTexParagraphs, writeTexEdit } from "./tex";
 import type { TexBlock } from "./tex";
 import "katex/dist/katex.min.css";
-import "../../shared/converted.css";
+import "../shared/converted.css";
 import "./tex.css";
 
 const lineCount = (text: string) => text.split("\n").length;
