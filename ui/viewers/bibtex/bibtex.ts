@@ -1,5 +1,5 @@
-import { splice, trimmedStretch } from "../keyvalue/stretch";
-import type { Stretch } from "../keyvalue/stretch";
+import { splice, trimmedStretch } from "../shared/stretch";
+import type { Stretch } from "../shared/stretch";
 
 /** Where a field's value stands: inside its delimiters, and with them. */
 export interface BibValuePlace {

@@ -1,5 +1,5 @@
-import { lineBreakOf, splice, trimmedStretch } from "../keyvalue/stretch";
-import type { Stretch } from "../keyvalue/stretch";
+import { lineBreakOf, splice, trimmedStretch } from "../shared/stretch";
+import type { Stretch } from "../shared/stretch";
 
 /** Where a cell stands: the whole stretch between its delimiters, and that stretch trimmed. */
 export interface CellPlace {

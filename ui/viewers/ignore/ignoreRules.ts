@@ -1,4 +1,4 @@
-import { linesWithOffsets, splice } from "../keyvalue/stretch";
+import { linesWithOffsets, splice } from "../shared/stretch";
 
 export type IgnoreRuleKind = "folder" | "file" | "glob";
 

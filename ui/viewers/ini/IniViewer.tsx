@@ -2,8 +2,8 @@ import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
 import { isEnvFile } from "../../document/fileTypes";
-import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../keyvalue/KeyValueViewer";
-import type { KeyValueGroup, KeyValueLook } from "../keyvalue/KeyValueViewer";
+import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../shared/KeyValueViewer";
+import type { KeyValueGroup, KeyValueLook } from "../shared/KeyValueViewer";
 import { parseIni, writeIniField } from "./ini";
 
 const LOOK: Omit<KeyValueLook, "keyWidth"> = {

@@ -4,7 +4,7 @@ import { describeRoundTrip, typeInto } from "../../lib/testing/roundTrip";
 import type { RoundTripEdit } from "../../lib/testing/roundTrip";
 import { IniViewer } from "./IniViewer";
 import { parseIni } from "./ini";
-import { keyValueField as fieldOf } from "../keyvalue/fieldOf.testing";
+import { keyValueField as fieldOf } from "../shared/fieldOf.testing";
 
 const PHP_INI = [
   "\uFEFF[PHP]",

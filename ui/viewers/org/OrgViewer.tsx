@@ -3,7 +3,7 @@ import type { CSSProperties, ReactNode } from "react";
 import type { ViewerProps } from "../../document/viewerContract";
 import { CommitField } from "../shared/ViewerChrome";
 import { FormatFrame } from "../shared/FormatFrame";
-import { lineBreakOf } from "../keyvalue/stretch";
+import { lineBreakOf } from "../shared/stretch";
 import { writeStretchEdit } from "../shared/fieldEdit";
 import {
   ORG_HEADING_SIZES,

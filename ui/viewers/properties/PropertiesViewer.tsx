@@ -1,7 +1,7 @@
 import { Fragment, useMemo } from "react";
 import type { ViewerProps } from "../../document/viewerContract";
-import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../keyvalue/KeyValueViewer";
-import type { KeyValueGroup, KeyValueLook } from "../keyvalue/KeyValueViewer";
+import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../shared/KeyValueViewer";
+import type { KeyValueGroup, KeyValueLook } from "../shared/KeyValueViewer";
 import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties, propertyNamespace, propertyRest, writePropertyField } from "./properties";
 
 const WARNING = "var(--theme-warning, #e6a23c)";

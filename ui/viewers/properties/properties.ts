@@ -1,5 +1,5 @@
-import { linesWithOffsets, splice, trimmedStretch } from "../keyvalue/stretch";
-import type { Stretch } from "../keyvalue/stretch";
+import { linesWithOffsets, splice, trimmedStretch } from "../shared/stretch";
+import type { Stretch } from "../shared/stretch";
 
 export interface PropertyEntry {
   key: string;

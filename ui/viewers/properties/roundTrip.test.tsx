@@ -2,7 +2,7 @@ import { expect } from "vitest";
 import "../../i18n";
 import { describeRoundTrip, typeInto } from "../../lib/testing/roundTrip";
 import type { RoundTripEdit } from "../../lib/testing/roundTrip";
-import { keyValueField } from "../keyvalue/fieldOf.testing";
+import { keyValueField } from "../shared/fieldOf.testing";
 import { PropertiesViewer } from "./PropertiesViewer";
 import { parseProperties } from "./properties";
 

@@ -3,7 +3,7 @@
 // of the document around it) keeps its bytes. Text fields hand back bare line feeds whatever the
 // file used, so line ends are compared loosely and the lines an edit adds take the file's own.
 
-import { lineBreakOf } from "../keyvalue/stretch";
+import { lineBreakOf } from "./stretch";
 
 /** Offsets of `text` with every CR LF and lone CR read as one line feed: normal[i] sits at raw[map[i]]. */
 function withLineFeeds(text: string): { normal: string; map: number[] } {

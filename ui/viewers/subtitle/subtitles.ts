@@ -1,5 +1,5 @@
-import { lineBreakOf, linesWithOffsets, splice, trimmedStretch } from "../keyvalue/stretch";
-import type { Stretch } from "../keyvalue/stretch";
+import { lineBreakOf, linesWithOffsets, splice, trimmedStretch } from "../shared/stretch";
+import type { Stretch } from "../shared/stretch";
 
 /** Where an SRT or VTT cue's parts stand in the text it was read from. */
 export interface CuePlaces {

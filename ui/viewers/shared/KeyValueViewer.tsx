@@ -2,7 +2,7 @@ import { useMemo, useRef, useState } from "react";
 import type { CSSProperties, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { isSecretEntry, MaskedValue, MaskSwitch, useMaskFlag } from "../datatree";
-import { CommitField, Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useHandedControls } from "../shared/ViewerChrome";
+import { CommitField, Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useHandedControls } from "./ViewerChrome";
 
 export interface KeyValueEntry {
   key: string;
