@@ -4,10 +4,10 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./i18n";
 import "./styles.css";
-import { AppErrorBoundary } from "./CrashScreen";
-import { App } from "./App";
-import { answerCloseRequests } from "./TitleBar";
-import { saveCurrentSession } from "./workspaceSlots";
+import { AppErrorBoundary } from "./frame/CrashScreen";
+import { App } from "./frame/App";
+import { answerCloseRequests } from "./frame/TitleBar";
+import { saveCurrentSession } from "./frame/workspaceSlots";
 
 // Whatever the page shows (the welcome screen, a folder, the crash screen), a
 // close from the window system asks about unsaved edits first.

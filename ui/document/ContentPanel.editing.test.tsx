@@ -6,7 +6,7 @@ import type { LazyExoticComponent, ComponentType } from "react";
 vi.mock("../lib/telemetry", () => ({ trackEvent: () => {} }));
 
 import "../i18n";
-import "../workspaceSlots";
+import "../frame/workspaceSlots";
 import { ContentPanel } from "./ContentPanel";
 import { LAZY_VIEWERS } from "./viewerRegistry";
 import { useWorkspaceStore } from "../stores/workspaceStore";

@@ -5,7 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import { settingOrDefault, useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
 import { trackEvent } from "../lib/telemetry";
-import { PANEL_PARTS, useFileTabs } from "../workspaceSlots";
+import { PANEL_PARTS, useFileTabs } from "../frame/workspaceSlots";
 import { CodeViewer } from "../viewers/code/CodeViewer";
 import { getLanguage, hasPreviewMode } from "./fileTypes";
 import { MarkdownViewer } from "./markdown/MarkdownViewer";

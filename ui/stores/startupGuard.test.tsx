@@ -11,7 +11,7 @@ vi.mock("../lib/shell", () => ({
   isWindowMaximized: vi.fn(async () => false),
 }));
 vi.mock("../lib/ipc", () => ({ invoke: vi.fn(async () => null), listen: vi.fn(async () => () => {}) }));
-vi.mock("../TitleBar", () => ({ TitleBar: () => null }));
+vi.mock("../frame/TitleBar", () => ({ TitleBar: () => null }));
 // A home screen that breaks on any stored session, as a damaged one would. Mocks
 // outlive a module reset, so it reaches the stores of the current start through `live`.
 const live = vi.hoisted(() => ({
@@ -20,7 +20,7 @@ const live = vi.hoisted(() => ({
     workspace: typeof import("./workspaceStore").useWorkspaceStore;
   },
 }));
-vi.mock("../workspaceSlots", () => {
+vi.mock("../frame/workspaceSlots", () => {
   function HomeScreen() {
     const projects = live.stores!.projects((s) => s.projects);
     const error = live.stores!.workspace((s) => s.error);
@@ -33,7 +33,7 @@ vi.mock("../workspaceSlots", () => {
   }
   return { HomeScreen, restoreSession: async () => {} };
 });
-vi.mock("../MainLayout", () => ({ MainLayout: () => null }));
+vi.mock("../frame/MainLayout", () => ({ MainLayout: () => null }));
 
 const SETTINGS = JSON.stringify({ state: { onboardingCompleted: true, language: "en" }, version: 21 });
 const WORKSPACE = JSON.stringify({ state: { selectedFolder: null, sidebarWidth: 300, sidebarCollapsed: false, lastSessionFolder: "/ok" }, version: 0 });
@@ -46,8 +46,8 @@ async function start() {
   cleanup();
   vi.resetModules();
   await import("./startupGuard");
-  const { AppErrorBoundary } = await import("../CrashScreen");
-  const { App, resetFrameState } = await import("../App");
+  const { AppErrorBoundary } = await import("../frame/CrashScreen");
+  const { App, resetFrameState } = await import("../frame/App");
   live.stores = {
     projects: (await import("./projectsStore")).useProjectsStore,
     workspace: (await import("./workspaceStore")).useWorkspaceStore,

@@ -9,7 +9,7 @@ vi.mock("../../lib/telemetry", () => ({ trackEvent: () => {} }));
 import "../../i18n";
 import { ContentPanel } from "../../document/ContentPanel";
 import { LAZY_VIEWERS } from "../../document/viewerRegistry";
-import { PANEL_PARTS } from "../../workspaceSlots";
+import { PANEL_PARTS } from "../../frame/workspaceSlots";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
 import { useSettingsStore } from "../../stores/settingsStore";
 

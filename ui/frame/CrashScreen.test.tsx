@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { AppErrorBoundary, buildErrorReport, CrashScreen } from "./CrashScreen";
-import { installFakeChannel } from "./lib/testing/bridge";
+import { installFakeChannel } from "../lib/testing/bridge";
 
 function Thrower({ value }: { value: unknown }): never {
   throw value;

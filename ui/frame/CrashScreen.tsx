@@ -3,10 +3,10 @@
 // texts are fixed English texts and its look depends on no style sheet class.
 
 import { Component, useEffect, useRef, useState, type CSSProperties, type ErrorInfo, type ReactNode } from "react";
-import { useGlobalErrorLogging } from "./lib/errorLogging";
-import { reloadPage } from "./lib/shell";
-import { getWindowStorageKey, isMainWindow } from "./lib/window";
-import { noteStartupCrash } from "./stores/startupGuard";
+import { useGlobalErrorLogging } from "../lib/errorLogging";
+import { reloadPage } from "../lib/shell";
+import { getWindowStorageKey, isMainWindow } from "../lib/window";
+import { noteStartupCrash } from "../stores/startupGuard";
 
 interface ErrorLike {
   message?: unknown;

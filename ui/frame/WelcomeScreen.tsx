@@ -1,13 +1,13 @@
 import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "./lib/ipc";
-import { centerWindow, closeWindow, setWindowSize, showWindow } from "./lib/shell";
-import { useSetting, useSettingsStore } from "./stores/settingsStore";
-import { themeRegistry } from "./themes/registry";
-import { useDarkMode } from "./themes/useTheme";
-import { ThemePicker } from "./settings/ThemePicker";
+import { invoke } from "../lib/ipc";
+import { centerWindow, closeWindow, setWindowSize, showWindow } from "../lib/shell";
+import { useSetting, useSettingsStore } from "../stores/settingsStore";
+import { themeRegistry } from "../themes/registry";
+import { useDarkMode } from "../themes/useTheme";
+import { ThemePicker } from "../settings/ThemePicker";
 import { CloseIcon, useWindowDragPress } from "./windowControls";
-import { WELCOME_LANGUAGES as WELCOME_LANGUAGE_CODES, welcomeLanguageName } from "./i18n/languages";
+import { WELCOME_LANGUAGES as WELCOME_LANGUAGE_CODES, welcomeLanguageName } from "../i18n/languages";
 import { LogoGlyph } from "./Logo";
 import { DEFAULT_WINDOW_HEIGHT, DEFAULT_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, MIN_WINDOW_WIDTH } from "./windowSizes";
 

@@ -1,10 +1,10 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("./document/ContentPanel", () => ({ ContentPanel: () => <div data-testid="content-panel" /> }));
+vi.mock("../document/ContentPanel", () => ({ ContentPanel: () => <div data-testid="content-panel" /> }));
 
-import "./i18n";
-import { useWorkspaceStore } from "./stores/workspaceStore";
+import "../i18n";
+import { useWorkspaceStore } from "../stores/workspaceStore";
 import { MainLayout } from "./MainLayout";
 
 afterEach(cleanup);

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import i18n from "./i18n";
+import i18n from "../i18n";
 import {
   closeWindow,
   confirmDialog,
@@ -11,11 +11,11 @@ import {
   onWindowResized,
   takeCloseRequest,
   toggleMaximizeWindow,
-} from "./lib/shell";
-import type { UnlistenFn } from "./lib/ipc";
-import { getWindowStorageKey, isMainWindow } from "./lib/window";
-import { isTabModified, useWorkspaceStore } from "./stores/workspaceStore";
-import { useDarkMode } from "./themes/useTheme";
+} from "../lib/shell";
+import type { UnlistenFn } from "../lib/ipc";
+import { getWindowStorageKey, isMainWindow } from "../lib/window";
+import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
+import { useDarkMode } from "../themes/useTheme";
 import { LogoGlyph } from "./Logo";
 import { CloseIcon, useWindowDragPress } from "./windowControls";
 import { saveCurrentSession } from "./workspaceSlots";

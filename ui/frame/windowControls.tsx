@@ -1,5 +1,5 @@
 import { useRef, type MouseEvent as ReactMouseEvent } from "react";
-import { startDragging, toggleMaximizeWindow } from "./lib/shell";
+import { startDragging, toggleMaximizeWindow } from "../lib/shell";
 
 const DOUBLE_PRESS_MS = 300;
 

@@ -13,17 +13,17 @@ const shell = vi.hoisted(() => ({
   startDragging: vi.fn(() => Promise.resolve()),
   toggleMaximizeWindow: vi.fn(() => Promise.resolve()),
 }));
-vi.mock("./lib/shell", () => shell);
+vi.mock("../lib/shell", () => shell);
 
 const label = vi.hoisted(() => ({ value: "main" }));
-vi.mock("./lib/window", () => ({
+vi.mock("../lib/window", () => ({
   getWindowLabel: () => label.value,
   isMainWindow: () => label.value === "main",
   getWindowStorageKey: (key: string) => (label.value === "main" ? key : `${key}-${label.value}`),
 }));
 
-import i18n from "./i18n";
-import { useWorkspaceStore, type Tab } from "./stores/workspaceStore";
+import i18n from "../i18n";
+import { useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import { TitleBar, answerCloseRequests, closeFromTitleBar } from "./TitleBar";
 
 afterEach(cleanup);

@@ -10,11 +10,11 @@ const shell = vi.hoisted(() => ({
   startDragging: vi.fn(async () => void calls.push("drag")),
   toggleMaximizeWindow: vi.fn(async () => void calls.push("maximize")),
 }));
-vi.mock("./lib/shell", () => shell);
+vi.mock("../lib/shell", () => shell);
 const ipc = vi.hoisted(() => ({ invoke: vi.fn(async (..._args: unknown[]): Promise<unknown> => null) }));
-vi.mock("./lib/ipc", () => ipc);
+vi.mock("../lib/ipc", () => ipc);
 
-import { useSettingsStore } from "./stores/settingsStore";
+import { useSettingsStore } from "../stores/settingsStore";
 import { WelcomeScreen, completeOnboarding, sizeAndShowWelcomeWindow } from "./WelcomeScreen";
 
 afterEach(cleanup);

@@ -23,7 +23,7 @@ const shell = vi.hoisted(() => ({
     return () => void events.resized.splice(events.resized.indexOf(cb), 1);
   }),
 }));
-vi.mock("./lib/shell", () => shell);
+vi.mock("../lib/shell", () => shell);
 
 type Handler = (args: Record<string, unknown>) => unknown;
 const commands = vi.hoisted(() => ({ handlers: {} as Record<string, Handler> }));
@@ -35,11 +35,11 @@ const ipc = vi.hoisted(() => ({
   }),
   listen: vi.fn(async () => () => {}),
 }));
-vi.mock("./lib/ipc", () => ipc);
+vi.mock("../lib/ipc", () => ipc);
 
-import { useSettingsStore } from "./stores/settingsStore";
-import { useWorkspaceStore } from "./stores/workspaceStore";
-import { useProjectsStore } from "./stores/projectsStore";
+import { useSettingsStore } from "../stores/settingsStore";
+import { useWorkspaceStore } from "../stores/workspaceStore";
+import { useProjectsStore } from "../stores/projectsStore";
 import { App, projectNameFromPath, resetFrameState } from "./App";
 
 afterEach(cleanup);

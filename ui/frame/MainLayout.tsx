@@ -1,8 +1,8 @@
 import { useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { useWorkspaceStore } from "./stores/workspaceStore";
-import { useGlobalShortcuts } from "./lib/shortcuts";
-import { ContentPanel } from "./document/ContentPanel";
+import { useWorkspaceStore } from "../stores/workspaceStore";
+import { useGlobalShortcuts } from "../lib/shortcuts";
+import { ContentPanel } from "../document/ContentPanel";
 import { CollapsedSidebarFlyout, Sidebar, useFileTabs } from "./workspaceSlots";
 
 export const SIDEBAR_MIN_WIDTH = 200;
