@@ -107,6 +107,19 @@ describe("interface root", { timeout: 20000 }, () => {
     ]);
   });
 
+  it.each([
+    ["a size given as text", { width: "1000", height: 700, x: 0, y: 0, maximized: false }],
+    ["an endless width", { width: Infinity, height: 700, x: 0, y: 0, maximized: false }],
+    ["a maximized state that is not true or false", { width: 1000, height: 700, x: 0, y: 0, maximized: "yes" }],
+    ["a list", [1000, 700]],
+  ])("damaged saved bounds (%s) count as none: the default size, centred", async (_name, stored) => {
+    useSettingsStore.setState({ windowBounds: stored as never });
+    await mount();
+    expect(calledWith("set_window_bounds")).toEqual([
+      { width: 1200, height: 800, center: true, maximized: false, minWidth: 800, minHeight: 600 },
+    ]);
+  });
+
   it("reopens the stored folder before showing the window", async () => {
     let release!: () => void;
     commands.handlers.read_directory_tree = () => new Promise((r) => (release = () => r(tree)));

@@ -4,7 +4,7 @@ import { invoke } from "../lib/ipc";
 import { onWindowMoved, onWindowResized, showWindow } from "../lib/shell";
 import { isMainWindow } from "../lib/window";
 import type { FileNode, WindowBounds } from "../lib/types";
-import { useSettingsStore } from "../stores/settingsStore";
+import { getSetting, useSetting, useSettingsStore } from "../stores/settingsStore";
 import { useWorkspaceStore } from "../stores/workspaceStore";
 import { useProjectsStore } from "../stores/projectsStore";
 import { noteStartupSettled, takeStartupNotice } from "../stores/startupGuard";
@@ -57,12 +57,6 @@ export function projectNameFromPath(path: string): string {
   return parts[parts.length - 1] || "Project";
 }
 
-function savedBounds(value: unknown): WindowBounds | null {
-  if (!value || typeof value !== "object") return null;
-  const b = value as Partial<WindowBounds>;
-  return typeof b.width === "number" && typeof b.height === "number" ? (b as WindowBounds) : null;
-}
-
 async function reopenFolder(folder: string): Promise<void> {
   try {
     const projects = useProjectsStore.getState();
@@ -91,7 +85,7 @@ async function reopenFolder(folder: string): Promise<void> {
 function applyWindowBounds(): void {
   if (frame.boundsApplied) return;
   frame.boundsApplied = true;
-  const saved = savedBounds(useSettingsStore.getState().windowBounds);
+  const saved = getSetting("windowBounds");
   frame.savingSuppressed = true;
   invoke("set_window_bounds", {
     width: saved ? saved.width : DEFAULT_WINDOW_WIDTH,
@@ -111,11 +105,11 @@ function applyWindowBounds(): void {
 
 export function App() {
   useDarkMode();
-  const onboardingCompleted = useSettingsStore((s) => s.onboardingCompleted) === true;
-  const language = useSettingsStore((s) => s.language);
+  const onboardingCompleted = useSetting("onboardingCompleted");
+  const language = useSetting("language");
   const selectedFolder = useWorkspaceStore((s) => s.selectedFolder);
   const folderTree = useWorkspaceStore((s) => s.folderTree);
-  const dismissedVersion = useSettingsStore((s) => s.dismissedVersion);
+  const dismissedVersion = useSetting("dismissedVersion");
   const [release, setRelease] = useState<ReleasesJson | null>(null);
   setUpdateNotifier(setRelease);
   useAutoUpdateCheck(setRelease);
@@ -135,9 +129,7 @@ export function App() {
 
   // A language that reached the settings without setLanguage (an import, a reset).
   useEffect(() => {
-    if (typeof language === "string" && language !== "" && language !== i18n.language) {
-      void i18n.changeLanguage(language);
-    }
+    if (language !== i18n.language) void i18n.changeLanguage(language);
   }, [language]);
 
   useEffect(() => {

@@ -54,10 +54,10 @@ export function WelcomeScreen() {
   const rootRef = useRef<HTMLDivElement>(null);
   const onStripMouseDown = useWindowDragPress("button");
   const language = useSetting("language");
-  const themeMode = useSettingsStore((s) => s.themeMode);
-  const selectedThemeLight = useSettingsStore((s) => s.selectedThemeLight);
-  const selectedThemeDark = useSettingsStore((s) => s.selectedThemeDark);
-  const telemetryEnabled = useSettingsStore((s) => s.telemetryEnabled) !== false;
+  const themeMode = useSetting("themeMode");
+  const selectedThemeLight = useSetting("selectedThemeLight");
+  const selectedThemeDark = useSetting("selectedThemeDark");
+  const telemetryEnabled = useSetting("telemetryEnabled");
   const setLanguage = useSettingsStore((s) => s.setLanguage);
   const setThemeMode = useSettingsStore((s) => s.setThemeMode);
   const setSelectedTheme = useSettingsStore((s) => s.setSelectedTheme);
