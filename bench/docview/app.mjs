@@ -2,7 +2,7 @@
 // file's row in the tree) and times the content panel until the document is on screen.
 import fs from "node:fs";
 import path from "node:path";
-import { residentMiB, webProcessOf } from "./memory.mjs";
+import { followMemory, residentMiB, webProcessOf } from "./memory.mjs";
 
 // In the page: double-clicks the row, reports the first frame laid out with the viewer's text in
 // it, and keeps watching until a frame is laid out with the whole document rendered.
@@ -83,14 +83,13 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         // Closed at once after the document is whole.
         await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
         await waitUntil(() => app.execute("return document.querySelector('[role=tab]') === null;"), { timeout: 60000, message: "the tab to close" });
-        // The engine gives memory back when its collector runs: the least seen within 20 s.
-        let after = Number.POSITIVE_INFINITY;
-        for (let wait = 0; wait < 20; wait += 1) {
-          await sleep(1000);
-          after = Math.min(after, web ? residentMiB(web) : Number.NaN);
-        }
-        memory.push({ before, whole, after });
-        if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms, memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB`);
+        // The engine gives memory back when its collector runs: the least seen within 20 s. A web
+        // process that ends meanwhile (a crash, the system's out-of-memory killer) is reported as
+        // such instead of poisoning the reading.
+        const { least: after, samples, ended } = await followMemory(web, 20, sleep);
+        memory.push({ before, whole, after, ended });
+        if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms, memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB; after closing, per second: ${samples.map((value) => value.toFixed(0)).join(" ")}`);
+        if (ended) console.error(`app ${kind} run ${run + 1}: the web process ended ${ended} s after the tab was closed\n${app.programLog().split("\n").slice(-20).join("\n")}`);
       }
       results[kind] = { firsts, completes, longest, memory };
     }

@@ -31,13 +31,32 @@ export function webProcessOf(ancestor) {
   return null;
 }
 
-/** Resident memory of `pid` in MiB, or NaN when it is gone. */
+/** Resident memory of `pid` in MiB, or NaN when it is gone (an ended process that is not yet reaped has no VmRSS). */
 export function residentMiB(pid) {
   try {
     const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
-    const kb = Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1]);
-    return kb / 1024;
+    const kb = /^VmRSS:\s+(\d+)/m.exec(status)?.[1];
+    return kb === undefined ? Number.NaN : Number(kb) / 1024;
   } catch {
     return Number.NaN;
   }
+}
+
+/**
+ * Samples `pid` once a second for `seconds`: the samples, the least of them, and the second at
+ * which the process was found gone (null while it lived throughout).
+ */
+export async function followMemory(pid, seconds, sleep) {
+  const samples = [];
+  let ended = null;
+  for (let second = 1; second <= seconds && pid; second += 1) {
+    await sleep(1000);
+    const value = residentMiB(pid);
+    if (Number.isNaN(value)) {
+      ended = second;
+      break;
+    }
+    samples.push(value);
+  }
+  return { samples, least: samples.length > 0 ? Math.min(...samples) : Number.NaN, ended };
 }

@@ -100,8 +100,15 @@ runBench("zunta-bench-docview-", async (work) => {
         const longest = Math.max(...app[kind].longest);
         console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
       }
-      for (const [run, { before, whole, after }] of (app[kind].memory ?? []).entries()) {
-        console.log(`  program, web process resident memory run ${run + 1}: ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole, ${after.toFixed(0)} MiB after closing (${(after - before).toFixed(0)} MiB held; limit 150: ${after - before <= 150 ? "met" : "MISSED"})`);
+      for (const [run, { before, whole, after, ended }] of (app[kind].memory ?? []).entries()) {
+        const label = `  program, web process resident memory run ${run + 1}:`;
+        const gone = ended ? `; the web process ENDED ${ended} s after closing` : "";
+        if (Number.isNaN(before)) console.log(`${label} no web process found under the program`);
+        else if (Number.isNaN(after)) console.log(`${label} ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole${gone}`);
+        else {
+          const held = after - before;
+          console.log(`${label} ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole, least ${after.toFixed(0)} MiB within 20 s after closing (${held.toFixed(0)} MiB held; limit 150: ${held <= 150 ? "met" : "MISSED"})${gone}`);
+        }
       }
     }
   }
