@@ -325,8 +325,7 @@ export function ContentPanel() {
               ...(TOOLBAR_CONTROL_TYPES.has(viewType) ? { onToolbarControls: setToolbarControls } : {}),
             }
           : {};
-    const lazyName = LAZY_VIEWER_BY_TYPE[viewType];
-    const Lazy = lazyName ? LAZY_VIEWERS[lazyName] : undefined;
+    const Lazy = LAZY_VIEWER_BY_TYPE[viewType];
     if (viewType === "pdf") return Lazy ? wrap(<Lazy src={activeTab.content} fileName={fileName} />) : null;
     if (viewType === "epub") {
       return Lazy

@@ -16,20 +16,7 @@ import { JsonViewer, TomlViewer, YamlViewer } from "../viewers/datatree/Document
 import { ImageViewer } from "../viewers/image/ImageViewer";
 import { CsvViewer, TsvViewer } from "../viewers/csv/CsvViewer";
 
-export type LazyViewerName =
-  | "MonacoEditor"
-  | "CodeViewer"
-  | "NotebookViewer"
-  | "PdfViewer"
-  | "EpubViewer"
-  | "OpenApiViewer"
-  | "TexViewer"
-  | "OrgViewer"
-  | "AsciiDocViewer"
-  | "RstViewer"
-  | "DiffViewer"
-  | "SettingsContent"
-  | "ChatTab";
+export type LazyViewerName = "MonacoEditor" | "CodeViewer" | "DiffViewer" | "SettingsContent" | "ChatTab";
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type AnyComponent = ComponentType<any>;
@@ -39,35 +26,27 @@ function fromModule<M>(load: () => Promise<M>, exportName: keyof M): LazyExoticC
 }
 
 /**
- * Components loaded on first use, each from its own module export. A viewer whose module is not
- * part of the program yet simply has no entry; adding one here is all it takes to plug it in.
+ * Components the content panel asks for by name, loaded on first use, each from its own module
+ * export. A component whose module is not part of the program yet simply has no entry.
  */
 export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<AnyComponent>>> = {
   MonacoEditor: fromModule(() => import("../editor/MonacoEditor"), "MonacoEditor"),
   CodeViewer: fromModule(() => import("../viewers/code/CodeViewer"), "CodeViewer"),
   ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
-  NotebookViewer: fromModule(() => import("../viewers/notebook/NotebookViewer"), "NotebookViewer"),
-  PdfViewer: fromModule(() => import("../viewers/pdf/PdfViewer"), "PdfViewer"),
-  EpubViewer: fromModule(() => import("../viewers/epub/EpubViewer"), "EpubViewer"),
-  AsciiDocViewer: fromModule(() => import("../viewers/asciidoc/AsciiDocViewer"), "AsciiDocViewer"),
-  RstViewer: fromModule(() => import("../viewers/rst/RstViewer"), "RstViewer"),
-  OrgViewer: fromModule(() => import("../viewers/org/OrgViewer"), "OrgViewer"),
-  OpenApiViewer: fromModule(() => import("../viewers/openapi/OpenApiViewer"), "OpenApiViewer"),
-  TexViewer: fromModule(() => import("../viewers/tex/TexViewer"), "TexViewer"),
   SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
   DiffViewer: fromModule(() => import("../viewers/diff/DiffViewer"), "DiffViewer"),
 };
 
-/** The on-demand viewer of each view type that has one. */
-export const LAZY_VIEWER_BY_TYPE: Partial<Record<string, LazyViewerName>> = {
-  openapi: "OpenApiViewer",
-  tex: "TexViewer",
-  org: "OrgViewer",
-  asciidoc: "AsciiDocViewer",
-  rst: "RstViewer",
-  notebook: "NotebookViewer",
-  pdf: "PdfViewer",
-  epub: "EpubViewer",
+/** The viewers loaded on first use, by view type: heavy ones stay out of the main page. */
+export const LAZY_VIEWER_BY_TYPE: Partial<Record<string, LazyExoticComponent<AnyComponent>>> = {
+  openapi: fromModule(() => import("../viewers/openapi/OpenApiViewer"), "OpenApiViewer"),
+  tex: fromModule(() => import("../viewers/tex/TexViewer"), "TexViewer"),
+  org: fromModule(() => import("../viewers/org/OrgViewer"), "OrgViewer"),
+  asciidoc: fromModule(() => import("../viewers/asciidoc/AsciiDocViewer"), "AsciiDocViewer"),
+  rst: fromModule(() => import("../viewers/rst/RstViewer"), "RstViewer"),
+  notebook: fromModule(() => import("../viewers/notebook/NotebookViewer"), "NotebookViewer"),
+  pdf: fromModule(() => import("../viewers/pdf/PdfViewer"), "PdfViewer"),
+  epub: fromModule(() => import("../viewers/epub/EpubViewer"), "EpubViewer"),
 };
 
 /** Viewers that are part of the main page, by view type; types without a row use the code viewer. */
