@@ -6,7 +6,6 @@ import remarkMath from "remark-math";
 import { remarkDefinitionList, defListHastHandlers } from "remark-definition-list";
 import { rehypeGithubAlerts } from "rehype-github-alerts";
 import rehypeRaw from "rehype-raw";
-import rehypeSlug from "rehype-slug";
 import rehypeHighlight from "rehype-highlight";
 import type { Options as RemarkRehypeOptions } from "remark-rehype";
 import { visit } from "unist-util-visit";
@@ -18,6 +17,7 @@ import { rehypeKeepCodeLeadingNewline } from "./rawHtml";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
 import { rehypeFlagRawIds, rehypeNotePipelineIds } from "./rawIds";
+import { rehypeSlugs } from "./rehypeSlugs";
 
 export const REMARK_PLUGINS: PluggableList = [
   remarkHeadingId,
@@ -65,8 +65,8 @@ export function forgetHeadings(source: string): void {
 
 const HEADING_TAGS = new Set(["h1", "h2", "h3", "h4", "h5", "h6"]);
 
-export function collectHeadings(tree: HastRoot, source: string): RenderedHeading[] {
-  const lines = source.split("\n");
+/** The headings of a tree, each with its line of `lines` (the source's lines). */
+export function collectHeadings(tree: HastRoot, lines: readonly string[]): RenderedHeading[] {
   const headings: RenderedHeading[] = [];
   visit(tree, "element", (node: Element) => {
     if (!HEADING_TAGS.has(node.tagName)) return;
@@ -79,21 +79,36 @@ export function collectHeadings(tree: HastRoot, source: string): RenderedHeading
   return headings;
 }
 
-/** The plugins up to heading ids: what decides every heading's id. */
-export const REHYPE_ID_PLUGINS: PluggableList = [
+/**
+ * The steps that need the whole tree: raw HTML may open an element in one block and close it
+ * several blocks later, so it becomes elements in one piece.
+ */
+export const REHYPE_WHOLE_PLUGINS: PluggableList = [
   // Alerts first, so block quotes written as raw HTML stay quotes.
   [rehypeGithubAlerts, {}],
   rehypeNotePipelineIds,
   rehypeKeepCodeLeadingNewline,
   rehypeRaw,
+];
+
+/**
+ * The steps after those, up to heading ids. Each works node by node, so a tree's top-level nodes
+ * may go through them in pieces under one file (its slugger and id token are kept on the file).
+ */
+export const REHYPE_NODE_ID_PLUGINS: PluggableList = [
   rehypeFlagRawIds,
   ...SANITIZE_PLUGINS,
   // KaTeX before slugs: a heading's slug includes its rendered math.
   rehypeKatexMemo,
-  rehypeSlug,
+  rehypeSlugs,
 ];
 
-export const REHYPE_PLUGINS: PluggableList = [...REHYPE_ID_PLUGINS, rehypeHighlight];
+export const REHYPE_NODE_PLUGINS: PluggableList = [...REHYPE_NODE_ID_PLUGINS, rehypeHighlight];
+
+/** The plugins up to heading ids: what decides every heading's id. */
+export const REHYPE_ID_PLUGINS: PluggableList = [...REHYPE_WHOLE_PLUGINS, ...REHYPE_NODE_ID_PLUGINS];
+
+export const REHYPE_PLUGINS: PluggableList = [...REHYPE_WHOLE_PLUGINS, ...REHYPE_NODE_PLUGINS];
 
 /** The text the Markdown renderer parses: the body after front matter, with block markup converted. */
 export function markdownSource(content: string): string {

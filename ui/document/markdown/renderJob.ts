@@ -1,7 +1,7 @@
 import type { RootContent } from "hast";
 import type { RenderedHeading } from "./pipeline";
 import { leadingBlocks } from "./leadingBlocks";
-import { renderHeadings, renderMarkdownTree, stripPositions, weight } from "./renderTree";
+import { renderHeadings, renderMarkdownPieces, renderMarkdownTree, stripPositions, weight } from "./renderTree";
 
 /** What the page asks of the renderer. */
 export type RenderRequest =
@@ -17,9 +17,17 @@ export type RenderReply =
 
 // Each reply is decoded by the page in one piece; this many nodes decode in a few milliseconds.
 const PART_WEIGHT = 4000;
+// The steps after parsing take this many nodes of the tree at a time, each part posted once its
+// nodes are done, so the page commits the first parts while the rest is transformed.
+export const PIECE_WEIGHT = 1000;
 
-function endOf(node: RootContent): number {
-  return node.position?.end.offset ?? 0;
+/**
+ * Where a node ends in the text. The line feed between two blocks has no place of its own: it
+ * ends where the block before it does. Footnotes and other generated nodes end with the text.
+ */
+function endOf(node: RootContent, previous: number, length: number): number {
+  if (node.position) return node.position.end.offset ?? previous;
+  return node.type === "text" && node.value.trim() === "" ? previous : length;
 }
 
 /** Runs one request, handing each reply to `post` as it is ready. */
@@ -36,22 +44,32 @@ export function runRequest(request: RenderRequest, post: (reply: RenderReply) =>
       const { tree } = renderMarkdownTree(leading);
       post({ id, type: "leading", nodes: stripPositions(tree.children), end: leading.length });
     }
-    const { tree, headings } = renderMarkdownTree(source);
+    const headings: RenderedHeading[] = [];
     let nodes: RootContent[] = [];
     let ends: number[] = [];
     let load = 0;
-    for (const node of tree.children) {
-      nodes.push(node);
-      // Footnotes and other generated nodes have no place in the text: they end with it.
-      ends.push(node.position ? endOf(node) : source.length);
-      load += weight(node);
-      if (load < PART_WEIGHT) continue;
+    let last = 0;
+    const postPart = () => {
       post({ id, type: "part", nodes: stripPositions(nodes), ends });
       nodes = [];
       ends = [];
       load = 0;
-    }
-    if (nodes.length > 0) post({ id, type: "part", nodes: stripPositions(nodes), ends });
+    };
+    renderMarkdownPieces(
+      source,
+      (piece) => {
+        for (const heading of piece.headings) headings.push(heading);
+        for (const node of piece.nodes) {
+          nodes.push(node);
+          ends.push(endOf(node, last, source.length));
+          last = ends[ends.length - 1];
+          load += weight(node);
+          if (load >= PART_WEIGHT) postPart();
+        }
+      },
+      { pieceWeight: PIECE_WEIGHT },
+    );
+    if (nodes.length > 0) postPart();
     post({ id, type: "done", headings });
   } catch (error) {
     post({ id, type: "error", message: error instanceof Error ? error.message : String(error) });

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render, waitFor } from "@testing-library/react";
 import Markdown from "react-markdown";
+import rehypeSlug from "rehype-slug";
 
 vi.mock("../../lib/shell", () => ({ openExternal: () => Promise.resolve() }));
 vi.mock("../openLinkedFile", () => ({ openLinkedFile: () => Promise.resolve() }));
@@ -10,6 +11,7 @@ import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS }
 import { runRequest } from "./renderJob";
 import type { RenderReply, RenderRequest } from "./renderJob";
 import { setWorkerFactory } from "./renderService";
+import { rehypeSlugs } from "./rehypeSlugs";
 import { ViewerErrorBoundary } from "../ViewerErrorBoundary";
 
 /** Runs the worker's own code a turn later, its replies copied as a real worker's are. */
@@ -56,10 +58,13 @@ const PATH = "/home/u/docs/readme.md";
 const long = (title: string) => `# ${title}\n\n${filler(100)}`;
 const filler = (count: number) => Array.from({ length: count }, (_, n) => `Paragraph ${n} with *emphasis* and \`code\`, long enough to weigh.\n`).join("\n");
 
+// The whole-document render takes rehype-slug itself.
+const WHOLE_PLUGINS = REHYPE_PLUGINS.map((plugin) => (plugin === rehypeSlugs ? rehypeSlug : plugin));
+
 /** The Markdown renderer's own render of the whole text at once, with the viewer's elements. */
 function wholeRender(content: string): string {
   const { container, unmount } = render(
-    <Markdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={REHYPE_PLUGINS} remarkRehypeOptions={REMARK_REHYPE_OPTIONS} components={makeComponents(PATH)}>
+    <Markdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={WHOLE_PLUGINS} remarkRehypeOptions={REMARK_REHYPE_OPTIONS} components={makeComponents(PATH)}>
       {markdownSource(content)}
     </Markdown>,
   );
@@ -80,7 +85,9 @@ const DOCUMENTS: Array<[string, string]> = [
   ["math, inline and display", `# Energy $E=mc^2$\n\n${filler(200)}\n$$\n\\int_0^1 x^2\\,dx\n$$\n\nInline $a^2+b^2$ and \`\`\`math\nx\n\`\`\`\n`],
   ["diagrams and code", `${filler(200)}\n\`\`\`mermaid\ngraph TD; A-->B;\n\`\`\`\n\n\`\`\`ts\nconst x: number = 1;\n\`\`\`\n`],
   ["raw HTML, alerts, lists and abbreviations", `<div class="box" style="color: red" id="mine">raw <b>bold</b></div>\n\n> [!NOTE]\n> Body\n\n${filler(200)}\n- [x] done\n- [ ] open\n\nTerm\n: Definition\n\n*[HTML]: Hyper Text\n\nHTML here.\n\n<h2>Raw heading</h2>\n`],
+  ["raw HTML spanning blocks", `<details>\n<summary>More</summary>\n\n${filler(150)}\n# Inside\n\n- a list\n\n</details>\n\n# Inside\n\n${filler(150)}\n# Inside\n`],
   ["a short document", "# Short\n\nText with [a link](other.md#x)."],
+  ["a short document with repeated headings and raw HTML", "# Short\n\n<details>\n\n# Short\n\n$x^2$\n\n</details>\n\n# Short {#own}\n\n# Short\n"],
 ];
 
 describe("the worker path", () => {
