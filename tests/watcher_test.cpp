@@ -4,9 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +100,19 @@ protected:
     }
     static void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
+    // A change made now and announced: whatever came before it has been
+    // announced too, so what has not been announced by then never will be.
+    std::string settle(Recorder& rec) {
+        const std::string marker = root + "/.settled-" + std::to_string(markers_++);
+        write(marker, "");
+        EXPECT_TRUE(rec.wait_for(marker)) << marker;
+        return marker;
+    }
+
     std::string root;
+
+private:
+    int markers_ = 0;
 };
 
 size_t open_fds() {
@@ -108,6 +125,53 @@ size_t threads() {
     size_t n = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator("/proc/self/task")) ++n;
     return n;
+}
+
+size_t kernel_queue_limit() {
+    size_t limit = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> limit;
+    return limit;
+}
+
+// Stops this whole process, the watcher's reader with it, from a child that
+// creates `files` and then the folder `last` before letting the process go
+// on: the kernel's queue overflows without depending on how fast the reader
+// is. The child makes only system calls, as a child of threads must.
+void burst_while_stopped(const std::vector<std::string>& files, const std::string& last) {
+    const pid_t self = getpid();
+    std::vector<std::string> tasks;
+    for (auto& e : fs::directory_iterator("/proc/self/task"))
+        tasks.push_back("/proc/" + std::to_string(self) + "/task/" + e.path().filename().string() + "/stat");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        kill(self, SIGSTOP);
+        for (const auto& task : tasks) {
+            for (int wait = 0; wait < 10000; ++wait) {  // until the thread is stopped (or gone)
+                char buf[1024];
+                int fd = open(task.c_str(), O_RDONLY);
+                if (fd < 0) break;
+                ssize_t len = read(fd, buf, sizeof buf - 1);
+                close(fd);
+                if (len <= 0) break;
+                buf[len] = 0;
+                const char* end = strrchr(buf, ')');
+                if (!end || end[1] == 0 || end[2] == 'T' || end[2] == 't') break;
+                usleep(1000);
+            }
+        }
+        for (const auto& file : files) {
+            int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) close(fd);
+        }
+        mkdir(last.c_str(), 0755);
+        kill(self, SIGCONT);
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status));
 }
 
 TEST_F(WatcherTest, StartFailuresHaveTheirTexts) {
@@ -168,7 +232,7 @@ TEST_F(WatcherTest, ChangeIsAnnouncedAfterHalfASecondOfQuiet) {
     ASSERT_TRUE(at);
     auto latency = *at - start;
     EXPECT_GE(latency, 450ms);
-    std::this_thread::sleep_for(700ms);
+    settle(rec);
     EXPECT_EQ(rec.count(root + "/a.md"), 1u);  // created, written, closed: one announcement
 }
 
@@ -222,8 +286,8 @@ TEST_F(WatcherTest, ReadingAndOpeningAreNotAnnounced) {
         for ([[maybe_unused]] auto& e : fs::recursive_directory_iterator(root)) {
         }
     }
-    std::this_thread::sleep_for(900ms);
-    EXPECT_TRUE(rec.batches().empty());
+    const std::string marker = settle(rec);
+    EXPECT_EQ(rec.all(), std::set<std::string>{marker});
 }
 
 TEST_F(WatcherTest, StaggeredChangesComeAtLaterDeadlines) {
@@ -263,35 +327,51 @@ TEST_F(WatcherTest, BusyFileWaitsUntilQuiet) {
     auto at = rec.wait_for(busy);
     ASSERT_TRUE(at);
     EXPECT_GE(*at - last, 490ms);
-    std::this_thread::sleep_for(700ms);
+    settle(rec);
     EXPECT_EQ(rec.count(busy), 1u);
 }
 
 TEST_F(WatcherTest, BurstOfTenThousandChangesKeepsEveryPath) {
+    // Moved in from outside, one event a file: the whole burst fits the
+    // kernel's queue even if the reader sleeps through it, so nothing is lost
+    // and the root is never announced instead.
+    const size_t n = std::min<size_t>(10000, kernel_queue_limit() - 64);
+    char tmpl[] = "/tmp/zunta-watch-other-XXXXXX";
+    const std::string outside = mkdtemp(tmpl);
+    for (size_t i = 0; i < n; ++i) write(outside + "/f" + std::to_string(i), "x");
     fs::create_directories(root + "/burst");
     Recorder rec;
     auto w = watch_folder(root, rec.callback());
     ASSERT_TRUE(w.ok()) << w.error();
-    const int n = 10000;
-    for (int i = 0; i < n; ++i) {
-        int fd = open((root + "/burst/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, "x", 1), 1);
-        close(fd);
-    }
+    for (size_t i = 0; i < n; ++i) fs::rename(outside + "/f" + std::to_string(i), root + "/burst/f" + std::to_string(i));
+    // Every earlier path settles no later than the last one.
     ASSERT_TRUE(rec.wait_for(root + "/burst/f" + std::to_string(n - 1), 5000ms));
-    std::this_thread::sleep_for(700ms);
     auto all = rec.all();
     size_t seen = 0;
-    for (int i = 0; i < n; ++i) seen += all.count(root + "/burst/f" + std::to_string(i));
-    // An overflowing kernel queue is answered with the root instead.
-    if (!all.count(root)) {
-        EXPECT_EQ(seen, static_cast<size_t>(n));
-    }
+    for (size_t i = 0; i < n; ++i) seen += all.count(root + "/burst/f" + std::to_string(i));
+    EXPECT_EQ(seen, n);
+    EXPECT_FALSE(all.count(root));
     for (const auto& b : rec.batches()) {
         std::set<std::string> unique(b.paths.begin(), b.paths.end());
         EXPECT_EQ(unique.size(), b.paths.size());
     }
+    fs::remove_all(outside);
+}
+
+TEST_F(WatcherTest, OverflowingTheKernelQueueAnnouncesTheRootAndFollowsLostFolders) {
+    const size_t limit = kernel_queue_limit();
+    if (limit > 1000000) GTEST_SKIP() << "the kernel queues " << limit << " events";
+    fs::create_directories(root + "/burst");
+    Recorder rec;
+    auto w = watch_folder(root, rec.callback());
+    ASSERT_TRUE(w.ok()) << w.error();
+    std::vector<std::string> files;
+    for (size_t i = 0; i < limit + 100; ++i) files.push_back(root + "/burst/f" + std::to_string(i));
+    // Made last, after the queue is full: its creation is lost.
+    burst_while_stopped(files, root + "/late");
+    ASSERT_TRUE(rec.wait_for(root, 5000ms));
+    write(root + "/late/after.txt", "1");
+    EXPECT_TRUE(rec.wait_for(root + "/late/after.txt"));
 }
 
 TEST_F(WatcherTest, LinkCyclesAndLinkedFoldersAreWatchedOnce) {
