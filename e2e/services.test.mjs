@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
-import { sleep, waitUntil, withApp } from "./lib/index.mjs";
+import { waitUntil, withApp } from "./lib/index.mjs";
 import { startReleaseServer } from "./lib/release.mjs";
 
 const manifest = {
@@ -56,10 +56,15 @@ test("a file written in a watched folder reaches the page as fs-changed", async 
     for (const paths of events) assert.equal(new Set(paths).size, paths.length);
 
     assert.deepEqual(await app.invoke("stop_watching", { watcherId: "w-e2e" }), { status: 200, value: null });
-    const before = (await app.execute("return window.__fsChanged.length;"));
-    fs.writeFileSync(path.join(folder, "after-stop.md"), "quiet");
-    await sleep(1200);
-    assert.equal(await app.execute("return window.__fsChanged.length;"), before);
+    const quiet = path.join(folder, "after-stop.md");
+    fs.writeFileSync(quiet, "quiet");
+    // A watch started after that write sees only what comes next; once it announces a later
+    // write, the stopped watch would have announced the earlier one.
+    assert.deepEqual(await app.invoke("start_watching", { path: folder, watcherId: "w-sign" }), { status: 200, value: null });
+    const sign = path.join(folder, "sign.md");
+    fs.writeFileSync(sign, "sign");
+    await waitUntil(async () => (await app.execute("return window.__fsChanged;")).some((paths) => paths.includes(sign)), { message: "the later write" });
+    assert.ok(!(await app.execute("return window.__fsChanged;")).some((paths) => paths.includes(quiet)), "the stopped watch announced nothing");
   });
 });
 
@@ -114,7 +119,7 @@ test("the update check reads the manifest, gives null for 404, and a slow server
       fetch("ipc://localhost/check_for_updates", { method: "POST", headers: { "Content-Type": "application/json" }, body: "{}" })
         .then(async (r) => (window.__slowCheck = { status: r.status, body: await r.text() }));
       return true;`);
-    await sleep(300);
+    await waitUntil(() => server.requests().includes("slow"), { message: "the slow check at the server" });
     const read = await app.invoke("read_file_content", { path: app.files["note.txt"] });
     assert.deepEqual(read, { status: 200, value: "still answering" });
     // Answered while the check was still under way.

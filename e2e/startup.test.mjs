@@ -136,11 +136,13 @@ test("a second window keeps the process alive; closing the last ends it with sta
 
         await app.driver.switchToWindow(mainHandle);
         await app.driver.closeWindow();
-        await sleep(1000);
-        assert.equal(app.exitInfo(), null, "the process ended with a window still open");
+        await waitUntil(async () => (await app.driver.windowHandles()).length === 1, { message: "the main window to close" });
         assert.deepEqual(await app.driver.windowHandles(), [second.handle]);
-
+        // A command answered after the close: the program has gone on past it.
         await app.driver.switchToWindow(second.handle);
+        assert.equal((await app.invoke("plugin:window|is_visible")).status, 200);
+        assert.equal(app.exitInfo(), null, "the process ended with a window still open");
+
         await app.driver.closeWindow().catch(() => {});
         const exit = await app.waitForExit(10000);
         assert.equal(exit.status, 0);
@@ -216,7 +218,7 @@ test("once the page has loaded, its top frame stays on it: only a reload through
     assert.equal(framed, "inside");
     // An anchor of the page moves within it.
     await app.execute("location.href = '#part-2';");
-    await sleep(300);
+    await waitUntil(async () => (await page()).href.endsWith("#part-2"), { message: "the anchor" });
     assert.deepEqual(await page(), { href: "zunta://localhost/index.html#part-2", marker: 7 });
     // The page's reload through the shell goes through, and leaves no door open after it.
     await app.reload();

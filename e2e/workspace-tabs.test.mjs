@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import test from "node:test";
 
-import { sleep, waitUntil, withApp } from "./lib/index.mjs";
+import { waitUntil, withApp } from "./lib/index.mjs";
 import { activeTab, doubleClickRow, openStoredFolder, rowExists, tabIds } from "./lib/workspace.mjs";
 
 const pageText = (app) => app.execute("return document.body.innerText;");
@@ -63,8 +63,10 @@ test("an unedited tab follows its file when it changes on disk", async (t) => {
     await waitUntil(() => rowExists(app, page), { message: "the tree row of page.md" });
     await doubleClickRow(app, page);
     await waitUntil(async () => (await pageText(app)).includes("old line"), { message: "the document" });
-    // The watcher starts with the sidebar; give it a moment before the write.
-    await sleep(500);
+    // The watcher starts with the sidebar: a new file's row in the tree shows it listens.
+    const probe = `${app.dirs.files}/watched/probe.md`;
+    fs.writeFileSync(probe, "probe");
+    await waitUntil(() => rowExists(app, probe), { message: "the tree row of a file made after the start" });
     fs.writeFileSync(page, "# Page\n\nnew line from disk\n");
     await waitUntil(async () => (await pageText(app)).includes("new line from disk"), {
       timeout: 10000,

@@ -28,6 +28,8 @@ export async function startReleaseServer(manifest, initialMode = "ok") {
   return {
     env: { ZUNTA_TEST_RELEASE_SERVER: `https://127.0.0.1:${port}/live`, ZUNTA_TEST_CA_FILE: path.join(dir, "ca.pem") },
     mode: (m) => fs.writeFileSync(path.join(dir, "mode"), m),
+    // The routes asked for so far, in order.
+    requests: () => (fs.existsSync(path.join(dir, "requests")) ? fs.readFileSync(path.join(dir, "requests"), "utf8").split("\n").filter(Boolean) : []),
     async stop() {
       if (child.exitCode === null) {
         child.kill("SIGTERM");

@@ -1,7 +1,8 @@
 # A loopback HTTPS server for the update-check tests.
 # Arguments: certificate, key, manifest file. Prints its port, then serves
 #   /<route>/releases.json for the routes below until it is ended. The route
-#   "live" answers as the route named in the file "mode" beside the manifest.
+#   "live" answers as the route named in the file "mode" beside the manifest;
+#   each request's route is added to the file "requests" there as it comes.
 import http.server, os, ssl, sys, time
 manifest = open(sys.argv[3], 'rb').read()
 class H(http.server.BaseHTTPRequestHandler):
@@ -19,6 +20,7 @@ class H(http.server.BaseHTTPRequestHandler):
         if self.path != '/' + route + '/releases.json': return self.send(400, b'bad path')
         if route == 'live':
             with open(os.path.join(os.path.dirname(sys.argv[3]), 'mode')) as f: route = f.read().strip()
+        with open(os.path.join(os.path.dirname(sys.argv[3]), 'requests'), 'a') as f: f.write(route + '\n')
         if route == 'ok': self.send(200, manifest, [('Content-Type', 'application/json')])
         elif route == 'missing': self.send(404, b'no such thing')
         elif route == 'down': self.send(503, b'later')
