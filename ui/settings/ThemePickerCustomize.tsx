@@ -75,15 +75,7 @@ export const MERMAID_THEME_OPTIONS: readonly Option[] = [
 type ThemeField = "documentTheme" | "codeTheme" | "mermaidTheme" | "iconColorTheme";
 
 /** The modal's working copy: absent members stand for the bundle's own values. */
-export interface WorkingCustomization {
-  bundleId: string;
-  documentTheme?: string;
-  codeTheme?: string;
-  mermaidTheme?: string;
-  iconColorTheme?: string;
-  iconColorOverrides?: Partial<IconColors>;
-  customCss: string;
-}
+export type WorkingCustomization = ThemeCustomization & { customCss: string };
 
 const THEME_FIELDS: readonly ThemeField[] = ["documentTheme", "codeTheme", "mermaidTheme", "iconColorTheme"];
 
