@@ -5,7 +5,8 @@ import { installFakeChannel, removeFakeChannel, type FakeChannel } from "../../l
 import type { FileNode } from "../../lib/types";
 import { useProjectsStore } from "../../stores/projectsStore";
 import { WORKSPACE_INITIAL, useWorkspaceStore } from "../../stores/workspaceStore";
-import { FileTree, ROW_REM, relativePath, renameSelectionEnd, renamedPath, parentOf } from "./FileTree";
+import { FileTree, ROW_REM } from "./FileTree";
+import { relativePath, renameSelectionEnd, renamedPath, parentOf } from "./treePaths";
 import { globToRegExp, matchesNameFilter } from "./nameFilter";
 
 const file = (path: string, extra: Partial<FileNode> = {}): FileNode => {
