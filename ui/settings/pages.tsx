@@ -2,7 +2,7 @@ import { useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { LANGUAGES } from "../i18n/languages";
 import { trackEvent } from "../lib/telemetry";
-import { useSettingsStore, type SettingsField, type SettingsFields } from "../stores/settingsStore";
+import { useSetting, useSettingsStore, type SettingsField, type SettingsFields } from "../stores/settingsStore";
 import { ICON_STYLE_PACK_OPTIONS } from "../themes/icons";
 import { themeRegistry } from "../themes/registry";
 import { FONT_OPTIONS, MONO_FONT_OPTIONS, useDarkMode } from "../themes/useTheme";
@@ -43,6 +43,7 @@ const write: Setter = (field, value) => {
   if (REPORTED.has(field)) trackEvent("setting_changed", { key: field, value: String(value) });
 };
 
+// As stored, so that a value no control offers shows no choice; numbers are read with their default.
 function useField<K extends SettingsField>(field: K): unknown {
   return useSettingsStore((s) => s[field] as unknown);
 }
@@ -75,9 +76,6 @@ function Section({ title, children }: { title?: string; children: ReactNode }) {
     </section>
   );
 }
-
-const numberOr = (value: unknown, fallback: number) =>
-  typeof value === "number" && Number.isFinite(value) ? value : fallback;
 
 // ---------------------------------------------------------------------------
 
@@ -179,15 +177,15 @@ const tenths = (value: number) => Math.round(value * 10) / 10;
 export function TypographyPage() {
   const { t } = useTranslation();
   const fontFamilyUI = useField("fontFamilyUI");
-  const fontSizeUI = numberOr(useField("fontSizeUI"), 14);
+  const fontSizeUI = useSetting("fontSizeUI");
   const fontFamilyDocument = useField("fontFamilyDocument");
   const fontFamilyMono = useField("fontFamilyMono");
-  const fontSize = numberOr(useField("fontSize"), 16);
-  const lineHeight = numberOr(useField("lineHeight"), 1.6);
+  const fontSize = useSetting("fontSize");
+  const lineHeight = useSetting("lineHeight");
   const documentMaxWidth = useField("documentMaxWidth");
   const paragraphSpacing = useField("paragraphSpacing");
   const documentPadding = useField("documentPadding");
-  const documentZoom = numberOr(useField("documentZoom"), 100);
+  const documentZoom = useSetting("documentZoom");
   const text = (v: unknown) => (typeof v === "string" ? v : "");
 
   const spacing: Choice<"compact" | "normal" | "wide">[] = [
@@ -395,8 +393,8 @@ export function NavigationPage() {
   const remember = useField("rememberOpenTabs") === true;
   const icons = useField("tabsShowFileTypeIcons") === true;
   const autoSave = useField("autoSave");
-  const autoSaveDelay = numberOr(useField("autoSaveDelay"), 5000);
-  const tocMaxLevel = numberOr(useField("tocMaxLevel"), 3);
+  const autoSaveDelay = useSetting("autoSaveDelay");
+  const tocMaxLevel = useSetting("tocMaxLevel");
   const tocPosition = useField("tocPosition");
   const sidebarIconSize = useField("sidebarIconSize");
 
