@@ -1,4 +1,4 @@
-import type { CSSProperties } from "react";
+import type { CSSProperties, ReactNode } from "react";
 
 export const MONO: CSSProperties = { fontFamily: "var(--font-mono)" };
 
@@ -114,3 +114,16 @@ export function CopyIcon() {
     </svg>
   );
 }
+
+const HEADING = "font-semibold uppercase text-theme-secondary";
+
+/** A section heading of the explorer. */
+export function Heading({ children }: { children: ReactNode }) {
+  return (
+    <h3 className={HEADING} style={{ fontSize: "0.857em", marginBottom: "0.5rem" }}>
+      {children}
+    </h3>
+  );
+}
+
+export const BORDER = { border: "1px solid var(--theme-border-primary)" };
