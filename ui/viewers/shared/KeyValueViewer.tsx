@@ -1,7 +1,8 @@
 import { useMemo, useRef, useState } from "react";
 import type { CSSProperties, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { isSecretEntry, MaskedValue, MaskSwitch, useMaskFlag } from "../datatree";
+import { isSecretEntry } from "./secrets";
+import { MaskedValue, MaskSwitch, useMaskFlag } from "./MaskedValue";
 import { CommitField, Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useHandedControls } from "./ViewerChrome";
 
 export interface KeyValueEntry {

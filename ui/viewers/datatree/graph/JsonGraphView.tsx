@@ -5,7 +5,7 @@ import type { DataTreeNode } from "../dataTree";
 import { clampZoom, edgePath, fitRect, GRAPH_HEADER_HEIGHT, GRAPH_ROW_HEIGHT, layoutJsonGraph, subtreeRect } from "./layout";
 import type { GraphBox, GraphEdge } from "./layout";
 import { toggledIn } from "../sets";
-import { MaskedValue } from "../MaskedValue";
+import { MaskedValue } from "../../shared/MaskedValue";
 
 const FIT_DELAY_MS = 50;
 const HIGHLIGHT_MS = 1200;

@@ -1,5 +1,5 @@
 import type { DataTreeNode } from "../dataTree";
-import { isMaskableScalar } from "../secrets";
+import { isMaskableScalar } from "../../shared/secrets";
 
 export const GRAPH_COLUMN_GAP = 60;
 export const GRAPH_VERTICAL_GAP = 16;
