@@ -5,7 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
 
-import { sleep, waitUntil, withApp } from "./lib/index.mjs";
+import { waitUntil, withApp } from "./lib/index.mjs";
 import { openStoredFolder } from "./lib/workspace.mjs";
 
 const CTRL = "\uE009";
@@ -55,7 +55,8 @@ test("a Latin-1 file opens read-only with the notice, and an edit and Ctrl+S lea
     const active = await app.driver.command("GET", app.driver.session("/element/active"));
     await app.driver.sendKeys(Object.values(active)[0], `${CTRL}${END}${CTRL}typed over`);
     await app.driver.sendKeys(Object.values(active)[0], `${CTRL}s${CTRL}`);
-    await sleep(800);
+    // The editor answers the typing with its read-only message.
+    await waitUntil(() => app.execute("return document.querySelector('.monaco-editor-overlaymessage') !== null;"), { message: "the read-only message" });
     assert.ok(!(await app.execute("return document.querySelector('.monaco-editor .view-lines').textContent;")).includes("typed"));
     assert.equal(await app.execute("return document.querySelector('[data-action=save]').disabled;"), true);
     assert.deepEqual(fs.readFileSync(readme), LATIN1, "the file's bytes are untouched");
