@@ -2,10 +2,11 @@
 // window answering and show their text, a document's layers stay inside the document, and ids
 // from its raw HTML never take the page's own.
 import assert from "node:assert/strict";
+import path from "node:path";
 import test from "node:test";
 
 import { waitUntil, withApp } from "./lib/index.mjs";
-import { openFromTree } from "./lib/workspace.mjs";
+import { activeTab, doubleClickRow, openFromTree, openStoredFolder, rowExists } from "./lib/workspace.mjs";
 
 const rendered = (app, text, timeout = 120000) =>
   waitUntil(
@@ -29,11 +30,18 @@ test("hostile nesting leaves the window answering and shows the document's text"
   const files = {
     "docs/brackets.md": `${"[".repeat(20000)}deep brackets${"]".repeat(20000)}\n`,
     "docs/quotes.md": `${"> ".repeat(3000)}deep quotes\n`,
+    // As long as the brackets and drawn as one word as they are, without their nesting: the floor of the pause.
+    "docs/plain.md": `${"x".repeat(40000)}\n\nplain end\n`,
   };
   await withApp(t, { analytics: false, files }, async (app) => {
-    for (const [name, text] of [["brackets.md", "deep brackets"], ["quotes.md", "deep quotes"]]) {
+    // Opening the folder reloads the page: the heartbeat starts after it.
+    await openStoredFolder(app, path.join(app.dirs.files, "docs"));
+    const pauseOpening = async (name, text) => {
+      const file = app.files[`docs/${name}`];
+      await waitUntil(() => rowExists(app, file), { timeout: 15000, message: `the tree row of ${name}` });
       await startHeartbeat(app);
-      await openFromTree(app, name);
+      await doubleClickRow(app, file);
+      await waitUntil(async () => (await activeTab(app)) === file, { timeout: 15000, message: `the tab of ${name}` });
       // Commands keep being answered while the document is parsed.
       const started = Date.now();
       while (!(await app.execute("return document.querySelector('.markdown-preview:not([aria-busy])') !== null;"))) {
@@ -42,8 +50,19 @@ test("hostile nesting leaves the window answering and shows the document's text"
       }
       await rendered(app, text);
       const longest = await stopHeartbeat(app);
-      assert.ok(longest < 250, `${name}: the page stalled for ${Math.round(longest)} ms`);
+      assert.equal(typeof longest, "number", "the heartbeat ran in this page");
       await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
+      await waitUntil(() => app.execute("return document.querySelector('[role=tab]') === null;"), { message: `the tab of ${name} closed` });
+      return longest;
+    };
+    // The viewer's code is loaded and compiled once before the floor is taken.
+    await pauseOpening("plain.md", "plain end");
+    const floor = await pauseOpening("plain.md", "plain end");
+    const limit = Math.max(250, 3 * floor);
+    for (const [name, text] of [["brackets.md", "deep brackets"], ["quotes.md", "deep quotes"]]) {
+      const longest = await pauseOpening(name, text);
+      t.diagnostic(`${name}: longest pause ${Math.round(longest)} ms; plain document ${Math.round(floor)} ms`);
+      assert.ok(longest < limit, `${name}: the page stalled for ${Math.round(longest)} ms (plain document: ${Math.round(floor)} ms)`);
     }
   });
 });
