@@ -10,7 +10,7 @@ import path from "node:path";
 import test from "node:test";
 
 import { waitUntil, withApp } from "./lib/index.mjs";
-import { KEY, activeTab, doubleClickRow, findBy, openStoredFolder, rowExists, typeInto } from "./lib/workspace.mjs";
+import { KEY, findBy, openStoredFolder, openTreeFile, typeInto } from "./lib/workspace.mjs";
 
 /** One page with a red square, written as a PDF by hand; qpdf then encrypts it. */
 function protectedPdf(userPassword) {
@@ -40,12 +40,6 @@ function protectedPdf(userPassword) {
   }
 }
 
-async function openFile(app, file) {
-  await waitUntil(() => rowExists(app, file), { message: `the tree row of ${file}` });
-  await doubleClickRow(app, file);
-  await waitUntil(async () => (await activeTab(app)) === file, { message: `the tab of ${file}` });
-}
-
 const passwordField = (app) =>
   findBy(app, "return document.querySelector('[data-testid=pdf-password] input');");
 const dialogText = (app) => app.execute("return document.querySelector('[data-testid=pdf-password] p')?.textContent ?? null;");
@@ -53,7 +47,7 @@ const dialogText = (app) => app.execute("return document.querySelector('[data-te
 test("a protected PDF asks its password in the page with a masked field", async (t) => {
   await withApp(t, { files: { "docs/locked.pdf": protectedPdf("open sesame") } }, async (app) => {
     await openStoredFolder(app, app.dirs.files + "/docs");
-    await openFile(app, app.files["docs/locked.pdf"]);
+    await openTreeFile(app, app.files["docs/locked.pdf"]);
 
     let field = await passwordField(app);
     assert.equal(await dialogText(app), "Enter the password to open this PDF file.");
@@ -97,17 +91,17 @@ test("an OpenAPI reference bomb shows a cut description while the window keeps a
   await withApp(t, { files }, async (app) => {
     await openStoredFolder(app, app.dirs.files + "/api");
     // The viewer's own code is loaded and compiled once, with a small description.
-    await openFile(app, app.files["api/small.json"]);
+    await openTreeFile(app, app.files["api/small.json"]);
     await waitUntil(() => app.execute("return document.querySelector('.openapi-endpoint') !== null;"), { timeout: 20000, message: "the small description" });
     await startHeartbeat(app);
-    await openFile(app, app.files["api/plain.json"]);
+    await openTreeFile(app, app.files["api/plain.json"]);
     await waitUntil(() => app.execute("return document.querySelector('.viewer-tag')?.innerText === 'JSON';"), {
       message: "the plain JSON tree",
     });
     const floor = await worstPause(app);
 
     await startHeartbeat(app);
-    await openFile(app, app.files["api/bomb.json"]);
+    await openTreeFile(app, app.files["api/bomb.json"]);
     const notice = await waitUntil(() => app.execute("return document.querySelector('.openapi-cut')?.textContent ?? null;"), {
       timeout: 20000,
       message: "the cut notice",
@@ -158,7 +152,7 @@ test("a notebook's HTML output runs its script, with its style, and the command 
       assert.equal((await app.invoke("plugin:fs|write_text_file", { path: control, contents: "page" })).status, 200);
       assert.equal(fs.readFileSync(control, "utf8"), "page");
       await app.execute("window.__outputs = []; addEventListener('message', (e) => { if (e.data?.notebookOutput) window.__outputs.push(e.data.notebookOutput); });");
-      await openFile(app, app.files["nb/out.ipynb"]);
+      await openTreeFile(app, app.files["nb/out.ipynb"]);
       const [report] = await waitUntil(() => app.execute("return window.__outputs.length ? window.__outputs : null;"), {
         timeout: 20000,
         message: "the output's report",

@@ -11,7 +11,7 @@ import zlib from "node:zlib";
 
 import { recordingDesktop } from "./lib/desktop.mjs";
 import { sleep, waitUntil, withApp } from "./lib/index.mjs";
-import { activeTab, click, doubleClickRow, findBy, openStoredFolder, rowExists } from "./lib/workspace.mjs";
+import { activeTab, click, findBy, openStoredFolder, openTreeFile } from "./lib/workspace.mjs";
 
 const CTRL = "\uE009";
 const END = "\uE010";
@@ -30,13 +30,7 @@ const FILES = {
   "notes/changes.rst": "Changes\n=======\n\nNone yet.\n",
 };
 
-async function openFile(app, rel) {
-  const file = app.files[rel];
-  await waitUntil(() => rowExists(app, file), { timeout: 15000, message: `the tree row of ${rel}` });
-  await doubleClickRow(app, file);
-  await waitUntil(async () => (await activeTab(app)) === file, { timeout: 15000, message: `the tab of ${rel}` });
-  return file;
-}
+const openFile = (app, rel) => openTreeFile(app, app.files[rel]);
 
 const showTab = (app, id) => app.execute("document.querySelector(`[role=tab][data-tab-id='${arguments[0]}']`).click();", id);
 

@@ -6,7 +6,7 @@ import path from "node:path";
 import test from "node:test";
 
 import { waitUntil, withApp } from "./lib/index.mjs";
-import { activeTab, doubleClickRow, openFromTree, openStoredFolder, rowExists } from "./lib/workspace.mjs";
+import { openFromTree, openStoredFolder, openTreeFile } from "./lib/workspace.mjs";
 
 const rendered = (app, text, timeout = 120000) =>
   waitUntil(
@@ -37,11 +37,8 @@ test("hostile nesting leaves the window answering and shows the document's text"
     // Opening the folder reloads the page: the heartbeat starts after it.
     await openStoredFolder(app, path.join(app.dirs.files, "docs"));
     const pauseOpening = async (name, text) => {
-      const file = app.files[`docs/${name}`];
-      await waitUntil(() => rowExists(app, file), { timeout: 15000, message: `the tree row of ${name}` });
       await startHeartbeat(app);
-      await doubleClickRow(app, file);
-      await waitUntil(async () => (await activeTab(app)) === file, { timeout: 15000, message: `the tab of ${name}` });
+      await openTreeFile(app, app.files[`docs/${name}`]);
       // Commands keep being answered while the document is parsed.
       const started = Date.now();
       while (!(await app.execute("return document.querySelector('.markdown-preview:not([aria-busy])') !== null;"))) {

@@ -146,12 +146,16 @@ export const doubleClickRow = (app, path) =>
 export const tabIds = (app) => app.execute("return [...document.querySelectorAll('[role=tab]')].map((el) => el.dataset.tabId);");
 export const activeTab = (app) => app.execute("return document.querySelector('[role=tab].active')?.dataset.tabId ?? null;");
 
+// Opens `file` of the open folder in its tab, with a double click on its row in the tree.
+export async function openTreeFile(app, file) {
+  await waitUntil(() => rowExists(app, file), { timeout: 15000, message: `the tree row of ${file}` });
+  await doubleClickRow(app, file);
+  await waitUntil(async () => (await activeTab(app)) === file, { timeout: 15000, message: `the tab of ${file}` });
+  return file;
+}
+
 // Opens the project folder `docs` and the file `rel` in it from the tree.
 export async function openFromTree(app, rel) {
   await openStoredFolder(app, path.join(app.dirs.files, "docs"));
-  const file = app.files[`docs/${rel}`];
-  await waitUntil(() => rowExists(app, file), { timeout: 15000, message: `the tree row of ${rel}` });
-  await doubleClickRow(app, file);
-  await waitUntil(async () => (await activeTab(app)) === file, { timeout: 15000, message: `the tab of ${rel}` });
-  return file;
+  return openTreeFile(app, app.files[`docs/${rel}`]);
 }
