@@ -7,7 +7,7 @@ import type { Book, Location, Rendition } from "epubjs";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { documentMaxWidth, documentPadding, documentZoom } from "../../document/layoutSettings";
 import { BookOpenIcon, FailureView, Spinner } from "../shared/ViewerIcons";
-import { dataUrlBytes } from "../shared/dataUrl";
+import { dataUrlBytes } from "../../lib/dataUrl";
 import { isTextInputTarget } from "../shared/textInput";
 import { bookFontSize, bookStyles, chapterLabelAt, toTocItems } from "./EpubToc";
 import { containChapter, decoded, epubLinkTarget, linkAddress, linkOf } from "./EpubLinks";

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { dataUrlBytes, decodeCp437 } from "./cp437";
+import { dataUrlBytes } from "../../lib/dataUrl";
+import { decodeCp437 } from "./cp437";
 
 describe("code page 437", () => {
   it("draws boxes, blocks and the upper half's letters; the lower half is ASCII with its line ends", () => {

@@ -21,12 +21,3 @@ export function decodeCp437(bytes: Uint8Array): string {
   }
   return out;
 }
-
-/** The bytes of a data URL in base64, as the binary read command answers. */
-export function dataUrlBytes(dataUrl: string): Uint8Array {
-  const comma = dataUrl.indexOf(",");
-  const binary = atob(comma === -1 ? dataUrl : dataUrl.slice(comma + 1));
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}

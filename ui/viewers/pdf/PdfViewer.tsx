@@ -4,7 +4,7 @@ import { Document, Page, PasswordResponses, pdfjs } from "react-pdf";
 import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
 import { ChevronLeftIcon, ChevronRightIcon, FailureView, FileIcon, ICON_BUTTON, Spinner, ZoomControls } from "../shared/ViewerIcons";
 import { BUTTON_ZOOM_STEP, stepZoom, useCtrlWheelZoom, zoomPercent } from "../shared/zoom";
-import { dataUrlBytes } from "../shared/dataUrl";
+import { dataUrlBytes } from "../../lib/dataUrl";
 import { PdfPasswordDialog } from "./PdfPasswordDialog";
 import { clampPage, PAGE_KEYS, PDF_ZOOM, readPageField } from "./PdfNavigation";
 import { isTextInputTarget } from "../shared/textInput";

@@ -9,7 +9,8 @@ import { trackEvent } from "../../lib/telemetry";
 import { isBinaryViewFile, isImageFile } from "../../document/fileTypes";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
-import { dataUrlBytes, decodeCp437 } from "../../viewers/nfo/cp437";
+import { dataUrlBytes } from "../../lib/dataUrl";
+import { decodeCp437 } from "../../viewers/nfo/cp437";
 
 /** Files inside an extracted archive carry this folder name in their path and open read-only. */
 export const ARCHIVE_PATH_MARKER = "zunta-archives";
