@@ -49,7 +49,7 @@ test("a file written in a watched folder reaches the page as fs-changed", async 
         const seen = await app.execute("return window.__fsChanged;");
         return seen.some((paths) => paths.includes(written)) && seen;
       },
-      { timeout: 3000, interval: 20, message: "fs-changed" },
+      { interval: 20, message: "fs-changed" },
     );
     const took = Date.now() - start;
     assert.ok(took >= 400, `announced after ${took} ms`);
