@@ -1,4 +1,5 @@
-// Deterministic fixtures: a 1 MB Markdown document and a 5 MB TypeScript file.
+// Deterministic fixtures: a 1 MB Markdown document, a 5 MB TypeScript file and a 5 MB notebook.
+import zlib from "node:zlib";
 
 export function markdownFixture(targetBytes = 1024 * 1024) {
   const parts = [];
@@ -60,4 +61,128 @@ export function hostileFixtures() {
     "brackets.md": `${"[".repeat(20000)}deep${"]".repeat(20000)}\n`,
     "quotes.md": `${"> ".repeat(3000)}deep\n`,
   };
+}
+
+// A deterministic notebook of about 5 MB in 1,500 cells, as an exported analysis looks: Markdown
+// cells with headings, lists, math and links; code cells with stream output; every 25th code
+// cell a PNG plot, every 150th an HTML table.
+export function notebookFixture(cellCount = 1500, targetBytes = 5 * 1024 * 1024) {
+  const random = seeded(7);
+  const plots = [0, 1, 2, 3].map((n) => pngBase64(240, 160, seeded(100 + n)));
+  const cells = [];
+  let code = 0;
+  for (let n = 0; n < cellCount; n += 1) {
+    if (n % 2 === 0) {
+      cells.push({
+        cell_type: "markdown",
+        metadata: {},
+        source: lines([
+          `## Step ${n / 2 + 1}: loading and cleaning the readings`,
+          "",
+          `We take the readings of run ${n} and drop the rows whose **sensor** reported \`NaN\`; the`,
+          `mean $\\mu_${n} = \\frac{1}{N}\\sum_i x_i$ is compared with [the previous run](#step-${n / 2}).`,
+          "",
+          "- the filter keeps rows within three standard deviations",
+          `- ${Math.floor(random() * 1000)} rows were dropped in this step`,
+          "- the units are converted to *metres per second*",
+          "",
+          "> Note: the calibration table is applied before the filter.",
+        ]),
+      });
+      continue;
+    }
+    code += 1;
+    const body = Array.from({ length: 16 + (n % 11) }, (_, line) =>
+      line === 0
+        ? `frame_${n} = pd.read_csv("readings/run_${n}.csv", parse_dates=["time"])  # run ${n}`
+        : `values_${line} = [x * ${line} + ${Math.floor(random() * 100)} for x in frame_${n}["speed"] if x > ${line}]  # step ${line}`,
+    );
+    const outputs = [
+      {
+        output_type: "stream",
+        name: "stdout",
+        text: lines(Array.from({ length: 24 }, (_, row) => `run ${n} row ${row}: speed ${(random() * 40).toFixed(3)} m/s, ${Math.floor(random() * 1e6)} samples`)),
+      },
+    ];
+    if (code % 25 === 0) {
+      outputs.push({ output_type: "display_data", metadata: {}, data: { "image/png": plots[code % plots.length], "text/plain": ["<Figure size 640x480 with 1 Axes>"] } });
+    }
+    if (code % 150 === 0) {
+      const rows = Array.from({ length: 12 }, (_, row) => `<tr><th>${row}</th><td>${(random() * 100).toFixed(2)}</td><td>${(random() * 100).toFixed(2)}</td></tr>`);
+      outputs.push({
+        output_type: "execute_result",
+        execution_count: code,
+        metadata: {},
+        data: { "text/html": lines([`<table class="dataframe"><thead><tr><th></th><th>speed</th><th>load</th></tr></thead><tbody>`, ...rows, "</tbody></table>"]), "text/plain": ["frame"] },
+      });
+    }
+    cells.push({ cell_type: "code", execution_count: code, metadata: {}, source: lines(body), outputs });
+  }
+  const notebook = {
+    cells,
+    metadata: { kernelspec: { display_name: "Python 3", language: "python", name: "python3" }, language_info: { name: "python" } },
+    nbformat: 4,
+    nbformat_minor: 5,
+  };
+  // Padding in the stored metadata of the cells brings the file to its size.
+  let text = JSON.stringify(notebook, null, 1);
+  const missing = targetBytes - text.length;
+  if (missing > 0) {
+    const each = Math.floor(missing / cells.length);
+    for (const cell of cells) cell.metadata = { tags: ["x".repeat(Math.max(0, each - 40))] };
+    text = JSON.stringify(notebook, null, 1);
+  }
+  return text + "\n";
+}
+
+/** Notebook sources are lists of lines, each but the last ending in a line break. */
+function lines(list) {
+  return list.map((line, index) => (index < list.length - 1 ? `${line}\n` : line));
+}
+
+function seeded(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state / 4294967296;
+  };
+}
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+/** A real PNG (a noisy plot-like picture), base64 as a notebook stores it. */
+function pngBase64(width, height, random) {
+  const raw = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y += 1) {
+    const row = y * (width * 3 + 1);
+    for (let x = 0; x < width; x += 1) {
+      const curve = Math.abs(y - height / 2 - Math.sin(x / 20) * height * 0.3) < 2;
+      const value = curve ? 30 : 230 + Math.floor(random() * 25);
+      raw.set([value, curve ? 90 : value, curve ? 200 : value], row + 1 + x * 3);
+    }
+  }
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const png = Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+  return `${png.toString("base64")}\n`;
 }

@@ -6,7 +6,8 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { measureApp } from "./app.mjs";
 import { measureColouring, printColouring } from "./colour.mjs";
-import { codeFixture, hostileFixtures, markdownFixture } from "./fixtures.mjs";
+import { codeFixture, hostileFixtures, markdownFixture, notebookFixture } from "./fixtures.mjs";
+import { NOTEBOOK_NAME, measureNotebookApp, measureNotebookViewer, printNotebook } from "./notebook.mjs";
 import { buildPages, callPage, loadAverage, loadSince, median, openBrowser, openPage, runBench, serve } from "../lib/webkit.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -18,8 +19,9 @@ const BINARY = process.env.BENCH_BINARY ?? path.resolve(here, "../..", process.a
 
 runBench("zunta-bench-docview-", async (work) => {
   const fixtures = { "doc.md": markdownFixture(), "big.ts": codeFixture(), ...hostileFixtures() };
+  const notebook = notebookFixture();
   buildPages(here, path.join(work, "dist"));
-  const server = await serve(path.join(work, "dist"), fixtures);
+  const server = await serve(path.join(work, "dist"), { ...fixtures, [NOTEBOOK_NAME]: notebook });
   const site = `http://127.0.0.1:${server.address().port}`;
   const browser = await openBrowser(work, { scriptTimeout: 3600000 });
   await browser.command("POST", "/window/rect", { width: 1200, height: 900 }).catch(() => {});
@@ -43,7 +45,7 @@ runBench("zunta-bench-docview-", async (work) => {
     return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null };
   };
 
-  const kinds = (process.env.BENCH_KINDS ?? "markdown,code").split(",");
+  const kinds = (process.env.BENCH_KINDS ?? "markdown,code,notebook").split(",");
   const parts = (process.env.BENCH_PARTS ?? "bare,viewer,hostile,colour,program").split(",");
   const rows = [
     ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
@@ -65,6 +67,7 @@ runBench("zunta-bench-docview-", async (work) => {
   }
   const colouring =
     kinds.includes("code") && parts.includes("colour") ? await measureColouring({ browser, site, runs: RUNS, verbose: VERBOSE }) : null;
+  const notebookViewer = kinds.includes("notebook") && parts.includes("viewer") ? await measureNotebookViewer({ browser, site, runs: RUNS, verbose: VERBOSE }) : null;
   let stages = null;
   if (process.env.BENCH_STAGES && kinds.includes("markdown")) {
     await openPage(browser, `${site}/stages.html`, "runStages");
@@ -72,11 +75,13 @@ runBench("zunta-bench-docview-", async (work) => {
   }
   await browser.close();
   server.close();
-  const app = parts.includes("program") && fs.existsSync(BINARY) ? await measureApp({ binary: BINARY, fixtures, kinds, runs: RUNS, verbose: VERBOSE }) : null;
+  const program = parts.includes("program") && fs.existsSync(BINARY);
+  const app = program && rows.length > 0 ? await measureApp({ binary: BINARY, fixtures, kinds, runs: RUNS, verbose: VERBOSE }) : null;
+  const notebookApp = program && kinds.includes("notebook") ? await measureNotebookApp({ binary: BINARY, text: notebook, runs: RUNS, verbose: VERBOSE }) : null;
 
   const ms = (value) => `${value.toFixed(0)} ms`;
   console.log(`WebKitGTK, median of ${RUNS} runs (bare pages ${BASELINE_RUNS}); ${loadSince(loadBefore)}`);
-  if (!app && parts.includes("program")) console.log(`(no program at ${BINARY}: build it to time the real content panel)`);
+  if (!program && parts.includes("program")) console.log(`(no program at ${BINARY}: build it to time the real content panel)`);
   for (const [label, kind, name, target] of rows) {
     const { marked, markdownIt, ours } = page[kind];
     const ratio = (value) =>
@@ -116,6 +121,7 @@ runBench("zunta-bench-docview-", async (work) => {
     console.log(`Hostile ${name}: viewer alone whole ${ms(result.complete)}, longest main-thread task ${ms(result.longest)} (${(result.longest / 250).toFixed(2)}x the 250 ms limit)`);
   }
   if (colouring) printColouring(colouring, ms);
+  if (notebookViewer || notebookApp) printNotebook({ viewer: notebookViewer, app: notebookApp, text: notebook, ms });
   if (stages) {
     console.log("Markdown 1 MB step by step (one run, leading blocks in a fresh page, then the whole):");
     for (const [name, time] of stages) console.log(`  ${name.padEnd(46)} ${ms(time)}`);

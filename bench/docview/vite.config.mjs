@@ -27,6 +27,6 @@ export default {
     emptyOutDir: true,
     target: "safari16",
     chunkSizeWarningLimit: 100000,
-    rollupOptions: { input: { ours: path.join(here, "page/ours.html"), bare: path.join(here, "page/bare.html"), stages: path.join(here, "page/stages.html"), colour: path.join(here, "page/colour.html") } },
+    rollupOptions: { input: { ours: path.join(here, "page/ours.html"), bare: path.join(here, "page/bare.html"), stages: path.join(here, "page/stages.html"), colour: path.join(here, "page/colour.html"), notebook: path.join(here, "page/notebook.html") } },
   },
 };
