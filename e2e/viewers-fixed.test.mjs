@@ -184,6 +184,8 @@ test("pictures, PDF files, EPUB books and notebooks open in their viewers", asyn
     await waitUntil(() => app.execute("return document.querySelector('[data-testid=notebook-summary]')?.textContent === 'Python 3 · 2 cells';"), {
       message: "the notebook header",
     });
+    // The output's frame is made as it comes near the view.
+    await waitUntil(() => app.execute("return document.querySelector('[data-notebook-cell] iframe') !== null;"), { message: "the notebook output's frame" });
     const notebook = await app.execute(`return {
       heading: document.querySelector('[data-notebook-cell] h1')?.textContent,
       strips: [...document.querySelectorAll('[data-notebook-cell] > div:first-child')].map((d) => d.textContent),
@@ -198,5 +200,30 @@ test("pictures, PDF files, EPUB books and notebooks open in their viewers", asyn
     assert.equal(notebook.frame, "<b>bold output</b><script>window.parent.document.title = 'notebook script ran';</script>");
     assert.equal(notebook.sandbox, "allow-scripts");
     assert.equal(await app.execute("return document.title;"), title, "no script of the book or the notebook reached the page");
+  });
+});
+
+test("a long notebook shows its first cells at once and a far cell once scrolled to", async (t) => {
+  const cells = Array.from({ length: 400 }, (_, i) =>
+    i % 2 === 0
+      ? { cell_type: "markdown", metadata: {}, source: [`## Part ${i}\n`, "\n", "Words of the part.\n".repeat(8)] }
+      : { cell_type: "code", execution_count: i, metadata: {}, source: [`value_${i} = ${i}\n`, "print(value)\n".repeat(12)], outputs: [{ output_type: "stream", name: "stdout", text: [`printed ${i}\n`] }] },
+  );
+  const long = JSON.stringify({ metadata: { kernelspec: { display_name: "Python 3", language: "python" } }, nbformat: 4, nbformat_minor: 5, cells }, null, 1);
+  await withApp(t, { files: { "shelf/long.ipynb": long } }, async (app) => {
+    await openStoredFolder(app, app.dirs.files + "/shelf");
+    await openFromTree(app, app.files["shelf/long.ipynb"]);
+    const state = () =>
+      app.execute(`const boxes = [...document.querySelectorAll('[data-notebook-cell]')];
+        return { count: boxes.length, first: boxes[0]?.textContent ?? '', last: boxes.at(-1)?.hasAttribute('data-notebook-pending') ? null : boxes.at(-1)?.textContent ?? '',
+          pending: boxes.filter((box) => box.hasAttribute('data-notebook-pending')).length };`);
+    await waitUntil(async () => (await state()).first.includes("Part 0"), { message: "the first cell" });
+    const before = await state();
+    assert.equal(before.count, 400);
+    assert.equal(before.last, null, "the last cell waits until it comes near the view");
+    assert.ok(before.pending > 300);
+    await app.execute("document.querySelector('[data-notebook-cell]').parentElement.parentElement.scrollTop = 1e9;");
+    await waitUntil(async () => (await state()).last?.includes("printed 399"), { message: "the last cell, scrolled to" });
+    assert.ok((await state()).pending > 200, "the cells between are still waiting");
   });
 });
