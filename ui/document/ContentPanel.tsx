@@ -4,7 +4,6 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { settingOrDefault, useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
-import { trackEvent } from "../lib/telemetry";
 import { PANEL_PARTS, useFileTabs } from "../frame/workspaceSlots";
 import { CodeViewer } from "../viewers/code/CodeViewer";
 import { getLanguage, hasPreviewMode } from "./fileTypes";
@@ -18,9 +17,9 @@ import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerRegistry";
 import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "./viewType";
 import type { EditorHandle } from "../editor/types";
+import { useViewUsageEvents } from "./usageEvents";
 import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "./layoutSettings";
 
-const SPECIAL_TAB_TYPES = new Set(["search", "settings", "chat", "diff"]);
 const FIXED_VIEW_TYPES = new Set(["image", "pdf", "epub", "notebook"]);
 // In the preview pane: the viewers that edit, and those that hand controls to the edit toolbar.
 const TOOLBAR_CONTROL_TYPES = new Set(["csv", "tsv", "json", "yaml", "toml", "ini", "properties", "ignore"]);
@@ -131,26 +130,7 @@ export function ContentPanel() {
   // An error while editing (a failed save) must not hide the editor and its unsaved text.
   const errorOverEditor = workspace.error !== null && editing;
 
-  // Usage events.
-  const viewTypeRef = useRef(viewType);
-  viewTypeRef.current = viewType;
-  const activeTabRef = useRef(activeTab);
-  activeTabRef.current = activeTab;
-  useEffect(() => {
-    const tab = activeTabRef.current;
-    if (!tab) return;
-    if (tab.type && SPECIAL_TAB_TYPES.has(tab.type)) trackEvent("screen_view", { name: tab.type });
-    else trackEvent("file_viewed", { file_type: viewTypeRef.current });
-  }, [activeTabId]);
-  const lastEditedTab = useRef<string | null>(null);
-  const hasEditedText = activeTab?.editedContent !== undefined && activeTab.editedContent !== "";
-  const editedPresent = activeTab?.editedContent !== undefined;
-  useEffect(() => {
-    const tab = activeTabRef.current;
-    if (!tab || !hasEditedText || lastEditedTab.current === tab.id) return;
-    lastEditedTab.current = tab.id;
-    trackEvent("file_edited", { file_type: viewTypeRef.current });
-  }, [activeTabId, editedPresent, hasEditedText]);
+  useViewUsageEvents(activeTab, viewType);
 
   // A failed read or save belongs to what was shown then: showing another tab clears it.
   const shownTabId = useRef(activeTabId);
