@@ -11,6 +11,7 @@ import { MarkdownViewer } from "./markdown/MarkdownViewer";
 import { TableOfContents } from "./toc/TableOfContents";
 import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { DelayedSpinner } from "./DelayedSpinner";
+import { EpubChapterBar, useEpubFrame } from "./epubFrame";
 import { DocumentIcon, WarningIcon } from "./icons";
 import { ContextMenu } from "../workspace/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
@@ -24,19 +25,6 @@ const FIXED_VIEW_TYPES = new Set(["image", "pdf", "epub", "notebook"]);
 // In the preview pane: the viewers that edit, and those that hand controls to the edit toolbar.
 const TOOLBAR_CONTROL_TYPES = new Set(["csv", "tsv", "json", "yaml", "toml", "ini", "properties", "ignore"]);
 const PREVIEW_EDITING_TYPES = new Set([...TOOLBAR_CONTROL_TYPES, "openapi", "subtitle", "tex", "bib", "org", "asciidoc", "rst"]);
-
-interface EpubHandle {
-  displayChapter: (href: string) => void;
-  prev: () => void;
-  next: () => void;
-}
-
-interface EpubTocItem {
-  id: string;
-  href: string;
-  label: string;
-  subitems: EpubTocItem[];
-}
 
 /** The panel's loading ring, shown only once loading has lasted a second. */
 function LoadingRing() {
@@ -63,9 +51,6 @@ function TabStrip({ tabsEnabled }: { tabsEnabled: boolean }) {
   const TabBar = PANEL_PARTS.TabBar;
   return tabsEnabled && TabBar ? <TabBar /> : null;
 }
-
-const NO_EPUB_TOC: EpubTocItem[] = [];
-const NO_EPUB_CHAPTER = { currentChapter: "", atStart: true, atEnd: false };
 
 export function ContentPanel() {
   const { t } = useTranslation();
@@ -141,18 +126,8 @@ export function ContentPanel() {
     if (error !== null) setError(null);
   }, [activeTabId]);
 
-  // EPUB state, emptied whenever another tab becomes active.
-  const epubHandle = useRef<EpubHandle | null>(null);
-  const [epubToc, setEpubToc] = useState<EpubTocItem[]>(NO_EPUB_TOC);
-  const [epubTitle, setEpubTitle] = useState("");
-  const [epubChapter, setEpubChapter] = useState(NO_EPUB_CHAPTER);
+  const epub = useEpubFrame(activeTabId);
   const [toolbarControls, setToolbarControls] = useState<ReactNode | null>(null);
-  useEffect(() => {
-    // The same values as before leave the panel unrendered, so opening a large document costs no extra pass.
-    setEpubToc(NO_EPUB_TOC);
-    setEpubTitle("");
-    setEpubChapter(NO_EPUB_CHAPTER);
-  }, [activeTabId]);
   // Before the viewers' own effects, so a viewer mounted by the same change can hand its controls.
   useLayoutEffect(() => setToolbarControls(null), [activeTabId, workspace.editorViewMode]);
 
@@ -311,12 +286,12 @@ export function ContentPanel() {
       return Lazy
         ? wrap(
             <Lazy
-              ref={epubHandle}
+              ref={epub.handle}
               src={activeTab.content}
               fileName={fileName}
-              onTocLoad={setEpubToc}
-              onBookTitle={setEpubTitle}
-              onChapterChange={setEpubChapter}
+              onTocLoad={epub.setToc}
+              onBookTitle={epub.setTitle}
+              onChapterChange={epub.setChapter}
             />,
             false,
           )
@@ -351,7 +326,7 @@ export function ContentPanel() {
   if (viewType === "epub") {
     const TocPanel = PANEL_PARTS.EpubTocPanel;
     const panel = TocPanel ? (
-      <TocPanel toc={epubToc} currentChapter={epubChapter.currentChapter} onNavigate={(href: string) => epubHandle.current?.displayChapter(href)} />
+      <TocPanel toc={epub.toc} currentChapter={epub.chapter.currentChapter} onNavigate={(href: string) => epub.handle.current?.displayChapter(href)} />
     ) : null;
     const handle = settings.tocVisible && panel ? <ResizeHandle onMouseDown={startTocResize} /> : null;
     main = (
@@ -421,35 +396,7 @@ export function ContentPanel() {
   return (
     <div className="flex h-full min-w-0 flex-1 flex-col">
       {header}
-      {viewType === "epub" && (
-        <div className="content-header flex items-center gap-2 border-b px-4 py-2" style={{ background: "var(--theme-bg-secondary)", borderColor: "var(--theme-border-primary)" }}>
-          <DocumentIcon style={{ width: "1rem", height: "1rem", color: "var(--theme-accent-primary)" }} />
-          <span className="min-w-0 flex-1 truncate text-sm font-medium" title={activeTab.name}>
-            {epubTitle || activeTab.name}
-          </span>
-          <button
-            type="button"
-            title={t("viewers.epub.previousChapter")}
-            disabled={epubChapter.atStart}
-            className="disabled:opacity-30"
-            onClick={() => epubHandle.current?.prev()}
-          >
-            ‹
-          </button>
-          {epubChapter.currentChapter !== "" && (
-            <span className="hidden max-w-[10rem] truncate text-xs text-theme-muted sm:inline">{epubChapter.currentChapter}</span>
-          )}
-          <button
-            type="button"
-            title={t("viewers.epub.nextChapter")}
-            disabled={epubChapter.atEnd}
-            className="disabled:opacity-30"
-            onClick={() => epubHandle.current?.next()}
-          >
-            ›
-          </button>
-        </div>
-      )}
+      {viewType === "epub" && <EpubChapterBar frame={epub} fileName={activeTab.name} />}
       {errorOverEditor && (
         <div
           role="alert"
