@@ -87,22 +87,37 @@ export type OutputView =
   | { kind: "text"; text: string }
   | { kind: "none" };
 
+/** Which rule shows an output, and the stored text it shows, without joining anything. */
+export function outputKind(output: NotebookOutput): { kind: OutputView["kind"]; text?: NotebookText } {
+  if (output.output_type === "error") return { kind: "error" };
+  const data = output.data ?? {};
+  if (data["image/png"] !== undefined || data["image/jpeg"] !== undefined) return { kind: "image" };
+  if (data["text/html"] !== undefined) return { kind: "html" };
+  if (joinText(output.text) !== "") return { kind: "text", text: output.text };
+  if (joinText(data["text/plain"]) !== "") return { kind: "text", text: data["text/plain"] };
+  return { kind: "none" };
+}
+
 /** How one stored output is shown: the first rule that applies wins. */
 export function outputView(output: NotebookOutput): OutputView {
-  if (output.output_type === "error") {
-    const traceback = Array.isArray(output.traceback) ? output.traceback.map((line) => stripTerminalSequences(String(line))).join("\n") : "";
-    return { kind: "error", text: traceback !== "" ? traceback : `${output.ename ?? ""}: ${output.evalue ?? ""}` };
-  }
+  const { kind, text } = outputKind(output);
   const data = output.data ?? {};
-  const png = joinText(data["image/png"]);
-  if (data["image/png"] !== undefined) return { kind: "image", src: `data:image/png;base64,${png.trim()}` };
-  if (data["image/jpeg"] !== undefined) return { kind: "image", src: `data:image/jpeg;base64,${joinText(data["image/jpeg"]).trim()}` };
-  if (data["text/html"] !== undefined) return { kind: "html", html: joinText(data["text/html"]) };
-  const text = joinText(output.text);
-  if (text !== "") return { kind: "text", text };
-  const plain = joinText(data["text/plain"]);
-  if (plain !== "") return { kind: "text", text: plain };
-  return { kind: "none" };
+  switch (kind) {
+    case "error": {
+      const traceback = Array.isArray(output.traceback) ? output.traceback.map((line) => stripTerminalSequences(String(line))).join("\n") : "";
+      return { kind: "error", text: traceback !== "" ? traceback : `${output.ename ?? ""}: ${output.evalue ?? ""}` };
+    }
+    case "image":
+      return data["image/png"] !== undefined
+        ? { kind: "image", src: `data:image/png;base64,${joinText(data["image/png"]).trim()}` }
+        : { kind: "image", src: `data:image/jpeg;base64,${joinText(data["image/jpeg"]).trim()}` };
+    case "html":
+      return { kind: "html", html: joinText(data["text/html"]) };
+    case "text":
+      return { kind: "text", text: joinText(text) };
+    case "none":
+      return { kind: "none" };
+  }
 }
 
 // The schema leaves address schemes to rehypeSafeAddresses, which must run beside it.

@@ -5,8 +5,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { usePrinting } from "../../lib/printing";
-import { cellKind, joinText, outputView } from "./NotebookModel";
-import type { NotebookCell } from "./NotebookModel";
+import { cellKind, joinText, outputKind } from "./NotebookModel";
+import type { NotebookCell, NotebookText } from "./NotebookModel";
 
 // Each slice is sized so that drawing and committing it takes about this long.
 const SLICE_MS = 30;
@@ -19,29 +19,42 @@ const FIRST_CELLS_MAX = 40;
 
 const LINE_EM = 1.6;
 
-function lineCount(text: string, perLine: number): number {
-  let lines = 0;
-  for (const line of text.split("\n")) lines += Math.max(1, Math.ceil(line.length / perLine));
+/** Lines a stored text takes, a line longer than `perLine` characters counted as it wraps. */
+function lineCount(value: NotebookText | unknown, perLine: number): number {
+  const parts = typeof value === "string" ? [value] : Array.isArray(value) ? value : [];
+  let lines = 1;
+  let column = 0;
+  for (const part of parts) {
+    if (typeof part !== "string") continue;
+    for (let at = 0; at < part.length; at += 1) {
+      if (part.charCodeAt(at) === 10) {
+        lines += 1;
+        column = 0;
+      } else if (++column > perLine) {
+        lines += 1;
+        column = 0;
+      }
+    }
+  }
   return lines;
 }
 
 /**
  * A cell's height before it is drawn, from its text: close enough that drawing it seldom moves
- * what is in view, and the scroll bar is about right from the start.
+ * what is in view, and the scroll bar is about right from the start. Reads the texts without
+ * joining them: it runs for every cell of the notebook before the first is drawn.
  */
 export function estimateCellHeight(cell: NotebookCell, fontSize: number): number {
   const line = fontSize * LINE_EM;
   const strip = 26;
-  const source = joinText(cell.source);
-  const kind = cellKind(cell);
-  if (kind === "markdown") return strip + 24 + lineCount(source, 90) * line;
-  if (kind === "raw") return strip + 24 + lineCount(source, 90) * line;
-  let height = strip + 24 + lineCount(source, 1e9) * line;
+  if (cellKind(cell) !== "code") return Math.round(strip + 24 + lineCount(cell.source, 90) * line);
+  let height = strip + 24 + lineCount(cell.source, Infinity) * line;
   for (const output of Array.isArray(cell.outputs) ? cell.outputs : []) {
-    const view = outputView(output ?? {});
-    if (view.kind === "image") height += 16 + 240;
-    else if (view.kind === "html") height += 16 + 150;
-    else if (view.kind === "text" || view.kind === "error") height += 16 + lineCount(view.text, 1e9) * line;
+    const { kind, text } = outputKind(output ?? {});
+    if (kind === "image") height += 16 + 240;
+    else if (kind === "html") height += 16 + 150;
+    else if (kind === "text") height += 16 + lineCount(text, Infinity) * line;
+    else if (kind === "error") height += 16 + (Array.isArray(output?.traceback) ? output.traceback.length : 1) * line;
   }
   return Math.round(height);
 }
@@ -50,8 +63,8 @@ export function estimateCellHeight(cell: NotebookCell, fontSize: number): number
 export function cellWeight(cell: NotebookCell): number {
   let weight = 200 + joinText(cell.source).length;
   for (const output of Array.isArray(cell.outputs) ? cell.outputs : []) {
-    const view = outputView(output ?? {});
-    weight += view.kind === "text" || view.kind === "error" ? view.text.length : 500;
+    const { kind, text } = outputKind(output ?? {});
+    weight += kind === "text" ? joinText(text).length : 500;
   }
   return weight;
 }
