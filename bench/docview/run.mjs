@@ -31,6 +31,7 @@ runBench("zunta-bench-docview-", async (work) => {
     const completes = [];
     const floors = [];
     const longest = [];
+    const workers = [];
     let nodes = 0;
     for (let run = 0; run < runs; run += 1) {
       await openPage(browser, `${site}/${page}.html${query}`, "runBench");
@@ -40,9 +41,13 @@ runBench("zunta-bench-docview-", async (work) => {
       completes.push(result.complete ?? result.ms);
       if (result.floor !== undefined) floors.push(result.floor);
       if (result.longest !== undefined) longest.push(result.longest);
+      if (result.worker?.lastPart !== undefined) workers.push(result.worker);
       nodes = result.nodes;
     }
-    return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null };
+    const worker = workers.length
+      ? { firstPart: median(workers.map((w) => w.firstPart)), lastPart: median(workers.map((w) => w.lastPart)), parts: median(workers.map((w) => w.parts)) }
+      : null;
+    return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null, worker };
   };
 
   const kinds = (process.env.BENCH_KINDS ?? "markdown,code,notebook").split(",");
@@ -94,6 +99,10 @@ runBench("zunta-bench-docview-", async (work) => {
     if (ours) console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements)`);
     if (ours?.floor) {
       console.log(`  floor: final markup laid out alone ${ms(ours.floor)}; viewer whole ${(ours.complete / ours.floor).toFixed(2)}x the floor (target 3x: ${ours.complete <= 3 * ours.floor ? "met" : "MISSED"})`);
+    }
+    if (ours?.worker) {
+      const { firstPart, lastPart, parts } = ours.worker;
+      console.log(`  viewer alone, worker's parts received at ${ms(firstPart)} (first) to ${ms(lastPart)} (last of ${parts}); whole ${ms(ours.complete)}, ${ms(ours.complete - lastPart)} after the last part`);
     }
     if (ours?.longest) console.log(`  viewer alone, longest main-thread task ${ms(ours.longest)} (${(ours.longest / 100).toFixed(2)}x the 100 ms limit)`);
     if (app) {

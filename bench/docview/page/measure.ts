@@ -10,6 +10,8 @@ export interface BenchResult {
   longest?: number;
   /** The final markup alone set into an empty container and laid out. */
   floor?: number;
+  /** When the Markdown worker's replies reached the page, from the render's start. */
+  worker?: { leading?: number; firstPart?: number; lastPart?: number; parts: number };
 }
 
 declare global {

@@ -5,6 +5,26 @@ import { MarkdownViewer } from "../../../ui/document/markdown/MarkdownViewer";
 import { CodeViewer } from "../../../ui/viewers/code/CodeViewer";
 import { nextFrame, fetchFixture } from "./measure";
 import { layoutFloor, startHeartbeat } from "./floor";
+import { setWorkerFactory } from "../../../ui/document/markdown/renderService";
+import type { RenderReply } from "../../../ui/document/markdown/renderJob";
+
+// When the page receives the Markdown worker's replies, from the render's start: how soon the
+// first part comes, and how long the worker works on before its last.
+let renderStart = 0;
+let replies: { leading?: number; firstPart?: number; lastPart?: number; parts: number } = { parts: 0 };
+setWorkerFactory(async () => {
+  const { startMarkdownWorker } = await import("../../../ui/document/markdown/markdownWorker");
+  const worker = startMarkdownWorker();
+  worker.addEventListener("message", (event: MessageEvent<RenderReply>) => {
+    const at = performance.now() - renderStart;
+    if (event.data.type === "leading") replies.leading = at;
+    if (event.data.type !== "part") return;
+    replies.firstPart ??= at;
+    replies.lastPart = at;
+    replies.parts += 1;
+  });
+  return worker;
+});
 
 window.runBench = async (kind, name) => {
   const text = await fetchFixture(kind, name);
@@ -13,6 +33,8 @@ window.runBench = async (kind, name) => {
   const root = createRoot(host);
   const heartbeat = startHeartbeat();
   const start = performance.now();
+  renderStart = start;
+  replies = { parts: 0 };
   flushSync(() => {
     root.render(
       kind === "markdown" ? (
@@ -45,7 +67,8 @@ window.runBench = async (kind, name) => {
   const longest = heartbeat.stop();
   const nodes = host.getElementsByTagName("*").length;
   if (kind !== "markdown") return { ms, built, complete, nodes, longest };
+  const worker = replies;
   const markup = host.innerHTML;
   root.unmount();
-  return { ms, built, complete, nodes, longest, floor: await layoutFloor(host, markup) };
+  return { ms, built, complete, nodes, longest, worker, floor: await layoutFloor(host, markup) };
 };

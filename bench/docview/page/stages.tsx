@@ -5,7 +5,7 @@ import { Fragment, jsx, jsxs } from "react/jsx-runtime";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { unified } from "unified";
-import type { Pluggable } from "unified";
+import type { Pluggable, PluggableList } from "unified";
 import type { Root as HastRoot } from "hast";
 import type { Root as MdastRoot } from "mdast";
 import remarkParse from "remark-parse";
@@ -52,10 +52,26 @@ function timeSteps(text: string, label: string, times: [string, number][]) {
   step("layout", () => host.getBoundingClientRect());
 }
 
+// What each remark extension adds to the parse: the whole text parsed with all of them, with
+// each one left out in turn, and with none.
+function timeParse(text: string, times: [string, number][]) {
+  const source = markdownSource(text);
+  const parse = (name: string, plugins: PluggableList) => {
+    const parser = unified().use(remarkParse).use(plugins);
+    const start = performance.now();
+    parser.parse(source);
+    times.push([`parse ${name}`, performance.now() - start]);
+  };
+  parse("with every extension", REMARK_PLUGINS);
+  for (const plugin of REMARK_PLUGINS) parse(`without ${pluginName(plugin)}`, REMARK_PLUGINS.filter((other) => other !== plugin));
+  parse("without any extension", []);
+}
+
 window.runStages = async () => {
   const text = await fetchFixture("markdown");
   const times: [string, number][] = [];
   timeSteps(leadingBlocks(text, 16 * 1024), "leading 16 KB: ", times);
   timeSteps(text, "whole: ", times);
+  timeParse(text, times);
   return times;
 };
