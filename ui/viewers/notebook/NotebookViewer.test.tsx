@@ -177,8 +177,9 @@ describe("a long notebook", () => {
     const seen: string[] = [];
     const record = () => seen.push(...drawnTexts(container));
     record();
+    // A slice at a time: a timer set while the clock runs is due a millisecond later.
     for (let turn = 0; turn < 200 && container.querySelector("[data-notebook-pending]"); turn += 1) {
-      act(() => void vi.advanceTimersByTime(0));
+      act(() => void vi.advanceTimersByTime(1));
       record();
     }
     expect(container.querySelector("[data-notebook-pending]")).toBeNull();

@@ -10,12 +10,14 @@ import type { NotebookCell, NotebookText } from "./NotebookModel";
 
 // Each slice is sized so that drawing and committing it takes about this long.
 const SLICE_MS = 30;
-const FIRST_BUDGET = 20_000;
+// Small at first: the first slices also pay for starting the Markdown and colouring code.
+const FIRST_BUDGET = 4_000;
 const MIN_BUDGET = 2_000;
 const MAX_BUDGET = 400_000;
-// Height the first render fills, in window heights; the observer asks for the screen below.
+// The first render fills at most a window's height with at most this much text; the observer
+// asks for the rest of the view and the screen below it.
 const FIRST_SCREENS = 1;
-const FIRST_CELLS_MAX = 40;
+const FIRST_WEIGHT = 3_000;
 
 const LINE_EM = 1.6;
 
@@ -69,11 +71,16 @@ export function cellWeight(cell: NotebookCell): number {
   return weight;
 }
 
-/** How many leading cells fill the first screens. */
-export function firstCellCount(heights: number[], viewHeight: number): number {
+/** How many leading cells the first render draws: at least one. */
+function firstCellCount(cells: NotebookCell[], heights: number[], viewHeight: number): number {
   let filled = 0;
+  let weight = 0;
   let count = 0;
-  while (count < heights.length && count < FIRST_CELLS_MAX && (count === 0 || filled < viewHeight * FIRST_SCREENS)) filled += heights[count++];
+  while (count < heights.length && (count === 0 || (filled < viewHeight * FIRST_SCREENS && weight < FIRST_WEIGHT))) {
+    filled += heights[count];
+    weight += cellWeight(cells[count] ?? {});
+    count += 1;
+  }
   return count;
 }
 
@@ -120,7 +127,7 @@ function keepAnchor(scroller: HTMLElement | null, column: HTMLElement | null, an
 
 function initial(cells: NotebookCell[], heights: number[]): Drawn {
   const marks = new Uint8Array(cells.length);
-  const first = firstCellCount(heights, typeof window === "undefined" ? 800 : window.innerHeight || 800);
+  const first = firstCellCount(cells, heights, typeof window === "undefined" ? 800 : window.innerHeight || 800);
   marks.fill(1, 0, first);
   return { cells, marks, version: 0 };
 }
