@@ -515,7 +515,7 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
          const out = [];
          for (const n of arguments[0]) {
            // Numbers are one text per block, without a line feed between blocks.
-           const block = gutter.children[Math.floor((n - 1) / arguments[1])];
+           const block = gutter.querySelectorAll('.code-viewer-block')[Math.floor((n - 1) / arguments[1])];
            block.scrollIntoView({ block: 'start' });
            // Blocks out of view are laid out once a frame has found them near it.
            await frame();
@@ -531,9 +531,10 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
     const shape = () =>
       app.execute(
         `const code = document.querySelector('.code-viewer-text code');
-         return { text: code.textContent, blocks: code.children.length, numberBlocks: document.querySelector('.code-viewer-gutter').children.length,
-                  coloured: [...code.children].map((block) => block.querySelector('.hljs-keyword') !== null),
-                  continued: code.children[arguments[0]].querySelector('.hljs-comment')?.textContent ?? null };`,
+         const blocks = code.querySelectorAll('.code-viewer-block');
+         return { text: code.textContent, blocks: blocks.length, numberBlocks: document.querySelectorAll('.code-viewer-gutter .code-viewer-block').length,
+                  coloured: [...blocks].map((block) => block.querySelector('.hljs-keyword') !== null),
+                  continued: blocks[arguments[0]].querySelector('.hljs-comment')?.textContent ?? null };`,
         blockOf(501),
       );
     const before = await shape();

@@ -17,14 +17,17 @@ const OPEN_AND_TIME = `
     : document.querySelector('.code-viewer-text code.hljs') !== null;
   window.__benchWhole = null;
   // A heartbeat: the longest gap between its beats is the longest task the page ran meanwhile.
+  // The gaps over 50 ms are kept as "start+length" in ms from the double click, to find the tasks.
   window.__benchLongest = 0;
-  let beat = performance.now();
+  window.__benchGaps = [];
+  const start = performance.now();
+  let beat = start;
   const heartbeat = setInterval(() => {
     const now = performance.now();
     window.__benchLongest = Math.max(window.__benchLongest, now - beat);
+    if (now - beat > 50) window.__benchGaps.push(Math.round(beat - start) + '+' + Math.round(now - beat));
     beat = now;
   }, 10);
-  const start = performance.now();
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
     document.body.getBoundingClientRect();
     resolve(performance.now() - start);
@@ -88,6 +91,7 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         // such instead of poisoning the reading.
         const { least: after, samples, ended } = await followMemory(web, 20, sleep);
         memory.push({ before, whole, after, ended });
+        if (verbose) console.error(`app ${kind} run ${run + 1}: gaps over 50 ms (start+length): ${(await app.execute("return window.__benchGaps.join(' ');")) || "none"}`);
         if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms, memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB; after closing, per second: ${samples.map((value) => value.toFixed(0)).join(" ")}`);
         if (ended) console.error(`app ${kind} run ${run + 1}: the web process ended ${ended} s after the tab was closed\n${app.programLog().split("\n").slice(-20).join("\n")}`);
       }

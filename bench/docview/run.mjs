@@ -36,7 +36,7 @@ runBench("zunta-bench-docview-", async (work) => {
     for (let run = 0; run < runs; run += 1) {
       await openPage(browser, `${site}/${page}.html${query}`, "runBench");
       const result = await callPage(browser, "runBench", [kind, name]);
-      if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)`);
+      if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)${result.gaps ? `; gaps over 50 ms (start+length): ${result.gaps}` : ""}`);
       times.push(result.ms);
       completes.push(result.complete ?? result.ms);
       if (result.floor !== undefined) floors.push(result.floor);

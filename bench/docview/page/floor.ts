@@ -17,19 +17,27 @@ export async function layoutFloor(host: HTMLElement, markup: string): Promise<nu
   return ms;
 }
 
-/** A beat every 10 ms; `stop` answers the longest gap between two beats, the longest task meanwhile. */
-export function startHeartbeat(): { stop: () => number } {
+/**
+ * A beat every 10 ms; `stop` answers the longest gap between two beats, the longest task meanwhile.
+ * `gaps` lists the gaps over 50 ms as "start+length" in ms from the start, to find the tasks.
+ */
+export function startHeartbeat(): { stop: () => number; gaps: () => string } {
   let longest = 0;
-  let beat = performance.now();
-  const timer = window.setInterval(() => {
-    const now = performance.now();
+  const origin = performance.now();
+  let beat = origin;
+  const gaps: string[] = [];
+  const note = (now: number) => {
     longest = Math.max(longest, now - beat);
+    if (now - beat > 50) gaps.push(`${Math.round(beat - origin)}+${Math.round(now - beat)}`);
     beat = now;
-  }, 10);
+  };
+  const timer = window.setInterval(() => note(performance.now()), 10);
   return {
     stop() {
       window.clearInterval(timer);
-      return Math.max(longest, performance.now() - beat);
+      note(performance.now());
+      return longest;
     },
+    gaps: () => gaps.join(" "),
   };
 }

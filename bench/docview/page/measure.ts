@@ -8,6 +8,8 @@ export interface BenchResult {
   nodes: number;
   /** The longest gap between beats of a 10 ms heartbeat while rendering. */
   longest?: number;
+  /** The gaps over 50 ms, "start+length" in ms from the render. */
+  gaps?: string;
   /** The final markup alone set into an empty container and laid out. */
   floor?: number;
   /** When the Markdown worker's replies reached the page, from the render's start. */

@@ -65,10 +65,11 @@ window.runBench = async (kind, name) => {
   await nextFrame();
   const complete = performance.now() - start;
   const longest = heartbeat.stop();
+  const gaps = heartbeat.gaps();
   const nodes = host.getElementsByTagName("*").length;
-  if (kind !== "markdown") return { ms, built, complete, nodes, longest };
+  if (kind !== "markdown") return { ms, built, complete, nodes, longest, gaps };
   const worker = replies;
   const markup = host.innerHTML;
   root.unmount();
-  return { ms, built, complete, nodes, longest, worker, floor: await layoutFloor(host, markup) };
+  return { ms, built, complete, nodes, longest, gaps, worker, floor: await layoutFloor(host, markup) };
 };

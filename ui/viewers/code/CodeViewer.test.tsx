@@ -82,8 +82,9 @@ describe("layout", () => {
     const big = "x\n".repeat(100_001);
     const { container } = view(big, "javascript");
     expect(container.querySelector("code.hljs")).toBeNull();
-    expect(container.querySelector(".code-viewer-text code")?.textContent).toBe(big);
+    expect(big.startsWith(container.querySelector(".code-viewer-text code")!.textContent!)).toBe(true);
     await waitFor(() => expect(container.querySelector("code.hljs.language-javascript")).not.toBeNull(), { timeout: 20000 });
+    expect(container.querySelector(".code-viewer-text code")?.textContent).toBe(big);
   }, 30000);
 });
 
@@ -92,7 +93,7 @@ describe("long texts", () => {
     const content = Array.from({ length: 250 }, (_, n) => `let v${n} = ${n};`).join("\n") + "\n";
     for (const language of ["plaintext", "javascript"]) {
       const { gutter, code } = view(content, language);
-      const textBlocks = [...code.querySelectorAll<HTMLElement>(":scope > .code-viewer-block")];
+      const textBlocks = [...code.querySelectorAll<HTMLElement>(".code-viewer-block")];
       const numberBlocks = [...gutter.querySelectorAll<HTMLElement>(".code-viewer-block")];
       expect(textBlocks.map((block) => block.textContent!.split("\n").length - 1)).toEqual([100, 100, 50]);
       expect(numberBlocks.map((block) => block.textContent!.split("\n")[0])).toEqual(["1", "101", "201"]);
@@ -104,18 +105,71 @@ describe("long texts", () => {
   });
 });
 
+describe("a large text's blocks", () => {
+  const lines = (count: number, word: string) => Array.from({ length: count }, (_, n) => `const ${word}${n} = ${n}; // ${"-".repeat(60)}`).join("\n");
+  const blocksOf = (root: Element, column: string) => [...root.querySelectorAll(`${column} .code-viewer-block`)];
+
+  it("go in a slice at a time after the first ones, the rest keeping their place, until the text is whole", async () => {
+    const content = lines(5_000, "a");
+    const { container, gutter, code } = view(content, "plaintext");
+    const first = blocksOf(container, ".code-viewer-text");
+    expect(first.length).toBeGreaterThan(0);
+    expect(first.length).toBeLessThan(50);
+    expect(blocksOf(container, ".code-viewer-gutter")).toHaveLength(first.length);
+    expect(content.startsWith(code.textContent!)).toBe(true);
+    // The lines not yet in the page hold their place in both columns.
+    const rest = container.querySelectorAll<HTMLElement>(".code-viewer-rest");
+    expect(rest).toHaveLength(2);
+    expect(rest[0].style.height).toBe(`calc(var(--code-line) * ${5_000 - first.length * 100})`);
+    await waitFor(() => expect(blocksOf(container, ".code-viewer-text")).toHaveLength(50), { timeout: 20000 });
+    expect(code.textContent).toBe(content);
+    expect(gutter.textContent!.split("\n").at(-1)).toBe("5000");
+    expect(container.querySelector(".code-viewer-rest")).toBeNull();
+    // The first blocks stayed the same elements.
+    expect(blocksOf(container, ".code-viewer-text").slice(0, first.length)).toEqual(first);
+  }, 30000);
+
+  it("of a text replaced meanwhile are never mixed with the new text's", async () => {
+    const { container, rerender } = (() => {
+      const result = render(<CodeViewer content={lines(4_000, "old")} language="plaintext" fileName="a.ts" />);
+      return { container: result.container, rerender: result.rerender };
+    })();
+    const next = lines(3_000, "new");
+    rerender(<CodeViewer content={next} language="plaintext" fileName="a.ts" />);
+    const code = container.querySelector(".code-viewer-text code")!;
+    expect(code.textContent).not.toContain("old");
+    await waitFor(() => expect(code.textContent).toBe(next), { timeout: 20000 });
+    expect(blocksOf(container, ".code-viewer-text")).toHaveLength(30);
+  }, 30000);
+
+  it("are all drawn at once for a print", async () => {
+    const { setPrinting } = await import("../../lib/printing");
+    const content = lines(5_000, "p");
+    const { container, code } = view(content, "plaintext");
+    try {
+      setPrinting(true);
+      expect(code.textContent).toBe(content);
+      expect(container.querySelector(".code-viewer-rest")).toBeNull();
+    } finally {
+      setPrinting(false);
+    }
+  });
+});
+
 describe("colours of a large text from the worker", () => {
   it("arrive in batches; the plain blocks stay in place and only those near the view take colours, one at a time", async () => {
     const { vi } = await import("vitest");
     const { markupChunks } = await import("./chunks");
     // A worker that colours in this thread and answers in two batches, as the real one does.
-    const posted: unknown[] = [];
+    const posted: { part: string; language: string }[] = [];
     class FakeWorker {
       onmessage: ((event: { data: unknown }) => void) | null = null;
       onerror: (() => void) | null = null;
-      postMessage(request: { content: string; language: string }) {
-        posted.push(request.language);
-        const chunks = markupChunks(highlightCode(request.content, request.language)!);
+      postMessage(request: { part: string; last: boolean; language: string }) {
+        posted.push(request);
+        if (!request.last) return;
+        const text = posted.map((message) => message.part).join("");
+        const chunks = markupChunks(highlightCode(text, request.language)!);
         const half = Math.ceil(chunks.length / 2);
         setTimeout(() => this.onmessage?.({ data: { chunks: chunks.slice(0, half), last: false } }), 0);
         setTimeout(() => this.onmessage?.({ data: { chunks: chunks.slice(half), last: true } }), 5);
@@ -137,20 +191,28 @@ describe("colours of a large text from the worker", () => {
       },
     );
     try {
-      const content = Array.from({ length: 12_000 }, (_, n) => `const value${n} = "${"x".repeat(10)}";`).join("\n");
+      // An emoji across the end of the first part the text is posted in.
+      const lines = Array.from({ length: 12_000 }, (_, n) => `const value${n} = "${"x".repeat(10)}";`).join("\n");
+      const cut = 256 * 1024 - 1;
+      const content = `${lines.slice(0, cut)}"\u{1F600}"${lines.slice(cut)}`;
       const { code } = view(content, "javascript");
-      const before = [...code.children];
+      const blocks = () => [...code.querySelectorAll(".code-viewer-block")];
+      await waitFor(() => expect(blocks()).toHaveLength(120), { timeout: 20000 });
+      const before = blocks();
       await waitFor(() => expect(code.classList.contains("hljs")).toBe(true), { timeout: 20000 });
-      expect(posted).toEqual(["javascript"]);
+      // The worker has the text character for character, in parts that never split a character.
+      expect(posted.length).toBeGreaterThan(1);
+      expect(posted.every((message) => message.language === "javascript" && !/[\uD800-\uDBFF]$/.test(message.part))).toBe(true);
+      expect(posted.map((message) => message.part).join("")).toBe(content);
       // The same elements, still plain, waiting to come near the view.
-      expect([...code.children]).toEqual(before);
+      expect(blocks()).toEqual(before);
       expect(before.every((block) => block.querySelector("span") === null && block.hasAttribute("data-block"))).toBe(true);
       await waitFor(() => expect(report).not.toBeNull());
       report!([3, 4].map((index) => ({ isIntersecting: true, target: before[index] })));
-      await waitFor(() => expect(code.children[4].querySelector(".hljs-keyword")).not.toBeNull());
-      expect(code.children[3].querySelector(".hljs-keyword")).not.toBeNull();
-      expect([...code.children].filter((block) => block.querySelector(".hljs-keyword"))).toHaveLength(2);
-      expect(code.children[5]).toBe(before[5]);
+      await waitFor(() => expect(blocks()[4].querySelector(".hljs-keyword")).not.toBeNull());
+      expect(blocks()[3].querySelector(".hljs-keyword")).not.toBeNull();
+      expect(blocks().filter((block) => block.querySelector(".hljs-keyword"))).toHaveLength(2);
+      expect(blocks()[5]).toBe(before[5]);
       expect(code.textContent).toBe(content);
     } finally {
       vi.doUnmock("./highlightWorker");

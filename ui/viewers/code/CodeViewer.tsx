@@ -1,15 +1,25 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useMemo, useRef, useState } from "react";
+import type { CSSProperties, RefObject } from "react";
+import { flushSync } from "react-dom";
 import { useShallow } from "zustand/react/shallow";
 import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { CHUNK_LINES, markupChunks, textChunks } from "./chunks";
 import { highlightCode } from "./highlight";
-import type { HighlightBatch } from "./highlight.worker";
+import type { HighlightBatch, HighlightRequest } from "./highlight.worker";
 import "./CodeViewer.css";
 
 export { highlightCode };
 
 const LARGE_TEXT = 200_000;
+// A large text's blocks go into the page a slice at a time: enough for a tall window with the
+// first frame, the rest in later tasks, each slice sized to about this long.
+const FIRST_BLOCKS = 4;
+const FIRST_SLICE = 8;
+const SLICE_MS = 25;
+// The text goes to the colouring worker in parts of this many characters, one part per task: the
+// engine copies a message in the task that posts it.
+const POST_PART = 256 * 1024;
 
 export interface CodeViewerProps {
   content: string;
@@ -42,6 +52,8 @@ const colour = (content: string, language: string | undefined): Coloured => {
   return { content, language, chunks: markup === null ? null : markupChunks(markup) };
 };
 
+const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
+
 /** Runs `then` once a frame has been painted: a timeout queued from a frame callback runs after it. */
 function afterPaint(then: () => void): () => void {
   let timer = 0;
@@ -72,6 +84,7 @@ function useColouredChunks(content: string, language: string | undefined): strin
     if (typeof Worker === "undefined") return afterPaint(() => setDone(colour(content, language)));
     let worker: Worker | null = null;
     let cancelled = false;
+    let postTimer = 0;
     const received: string[] = [];
     const give = (chunks: string[] | null) => {
       if (!cancelled) setDone({ content, language, chunks });
@@ -88,12 +101,23 @@ function useColouredChunks(content: string, language: string | undefined): strin
           if (last) give(received);
         };
         worker.onerror = () => give(null);
-        worker.postMessage({ content, language });
+        let offset = 0;
+        const post = () => {
+          if (cancelled || !worker) return;
+          let end = Math.min(content.length, offset + POST_PART);
+          // Never between the two halves of a character.
+          if (end < content.length && isHighSurrogate(content.charCodeAt(end - 1))) end -= 1;
+          worker.postMessage({ part: content.slice(offset, end), last: end === content.length, language } satisfies HighlightRequest);
+          offset = end;
+          if (end < content.length) postTimer = window.setTimeout(post, 0);
+        };
+        post();
       },
       () => give(null),
     );
     return () => {
       cancelled = true;
+      window.clearTimeout(postTimer);
       worker?.terminate();
     };
   }, [wanted, content, language]);
@@ -106,10 +130,11 @@ function useColouredChunks(content: string, language: string | undefined): strin
  * takes its colours only then: the markup of a whole large file is far more page than its text,
  * and blocks never scrolled to never need it.
  */
-function useSeenBlocks(viewer: HTMLElement | null, markup: string[] | null): Set<number> | null {
+function useSeenBlocks(viewerRef: RefObject<HTMLElement | null>, markup: string[] | null): Set<number> | null {
   const [seen, setSeen] = useState<{ markup: string[]; blocks: Set<number> } | null>(null);
-  const watch = markup !== null && viewer !== null && typeof IntersectionObserver === "function";
+  const watch = markup !== null && typeof IntersectionObserver === "function";
   useEffect(() => {
+    const viewer = viewerRef.current;
     if (!watch || !viewer || !markup) return;
     // One block per task: the markup of a block is parsed and laid out in one piece.
     const queue: number[] = [];
@@ -137,10 +162,101 @@ function useSeenBlocks(viewer: HTMLElement | null, markup: string[] | null): Set
       observer.disconnect();
       window.clearTimeout(timer);
     };
-  }, [watch, viewer, markup]);
+  }, [watch, viewerRef, markup]);
   if (!watch) return null;
   return seen?.markup === markup ? seen.blocks : new Set();
 }
+
+/**
+ * How many blocks of a text are in the page. A large text's first blocks go in with the first
+ * frame, the rest a slice per frame once it has painted, each slice sized by what the last one
+ * took to make and lay out, so the window answers while a large file opens.
+ */
+function useMountedBlocks(content: string, total: number, viewerRef: RefObject<HTMLElement | null>): number {
+  const gradual = content.length > LARGE_TEXT && total > FIRST_BLOCKS;
+  const [mounted, setMounted] = useState({ content, count: FIRST_BLOCKS });
+  useEffect(() => {
+    if (!gradual) return;
+    let count = FIRST_BLOCKS;
+    let slice = FIRST_SLICE;
+    const step = () => {
+      const started = performance.now();
+      count = Math.min(total, count + slice);
+      flushSync(() => setMounted({ content, count }));
+      // Laid out here, so the slice's cost is known and the next frame has nothing left to do.
+      viewerRef.current?.getBoundingClientRect();
+      const spent = performance.now() - started;
+      slice = Math.max(1, Math.min(2 * slice, Math.round((slice * SLICE_MS) / Math.max(spent, 1))));
+      if (count < total) stop = afterPaint(step);
+    };
+    let stop = afterPaint(step);
+    return () => stop();
+  }, [gradual, content, total, viewerRef]);
+  if (!gradual) return total;
+  return mounted.content === content ? mounted.count : FIRST_BLOCKS;
+}
+
+// Blocks start out skipped at the height of their lines, taken from the viewer's line height.
+const skippedHeight = (lines: number): CSSProperties => ({ containIntrinsicHeight: `auto calc(var(--code-line) * ${lines})` });
+
+/**
+ * Blocks per group: about the square root of their number, so that neither the groups nor the
+ * blocks of one are very many. With a flat list of a thousand blocks each slice put in took
+ * longer than the last, as the engine walked all the blocks each time.
+ */
+const groupSize = (blocks: number) => Math.max(10, Math.ceil(Math.sqrt(blocks)));
+
+/** The lines of block `index` of a text of `lineCount` lines. */
+const linesOf = (index: number, lineCount: number) => Math.min(lineCount, (index + 1) * CHUNK_LINES) - index * CHUNK_LINES;
+
+const NumberGroup = memo(function NumberGroup({ first, count, lineCount }: { first: number; count: number; lineCount: number }) {
+  const blocks = [];
+  for (let index = first; index < first + count; index += 1) {
+    const start = index * CHUNK_LINES + 1;
+    blocks.push(
+      <span key={index} className="code-viewer-block" style={skippedHeight(linesOf(index, lineCount))}>
+        {lineNumbers(start, start + linesOf(index, lineCount) - 1)}
+      </span>,
+    );
+  }
+  return (
+    <span className="code-viewer-group">
+      {blocks}
+    </span>
+  );
+});
+
+interface TextGroupProps {
+  first: number;
+  plain: string[];
+  lineCount: number;
+  markup: string[] | null;
+  /** Per block: "c" coloured, "w" plain, waiting to come near the view for its colours, "p" plain. */
+  states: string;
+}
+
+const TextGroup = memo(function TextGroup({ first, plain, lineCount, markup, states }: TextGroupProps) {
+  const blocks = [];
+  for (let offset = 0; offset < states.length; offset += 1) {
+    const index = first + offset;
+    const style = skippedHeight(linesOf(index, lineCount));
+    blocks.push(
+      // The key changes with the colours, so a block takes its markup in place of its text.
+      states[offset] === "c" && markup ? (
+        <span key={`c${index}`} className="code-viewer-block" style={style} dangerouslySetInnerHTML={{ __html: markup[index] }} />
+      ) : (
+        <span key={`p${index}`} className="code-viewer-block" data-block={states[offset] === "w" ? index : undefined} style={style}>
+          {plain[index]}
+        </span>
+      ),
+    );
+  }
+  return (
+    <span className="code-viewer-group">
+      {blocks}
+    </span>
+  );
+});
 
 export function CodeViewer({ content, language, fileName, hideHeader = false }: CodeViewerProps) {
   const { fontSize, lineHeight, fontFamilyMono } = useSettingsStore(
@@ -149,11 +265,7 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
   // Settings changes restyle without colouring again.
   const markup = useColouredChunks(content, language);
   const plain = useMemo(() => textChunks(content), [content]);
-  const lineCount = useMemo(() => countLines(content), [content]);
-  const numbers = useMemo(
-    () => plain.map((_, index) => lineNumbers(index * CHUNK_LINES + 1, Math.min(lineCount, (index + 1) * CHUNK_LINES))),
-    [plain, lineCount],
-  );
+  const lineCount = useMemo(() => (plain.length - 1) * CHUNK_LINES + countLines(plain[plain.length - 1]), [plain]);
   const printing = usePrinting();
   const owner = useRef({});
   useEffect(() => registerPrintRows(owner.current, lineCount, PRINT_LIMITS.lines), [lineCount]);
@@ -161,12 +273,13 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
   const mono = { fontFamily: fontFamilyMono };
   // A long text goes in blocks of lines; the browser skips laying out the blocks out of view,
   // sizing each by its line count until it comes near. The engine rounds line heights, so the
-  // height of a line is taken from the first block once it has been laid out.
+  // height of a line is taken from the first block once it has been laid out; it reaches the
+  // blocks through a custom property, so a new height changes no block.
   const blocks = plain.length > 1;
   const gutter = useRef<HTMLPreElement>(null);
   const [linePx, setLinePx] = useState<number | null>(null);
   useEffect(() => {
-    const first = gutter.current?.firstElementChild;
+    const first = gutter.current?.querySelector(".code-viewer-block");
     if (!blocks || !first || typeof ResizeObserver !== "function") return;
     const lines = Math.min(lineCount, CHUNK_LINES);
     // Blocks start out skipped at their estimated size; the first one is laid out once shown.
@@ -177,16 +290,28 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
     observer.observe(first);
     return () => observer.disconnect();
   }, [blocks, lineCount, fontSize, lineHeight, fontFamilyMono]);
-  const blockStyle = (index: number) => {
-    const lines = Math.min(lineCount, (index + 1) * CHUNK_LINES) - index * CHUNK_LINES;
-    return { containIntrinsicHeight: `auto ${lines * (linePx ?? fontSize * lineHeight)}px` };
-  };
-  const coloured = markup !== null && markup.length === plain.length;
-  const [viewer, setViewer] = useState<HTMLDivElement | null>(null);
+  const viewer = useRef<HTMLDivElement>(null);
+  const mounted = useMountedBlocks(content, plain.length, viewer);
+  const shown = printing ? plain.length : mounted;
+  // Colours once every block is in: a block's colours come when it nears the view.
+  const coloured = markup !== null && markup.length === plain.length && shown === plain.length;
   const seen = useSeenBlocks(viewer, blocks && coloured ? markup : null);
+  const group = groupSize(plain.length);
+  const groups: number[] = [];
+  for (let start = 0; start < shown; start += group) groups.push(start);
+  const stateOf = (index: number) => (!coloured ? "p" : seen === null || printing || seen.has(index) ? "c" : "w");
+  const statesFrom = (start: number) => {
+    let states = "";
+    for (let index = start; index < Math.min(shown, start + group); index += 1) states += stateOf(index);
+    return states;
+  };
+  // The blocks not yet in the page keep their place, so the scroll bar has its full length.
+  const rest = shown < plain.length ? lineCount - shown * CHUNK_LINES : 0;
+  const restSpace = rest > 0 ? <span className="code-viewer-rest" style={{ height: `calc(var(--code-line) * ${rest})` }} /> : null;
+  const style = { fontSize: `${fontSize}px`, lineHeight, "--code-line": `${linePx ?? fontSize * lineHeight}px` } as CSSProperties;
 
   return (
-    <div ref={setViewer} className={`code-viewer bg-theme-primary${printing ? " code-viewer-printing" : ""}`} style={{ fontSize: `${fontSize}px`, lineHeight }}>
+    <div ref={viewer} className={`code-viewer bg-theme-primary${printing ? " code-viewer-printing" : ""}`} style={style}>
       {!hideHeader && (
         <div className="code-viewer-header">
           <span className="code-viewer-language" style={mono}>
@@ -198,28 +323,26 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
       )}
       <div className="code-viewer-body">
         <pre ref={gutter} className="code-viewer-gutter" style={{ ...mono, width: gutterWidth, minWidth: gutterWidth }} aria-hidden="true">
-          {blocks
-            ? numbers.map((text, index) => (
-                <span key={index} className="code-viewer-block" style={blockStyle(index)}>
-                  {text}
-                </span>
-              ))
-            : numbers[0]}
+          {blocks ? (
+            <>
+              {groups.map((start) => (
+                <NumberGroup key={start} first={start} count={Math.min(shown, start + group) - start} lineCount={lineCount} />
+              ))}
+              {restSpace}
+            </>
+          ) : (
+            lineNumbers(1, lineCount)
+          )}
         </pre>
         <pre className="code-viewer-text" style={mono}>
           {blocks ? (
             // The same element and block keys with and without colours: when the colours arrive,
             // only the blocks near the view change.
             <code className={coloured ? `hljs language-${language}` : undefined}>
-              {plain.map((text, index) =>
-                coloured && (seen === null || printing || seen.has(index)) ? (
-                  <span key={`c${index}`} className="code-viewer-block" style={blockStyle(index)} dangerouslySetInnerHTML={{ __html: markup[index] }} />
-                ) : (
-                  <span key={`p${index}`} className="code-viewer-block" data-block={coloured ? index : undefined} style={blockStyle(index)}>
-                    {text}
-                  </span>
-                ),
-              )}
+              {groups.map((start) => (
+                <TextGroup key={start} first={start} plain={plain} lineCount={lineCount} markup={coloured ? markup : null} states={statesFrom(start)} />
+              ))}
+              {restSpace}
             </code>
           ) : coloured ? (
             <code className={`hljs language-${language}`} dangerouslySetInnerHTML={{ __html: markup[0] }} />

@@ -2,8 +2,10 @@
 import { markupChunks } from "./chunks";
 import { highlightCode } from "./highlight";
 
+/** A part of the text; the text is coloured once its `last` part has come. */
 export interface HighlightRequest {
-  content: string;
+  part: string;
+  last: boolean;
   language: string | undefined;
 }
 
@@ -16,8 +18,14 @@ export interface HighlightBatch {
 // Blocks per message: the page takes each message in one task, so it gets a few megabytes at once.
 const BATCH = 16;
 
+let parts: string[] = [];
+
 self.onmessage = (event: MessageEvent<HighlightRequest>) => {
-  const markup = highlightCode(event.data.content, event.data.language);
+  parts.push(event.data.part);
+  if (!event.data.last) return;
+  const content = parts.join("");
+  parts = [];
+  const markup = highlightCode(content, event.data.language);
   if (markup === null) {
     self.postMessage({ chunks: null, last: true } satisfies HighlightBatch);
     return;
