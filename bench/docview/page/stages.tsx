@@ -17,6 +17,21 @@ import "katex/dist/katex.min.css";
 import { leadingBlocks } from "../../../ui/document/markdown/leadingBlocks";
 import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "../../../ui/document/markdown/pipeline";
 import { fetchFixture } from "./measure";
+import remarkGfm from "remark-gfm";
+import remarkGemoji from "remark-gemoji";
+import remarkMath from "remark-math";
+import { remarkDefinitionList } from "remark-definition-list";
+import { rehypeGithubAlerts } from "rehype-github-alerts";
+import rehypeRaw from "rehype-raw";
+import rehypeSanitize from "rehype-sanitize";
+import rehypeHighlight from "rehype-highlight";
+import { remarkHeadingId } from "../../../ui/document/markdown/remarkHeadingId";
+import { remarkAbbreviations } from "../../../ui/document/markdown/remarkAbbreviations";
+import { rehypeKatexMemo } from "../../../ui/document/markdown/rehypeKatexMemo";
+import { rehypeSafeAddresses } from "../../../ui/document/markdown/sanitizeSchema";
+import { rehypeKeepCodeLeadingNewline } from "../../../ui/document/markdown/rawHtml";
+import { rehypeFlagRawIds, rehypeNotePipelineIds } from "../../../ui/document/markdown/rawIds";
+import { rehypeSlugs } from "../../../ui/document/markdown/rehypeSlugs";
 
 declare global {
   interface Window {
@@ -24,9 +39,29 @@ declare global {
   }
 }
 
+// The built page's function names are minified: the steps are named here.
+const NAMES = new Map<unknown, string>([
+  [remarkHeadingId, "heading ids"],
+  [remarkGfm, "gfm"],
+  [remarkGemoji, "gemoji"],
+  [remarkMath, "math"],
+  [remarkAbbreviations, "abbreviations"],
+  [remarkDefinitionList, "definition lists"],
+  [rehypeGithubAlerts, "alerts"],
+  [rehypeNotePipelineIds, "note own ids"],
+  [rehypeKeepCodeLeadingNewline, "keep code's leading line feed"],
+  [rehypeRaw, "raw HTML"],
+  [rehypeFlagRawIds, "flag raw ids"],
+  [rehypeSanitize, "sanitize"],
+  [rehypeSafeAddresses, "safe addresses"],
+  [rehypeKatexMemo, "KaTeX (remembered)"],
+  [rehypeSlugs, "slugs"],
+  [rehypeHighlight, "highlight"],
+]);
+
 function pluginName(plugin: Pluggable): string {
   const attacher = Array.isArray(plugin) ? plugin[0] : plugin;
-  return typeof attacher === "function" ? attacher.name : "preset";
+  return NAMES.get(attacher) ?? (typeof attacher === "function" ? attacher.name : "preset");
 }
 
 function timeSteps(text: string, label: string, times: [string, number][]) {
