@@ -100,3 +100,73 @@ test("a document's fixed layers stay inside it and its raw ids never take the pa
     assert.deepEqual(ids, { print: 1, printHolds: true, kept: "H2" });
   });
 });
+
+test("a long document laid out near the view only: wide blocks scroll, a far heading is reached, a printout holds every block", async (t) => {
+  const wide = "x".repeat(600);
+  const sections = Array.from({ length: 400 }, (_, n) =>
+    [
+      `## Part ${n}`,
+      "",
+      `Opening words of part ${n}, enough of them to wrap over the column once or twice at least.`,
+      "",
+      `| ${Array.from({ length: 12 }, (_, c) => `Column ${c} of part ${n}`).join(" | ")} |`,
+      `|${" --- |".repeat(12)}`,
+      `| ${Array.from({ length: 12 }, (_, c) => `cell ${c}`).join(" | ")} |`,
+      "",
+      "```text",
+      `wide ${n} ${wide}`,
+      "```",
+    ].join("\n"),
+  );
+  const files = { "docs/long.md": `# Long\n\n${sections.join("\n\n")}\n\nLast words.\n` };
+  await withApp(t, { analytics: false, files }, async (app) => {
+    await openFromTree(app, "long.md");
+    await rendered(app, "Last words.");
+    const layout = await app.execute(`
+      const preview = document.querySelector('.themed-content .markdown-preview');
+      const column = preview.closest('.themed-content');
+      const slices = preview.querySelectorAll('.md-slice');
+      const table = [...preview.querySelectorAll('table')].at(-1);
+      const pre = [...preview.querySelectorAll('pre')].at(-1);
+      table.scrollIntoView({ block: 'center' });
+      return {
+        slices: slices.length,
+        columnScrollsSideways: column.scrollWidth > column.clientWidth + 1,
+        tableScrolls: table.scrollWidth > table.clientWidth + 100 && getComputedStyle(table).overflowX === 'auto',
+        preScrolls: pre.scrollWidth > pre.clientWidth + 100,
+        tableInsideColumn: table.getBoundingClientRect().right <= column.getBoundingClientRect().right + 1,
+      };`);
+    assert.ok(layout.slices > 2, `the document is held in slices (${layout.slices})`);
+    assert.deepEqual(
+      { ...layout, slices: undefined },
+      { slices: undefined, columnScrollsSideways: false, tableScrolls: true, preScrolls: true, tableInsideColumn: true },
+    );
+    // The table of contents' last entry, far below what was ever laid out, lands at the top.
+    await app.execute("document.querySelector('.themed-content').scrollTop = 0;");
+    await app.execute(`
+      const nav = document.querySelector('.toc-nav');
+      nav.scrollTop = nav.scrollHeight;`);
+    await waitUntil(
+      () => app.execute("return [...document.querySelectorAll('.toc-entry')].some((el) => el.textContent.trim() === 'Part 399');"),
+      { message: "the last entry in the table of contents" },
+    );
+    await app.execute("[...document.querySelectorAll('.toc-entry')].find((el) => el.textContent.trim() === 'Part 399').click();");
+    await waitUntil(
+      async () => {
+        const top = await app.execute(`
+          const heading = document.getElementById('part-399');
+          const column = document.querySelector('.themed-content');
+          return heading.getBoundingClientRect().top - column.getBoundingClientRect().top;`);
+        return top >= -2 && top < 80;
+      },
+      { timeout: 20000, message: "the far heading at the top of the view" },
+    );
+    // Printing lays every slice out.
+    const printed = await app.execute(`
+      window.dispatchEvent(new Event('beforeprint'));
+      const skipped = [...document.querySelectorAll('.markdown-preview .md-slice')].filter((slice) => getComputedStyle(slice).contentVisibility !== 'visible').length;
+      window.dispatchEvent(new Event('afterprint'));
+      return skipped;`);
+    assert.equal(printed, 0, "no slice is skipped while printing");
+  });
+});

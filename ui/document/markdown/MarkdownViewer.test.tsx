@@ -113,6 +113,28 @@ describe("MarkdownViewer", () => {
     expect(root.querySelector(".mermaid-container, .mermaid-error")).not.toBeNull();
   });
 
+  it("keeps the nodes of unchanged blocks while the text is edited, diagrams mounted", async () => {
+    const text = (middle: string) => `# Notes\n\n\`\`\`mermaid\ngraph TD; A-->B;\n\`\`\`\n\n${middle}\n\n![pic](https://example.org/p.png)\n\nLast words.`;
+    const { container, rerender } = render(<MarkdownViewer content={text("First middle.")} currentFilePath="/home/u/docs/readme.md" />);
+    const diagram = await waitFor(() => {
+      const drawn = container.querySelector(".md-diagram > *");
+      expect(drawn).not.toBeNull();
+      return drawn!;
+    });
+    const [heading, picture, last] = [container.querySelector("h1"), container.querySelector("img"), [...container.querySelectorAll("p")].at(-1)];
+    rerender(<MarkdownViewer content={text("Second *middle*.")} currentFilePath="/home/u/docs/readme.md" />);
+    await waitFor(() => expect(container.querySelector("em")?.textContent).toBe("middle"));
+    expect(container.textContent).not.toContain("First middle.");
+    expect(container.querySelector("h1")).toBe(heading);
+    expect(container.querySelector("img")).toBe(picture);
+    expect([...container.querySelectorAll("p")].at(-1)).toBe(last);
+    expect(container.querySelector(".md-diagram > *")).toBe(diagram);
+    // A block that goes takes its diagram with it.
+    rerender(<MarkdownViewer content="Only text." currentFilePath="/home/u/docs/readme.md" />);
+    await waitFor(() => expect(container.textContent).toBe("Only text."));
+    expect(container.querySelector(".md-diagram, .mermaid-container, .mermaid-error")).toBeNull();
+  });
+
   it("paints the beginning of a long document first, then all of it", async () => {
     const long = `# Start\n\n${"Some paragraph text.\n\n".repeat(2400)}# End`;
     const root = view(long);

@@ -34,6 +34,6 @@ describe("ids in a document", () => {
 
   it("keeps inline styles of raw HTML", () => {
     const { container } = render(<MarkdownViewer content={'<div style="position: fixed; top: 0">layer</div>'} />);
-    expect(container.querySelector<HTMLElement>(".markdown-preview div")?.style.position).toBe("fixed");
+    expect(container.querySelector<HTMLElement>(".md-slice div")?.style.position).toBe("fixed");
   });
 });

@@ -15,6 +15,8 @@ declare module "hast" {
 }
 
 const TOKEN = "ownIdToken";
+/** How the flag travels in a block's markup, to the page that drops it again. */
+export const RAW_ID_ATTRIBUTE = "data-zunta-raw-id";
 const MARK = "dataZuntaOwnId";
 
 export function rehypeNotePipelineIds() {
@@ -45,9 +47,10 @@ export function isPageId(id: string): boolean {
   return element !== null && element.closest(".markdown-preview") === null;
 }
 
-/** Drops the flagged ids that collide with the page's own, in place. */
-export function dropPageIds(nodes: Root["children"]): void {
-  visit({ type: "root", children: nodes } as Root, "element", (node: Element) => {
-    if (node.data?.rawId && isPageId(String(node.properties.id))) delete node.properties.id;
-  });
+/** Drops the flagged ids that collide with the page's own, and the flags, before the markup is shown. */
+export function dropPageIds(markup: DocumentFragment): void {
+  for (const element of markup.querySelectorAll(`[${RAW_ID_ATTRIBUTE}]`)) {
+    element.removeAttribute(RAW_ID_ATTRIBUTE);
+    if (isPageId(element.id)) element.removeAttribute("id");
+  }
 }

@@ -1,7 +1,8 @@
 import type { RootContent } from "hast";
 import type { RenderedHeading } from "./pipeline";
 import { leadingBlocks } from "./leadingBlocks";
-import { renderHeadings, renderMarkdownPieces, renderMarkdownTree, stripPositions, weight } from "./renderTree";
+import { renderHeadings, renderMarkdownPieces, renderMarkdownTree, weight } from "./renderTree";
+import { blocksHtml } from "./blockHtml";
 
 /** What the page asks of the renderer. */
 export type RenderRequest =
@@ -10,8 +11,8 @@ export type RenderRequest =
 
 /** What it answers, in order: the leading blocks (long texts only), the parts, then the end. */
 export type RenderReply =
-  | { id: number; type: "leading"; nodes: RootContent[]; end: number }
-  | { id: number; type: "part"; nodes: RootContent[]; ends: number[] }
+  | { id: number; type: "leading"; blocks: string[]; end: number }
+  | { id: number; type: "part"; blocks: string[]; ends: number[] }
   | { id: number; type: "done"; headings: RenderedHeading[] }
   | { id: number; type: "error"; message: string };
 
@@ -42,7 +43,7 @@ export function runRequest(request: RenderRequest, post: (reply: RenderReply) =>
     const leading = leadingBlocks(source, leadingLimit);
     if (leading !== source) {
       const { tree } = renderMarkdownTree(leading);
-      post({ id, type: "leading", nodes: stripPositions(tree.children), end: leading.length });
+      post({ id, type: "leading", blocks: blocksHtml(tree.children), end: leading.length });
     }
     const headings: RenderedHeading[] = [];
     let nodes: RootContent[] = [];
@@ -50,7 +51,7 @@ export function runRequest(request: RenderRequest, post: (reply: RenderReply) =>
     let load = 0;
     let last = 0;
     const postPart = () => {
-      post({ id, type: "part", nodes: stripPositions(nodes), ends });
+      post({ id, type: "part", blocks: blocksHtml(nodes), ends });
       nodes = [];
       ends = [];
       load = 0;

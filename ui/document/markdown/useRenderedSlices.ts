@@ -1,9 +1,7 @@
 import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
-import type { RootContent } from "hast";
 import { rememberHeadings } from "./pipeline";
-import { dropPageIds } from "./rawIds";
-import { weight } from "./renderTree";
+import type { Slice } from "./sliceDom";
 import { retainRenderer, setWorkerFactory, submit } from "./renderService";
 import type { RenderReply } from "./renderJob";
 
@@ -14,9 +12,12 @@ if (typeof Worker !== "undefined") {
 // A document longer than this paints its first blocks at once and the rest right after; 8 KB
 // fills a tall window with dense prose and keeps that first frame short.
 export const FIRST_PAINT_LIMIT = 8 * 1024;
-// Each slice is sized so that making and committing it takes about this long.
-const SLICE_MS = 30;
-const FIRST_SLICE_WEIGHT = 1500;
+// Each task commits about this long's worth of markup.
+const TASK_MS = 30;
+const FIRST_TASK_CHARS = 64 * 1024;
+// The most markup a slice holds: a slice is laid out whole when any of it comes into view, which
+// must stay a short task. A single larger block is a slice of its own.
+export const SLICE_CHARS = 24 * 1024;
 // Nothing to show after this long: the text is shown as it is until the render arrives.
 const PROVISIONAL_MS = 3000;
 const PROVISIONAL_CHARS = 16 * 1024;
@@ -29,9 +30,22 @@ export function renderBound(source: string): number {
   return 300_000 + (source.length / 1048576) * 1_200_000;
 }
 
-export interface Slice {
-  key: string;
-  nodes: RootContent[];
+/** Cuts a run of blocks into slices of at most `SLICE_CHARS` each, keyed from `first` on. */
+export function cutSlices(blocks: string[], prefix: string, first: number): Slice[] {
+  const slices: Slice[] = [];
+  let current: string[] = [];
+  let size = 0;
+  for (const block of blocks) {
+    if (current.length > 0 && size + block.length > SLICE_CHARS) {
+      slices.push({ key: `${prefix}${first + slices.length}`, blocks: current });
+      current = [];
+      size = 0;
+    }
+    current.push(block);
+    size += block.length;
+  }
+  if (current.length > 0) slices.push({ key: `${prefix}${first + slices.length}`, blocks: current });
+  return slices;
 }
 
 interface View {
@@ -57,12 +71,12 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
 
   useEffect(() => {
     let live = true;
-    const pending: RootContent[] = [];
+    const pending: string[] = [];
     const pendingEnds: number[] = [];
     const committed: Slice[] = [];
     let leadingEnd = -1;
     let done = false;
-    let budget = FIRST_SLICE_WEIGHT;
+    let budget = FIRST_TASK_CHARS;
     let timer: ReturnType<typeof setTimeout> | undefined;
     let shownAnything = false;
     // Replies given while the effect itself runs (no worker) are shown with the effect's render.
@@ -93,19 +107,18 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
         take = Math.min(pending.length, take + 1);
       } else {
         let load = 0;
-        while (take < pending.length && (take === 0 || load < budget)) load += weight(pending[take++]);
+        while (take < pending.length && (take === 0 || load < budget)) load += pending[take++].length;
       }
-      const nodes = pending.splice(0, take);
+      const blocks = pending.splice(0, take);
       pendingEnds.splice(0, take);
-      dropPageIds(nodes);
-      committed.push({ key: `s${committed.length}`, nodes });
+      committed.push(...cutSlices(blocks, "s", committed.length));
       leadingEnd = -1;
       const complete = done && pending.length === 0;
       const started = performance.now();
       commit({ slices: committed.slice(), complete, error: null, provisional: null });
       const spent = performance.now() - started;
-      const load = nodes.reduce((sum, node) => sum + weight(node), 0);
-      if (spent > 0) budget = Math.max(200, Math.min(50_000, (load * SLICE_MS) / spent));
+      const load = blocks.reduce((sum, block) => sum + block.length, 0);
+      if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(8 * 1024 * 1024, (load * TASK_MS) / spent));
       if (pending.length > 0) timer = setTimeout(step, 0);
     };
 
@@ -117,12 +130,11 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
       if (!live) return;
       switch (reply.type) {
         case "leading":
-          dropPageIds(reply.nodes);
           leadingEnd = reply.end;
-          show({ slices: [{ key: "leading", nodes: reply.nodes }], complete: false, error: null, provisional: null });
+          show({ slices: cutSlices(reply.blocks, "l", 0), complete: false, error: null, provisional: null });
           return;
         case "part":
-          pending.push(...reply.nodes);
+          pending.push(...reply.blocks);
           pendingEnds.push(...reply.ends);
           // The first slice goes on the page at once; the rest between frames.
           if (committed.length === 0 && timer === undefined) step();

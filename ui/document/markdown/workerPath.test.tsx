@@ -5,8 +5,15 @@ import rehypeSlug from "rehype-slug";
 
 vi.mock("../../lib/shell", () => ({ openExternal: () => Promise.resolve() }));
 vi.mock("../openLinkedFile", () => ({ openLinkedFile: () => Promise.resolve() }));
+// The diagram as its source, so both renders show it alike, whenever the drawing would be ready.
+vi.mock("../diagrams/MermaidDiagram", () => ({ MermaidDiagram: ({ code }: { code: string }) => <div className="diagram" data-code={code} /> }));
 
-import { makeComponents, MarkdownViewer } from "./MarkdownViewer";
+import { Children, isValidElement } from "react";
+import type { ReactElement, ReactNode } from "react";
+import type { Components, ExtraProps } from "react-markdown";
+import type { Element } from "hast";
+import { MermaidDiagram } from "../diagrams/MermaidDiagram";
+import { MarkdownViewer } from "./MarkdownViewer";
 import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "./pipeline";
 import { runRequest } from "./renderJob";
 import type { RenderReply, RenderRequest } from "./renderJob";
@@ -61,16 +68,74 @@ const filler = (count: number) => Array.from({ length: count }, (_, n) => `Parag
 // The whole-document render takes rehype-slug itself.
 const WHOLE_PLUGINS = REHYPE_PLUGINS.map((plugin) => (plugin === rehypeSlugs ? rehypeSlug : plugin));
 
+function hastText(node: Element | undefined): string {
+  if (!node) return "";
+  return node.children.map((child) => (child.type === "text" ? child.value : child.type === "element" ? hastText(child) : "")).join("");
+}
+
+function mermaidSource(node: Element | undefined): string | null {
+  const classes = node?.tagName === "code" ? String(node.properties.className ?? "") : "";
+  return /(^|[\s,])language-mermaid(\s|,|$)/.test(classes) ? hastText(node).replace(/\n$/, "") : null;
+}
+
+const isInput = (child: ReactNode): child is ReactElement<ExtraProps> => isValidElement<ExtraProps>(child) && child.props.node?.tagName === "input";
+
+/** What the viewer made of the Markdown renderer's elements when it rendered them with React. */
+const VIEWER_COMPONENTS: Components = {
+  a: ({ node: _node, ...rest }) => <a {...rest} />,
+  li({ node: _node, children, className, ...rest }) {
+    if (!String(className ?? "").includes("task-list-item")) return <li className={className} {...rest}>{children}</li>;
+    const items = Children.toArray(children);
+    const checkbox = items.find(isInput);
+    const others = items.filter((child) => child !== checkbox && !(typeof child === "string" && child.trim() === ""));
+    return (
+      <li {...rest} className={`${className ?? ""} md-task-item`}>
+        {checkbox ?? null}
+        <span className="md-task-body">{others}</span>
+      </li>
+    );
+  },
+  input: ({ node: _node, ...rest }) => (rest.type === "checkbox" ? <input {...rest} className="md-checkbox" /> : <input {...rest} />),
+  pre({ node, children, ...rest }) {
+    const only = node?.children.filter((child) => !(child.type === "text" && child.value.trim() === ""));
+    if (only?.length === 1 && only[0].type === "element" && mermaidSource(only[0]) !== null) return <>{children}</>;
+    return <pre {...rest}>{children}</pre>;
+  },
+  code({ node, children, ...rest }) {
+    const source = mermaidSource(node);
+    return source !== null ? <MermaidDiagram code={source} /> : <code {...rest}>{children}</code>;
+  },
+};
+
+/** Markup compared as the engine holds it: styles and attribute order as parsed. */
+function normalised(root: Element | HTMLElement): string {
+  const copy = (root as HTMLElement).cloneNode(true) as HTMLElement;
+  for (const element of copy.querySelectorAll("*")) {
+    const attributes = [...element.attributes].map((attribute) => [attribute.name, attribute.value]).sort(([a], [b]) => (a < b ? -1 : 1));
+    for (const [name] of attributes) element.removeAttribute(name);
+    for (const [name, value] of attributes) element.setAttribute(name, value);
+    if (element instanceof HTMLElement && element.hasAttribute("style")) element.setAttribute("style", element.style.cssText);
+  }
+  return copy.innerHTML;
+}
+
 /** The Markdown renderer's own render of the whole text at once, with the viewer's elements. */
 function wholeRender(content: string): string {
   const { container, unmount } = render(
-    <Markdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={WHOLE_PLUGINS} remarkRehypeOptions={REMARK_REHYPE_OPTIONS} components={makeComponents(PATH)}>
+    <Markdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={WHOLE_PLUGINS} remarkRehypeOptions={REMARK_REHYPE_OPTIONS} components={VIEWER_COMPONENTS}>
       {markdownSource(content)}
     </Markdown>,
   );
-  const html = container.innerHTML;
+  const html = normalised(container);
   unmount();
   return html;
+}
+
+/** The viewer's markup without the slices that hold it and the diagrams' placeholders. */
+function unsliced(root: HTMLElement): string {
+  const copy = root.cloneNode(true) as HTMLElement;
+  for (const wrapper of copy.querySelectorAll(".md-document, .md-slice, .md-diagram")) wrapper.replaceWith(...wrapper.childNodes);
+  return normalised(copy);
 }
 
 async function workerRender(content: string): Promise<HTMLElement> {
@@ -94,7 +159,7 @@ describe("the worker path", () => {
   it.each(DOCUMENTS)("renders %s exactly as a whole-document render", async (_label, content) => {
     useThreadWorker();
     const root = await workerRender(content);
-    expect(root.innerHTML).toBe(wholeRender(content));
+    expect(unsliced(root)).toBe(wholeRender(content));
     // A short text is rendered on the page, sooner than a worker starts.
     expect(ThreadWorker.made.length).toBe(content.length > 4096 ? 1 : 0);
   });
@@ -104,14 +169,16 @@ describe("the worker path", () => {
     const content = `# Long\n\n${filler(1500)}`;
     const root = await workerRender(content);
     expect(root.querySelectorAll("p").length).toBe(1500);
+    expect(root.querySelectorAll(".md-slice").length).toBeGreaterThan(2);
     const replies = ThreadWorker.made[0].replies.map((reply) => reply.type);
     expect(replies[0]).toBe("leading");
     expect(replies.filter((type) => type === "part").length).toBeGreaterThan(1);
-    expect(root.innerHTML).toBe(wholeRender(content));
+    expect(unsliced(root)).toBe(wholeRender(content));
   }, 120000);
 
   it("never shows the slices of a document replaced while it renders", async () => {
-    useThreadWorker(5);
+    // Replies far apart, so the old render is still under way when it is replaced.
+    useThreadWorker(200);
     const old = `# Old\n\n${"Old words here.\n\n".repeat(1500)}`;
     const replacement = `# New\n\n${"New words here.\n\n".repeat(1500)}`;
     const { container, rerender } = render(<MarkdownViewer content={old} currentFilePath={PATH} />);

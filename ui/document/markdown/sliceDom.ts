@@ -1,0 +1,105 @@
+import { DIAGRAM_CLASS } from "./blockHtml";
+import { dropPageIds } from "./rawIds";
+
+/** A run of top-level blocks, each the markup of one node of the rendered tree. */
+export interface Slice {
+  key: string;
+  blocks: string[];
+}
+
+interface Shown {
+  slice: Slice;
+  element: HTMLDivElement;
+  nodes: Node[][];
+}
+
+// Set between blocks parsed together, to cut the parsed nodes back into blocks; a document
+// cannot write it, as it is made afresh for each page.
+const CUT = `zunta-cut-${Math.random().toString(36).slice(2)}`;
+
+function parseBlocks(blocks: string[]): Node[][] {
+  const template = document.createElement("template");
+  template.innerHTML = blocks.join(`<!--${CUT}-->`);
+  dropPageIds(template.content);
+  const parsed: Node[][] = [[]];
+  for (const node of Array.from(template.content.childNodes)) {
+    if (node.nodeType === Node.COMMENT_NODE && (node as Comment).data === CUT) parsed.push([]);
+    else parsed[parsed.length - 1].push(node);
+  }
+  return parsed;
+}
+
+function diagramsIn(nodes: Iterable<Node>, into: Element[]): void {
+  for (const node of nodes) {
+    if (!(node instanceof Element)) continue;
+    if (node.classList.contains(DIAGRAM_CLASS)) into.push(node);
+    into.push(...node.querySelectorAll(`.${DIAGRAM_CLASS}`));
+  }
+}
+
+/**
+ * Keeps a host element's children in step with a list of slices: each slice a `div.md-slice`
+ * holding its blocks' markup. Slices already shown stay as they are; when the list changes
+ * otherwise (a new render), blocks whose markup is unchanged keep their nodes, so diagrams stay
+ * mounted and pictures loaded while the text is edited. Diagram placeholders that come and go
+ * are reported, for the page to mount its diagram component in.
+ */
+export class SliceHost {
+  private shown: Shown[] = [];
+  // Nodes of blocks no longer shown, by their markup, until the render that may reuse them ends.
+  private spare = new Map<string, Node[][]>();
+
+  constructor(
+    private readonly host: HTMLElement,
+    private readonly onDiagrams: (added: Element[], removed: Element[]) => void,
+  ) {}
+
+  show(slices: Slice[], complete: boolean): void {
+    let same = 0;
+    while (same < this.shown.length && same < slices.length && this.shown[same].slice === slices[same]) same += 1;
+    for (const old of this.shown.splice(same)) {
+      old.element.remove();
+      old.slice.blocks.forEach((markup, index) => {
+        const list = this.spare.get(markup);
+        if (list) list.push(old.nodes[index]);
+        else this.spare.set(markup, [old.nodes[index]]);
+      });
+    }
+    const added: Element[] = [];
+    for (const slice of slices.slice(same)) {
+      const nodes: Node[][] = new Array<Node[]>(slice.blocks.length);
+      const fresh: number[] = [];
+      slice.blocks.forEach((markup, index) => {
+        const kept = this.spare.get(markup)?.shift();
+        if (kept) nodes[index] = kept;
+        else fresh.push(index);
+      });
+      if (fresh.length > 0) {
+        const parsed = parseBlocks(fresh.map((index) => slice.blocks[index]));
+        fresh.forEach((index, n) => {
+          nodes[index] = parsed[n];
+          diagramsIn(parsed[n], added);
+        });
+      }
+      const element = document.createElement("div");
+      element.className = "md-slice";
+      for (const block of nodes) element.append(...block);
+      this.host.append(element);
+      this.shown.push({ slice, element, nodes });
+    }
+    const removed = complete ? this.dropSpare() : [];
+    if (added.length > 0 || removed.length > 0) this.onDiagrams(added, removed);
+  }
+
+  /** Lets go of everything shown. */
+  clear(): void {
+    this.show([], true);
+  }
+
+  private dropSpare(): Element[] {
+    const removed: Element[] = [];
+    for (const list of this.spare.values()) for (const nodes of list) diagramsIn(nodes, removed);
+    this.spare.clear();
+    return removed;
+  }
+}
