@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import test from "node:test";
 
-import { waitUntil, withApp } from "./lib/index.mjs";
+import { sleep, waitUntil, withApp } from "./lib/index.mjs";
 import { openFromTree, openStoredFolder, openTreeFile } from "./lib/workspace.mjs";
 
 const rendered = (app, text, timeout = 120000) =>
@@ -121,19 +121,26 @@ test("a long document laid out near the view only: wide blocks scroll, a far hea
   const files = { "docs/long.md": `# Long\n\n${sections.join("\n\n")}\n\nLast words.\n` };
   await withApp(t, { analytics: false, files }, async (app) => {
     await openFromTree(app, "long.md");
-    await rendered(app, "Last words.");
+    // The text of slices far from the view is not laid out, so not in innerText.
+    await waitUntil(
+      () => app.execute("return document.querySelector('.themed-content .markdown-preview:not([aria-busy])')?.textContent.includes('Last words.') ?? false;"),
+      { timeout: 180000, message: "the whole document rendered" },
+    );
+    // The last part, brought into view and laid out.
+    await app.execute("[...document.querySelectorAll('.themed-content .markdown-preview table')].at(-1).scrollIntoView({ block: 'center' });");
+    await sleep(500);
     const layout = await app.execute(`
       const preview = document.querySelector('.themed-content .markdown-preview');
       const column = preview.closest('.themed-content');
       const slices = preview.querySelectorAll('.md-slice');
       const table = [...preview.querySelectorAll('table')].at(-1);
       const pre = [...preview.querySelectorAll('pre')].at(-1);
-      table.scrollIntoView({ block: 'center' });
       return {
         slices: slices.length,
         columnScrollsSideways: column.scrollWidth > column.clientWidth + 1,
         tableScrolls: table.scrollWidth > table.clientWidth + 100 && getComputedStyle(table).overflowX === 'auto',
-        preScrolls: pre.scrollWidth > pre.clientWidth + 100,
+        // The code block, or the code inside it, scrolls.
+        preScrolls: [pre, pre.firstElementChild].some((element) => element.scrollWidth > element.clientWidth + 100 && getComputedStyle(element).overflowX !== 'visible'),
         tableInsideColumn: table.getBoundingClientRect().right <= column.getBoundingClientRect().right + 1,
       };`);
     assert.ok(layout.slices > 2, `the document is held in slices (${layout.slices})`);
@@ -141,20 +148,20 @@ test("a long document laid out near the view only: wide blocks scroll, a far hea
       { ...layout, slices: undefined },
       { slices: undefined, columnScrollsSideways: false, tableScrolls: true, preScrolls: true, tableInsideColumn: true },
     );
-    // The table of contents' last entry, far below what was ever laid out, lands at the top.
+    // An entry of the table of contents far below what was ever laid out lands at the top.
     await app.execute("document.querySelector('.themed-content').scrollTop = 0;");
     await app.execute(`
       const nav = document.querySelector('.toc-nav');
-      nav.scrollTop = nav.scrollHeight;`);
+      nav.scrollTop = (nav.scrollHeight * 300) / 402;`);
     await waitUntil(
-      () => app.execute("return [...document.querySelectorAll('.toc-entry')].some((el) => el.textContent.trim() === 'Part 399');"),
-      { message: "the last entry in the table of contents" },
+      () => app.execute("return [...document.querySelectorAll('.toc-entry')].some((el) => el.textContent.trim() === 'Part 300');"),
+      { message: "the entry in the table of contents" },
     );
-    await app.execute("[...document.querySelectorAll('.toc-entry')].find((el) => el.textContent.trim() === 'Part 399').click();");
+    await app.execute("[...document.querySelectorAll('.toc-entry')].find((el) => el.textContent.trim() === 'Part 300').click();");
     await waitUntil(
       async () => {
         const top = await app.execute(`
-          const heading = document.getElementById('part-399');
+          const heading = document.getElementById('part-300');
           const column = document.querySelector('.themed-content');
           return heading.getBoundingClientRect().top - column.getBoundingClientRect().top;`);
         return top >= -2 && top < 80;

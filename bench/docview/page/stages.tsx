@@ -1,5 +1,6 @@
 // Where the Markdown viewer's time goes: each step of its pipeline timed on its own, in order,
-// then the React elements, their commit and the layout of the result; first for a document's
+// then the React elements, their commit and the layout of the result, then the markup of each
+// block set in slices as the viewer does and its layout; first for a document's
 // leading blocks in a fresh page (as the viewer paints them first), then for the whole of it.
 import { Fragment, jsx, jsxs } from "react/jsx-runtime";
 import { flushSync } from "react-dom";
@@ -16,6 +17,9 @@ import "../../../ui/document/markdown/markdown.css";
 import "katex/dist/katex.min.css";
 import { leadingBlocks } from "../../../ui/document/markdown/leadingBlocks";
 import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "../../../ui/document/markdown/pipeline";
+import { blocksHtml } from "../../../ui/document/markdown/blockHtml";
+import { SliceHost } from "../../../ui/document/markdown/sliceDom";
+import { cutSlices } from "../../../ui/document/markdown/useRenderedSlices";
 import { fetchFixture } from "./measure";
 import remarkGfm from "remark-gfm";
 import remarkGemoji from "remark-gemoji";
@@ -85,6 +89,13 @@ function timeSteps(text: string, label: string, times: [string, number][]) {
   document.getElementById("root")!.replaceChildren(host);
   step("React commit", () => flushSync(() => createRoot(host).render(<div className="themed-content markdown-preview">{elements}</div>)));
   step("layout", () => host.getBoundingClientRect());
+  // What the viewer does instead: markup per block (in its worker), set slice by slice.
+  const blocks = step("markup of each block", () => blocksHtml(tree.children));
+  const markup = document.createElement("div");
+  markup.className = "themed-content markdown-preview";
+  document.getElementById("root")!.replaceChildren(markup);
+  step("markup set in slices", () => new SliceHost(markup, () => {}).show(cutSlices(blocks, "s", 0), true));
+  step("layout of the slices", () => markup.getBoundingClientRect());
 }
 
 // What each remark extension adds to the parse: the whole text parsed with all of them, with
