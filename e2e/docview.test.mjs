@@ -27,8 +27,9 @@ const docs = () => ({
 
 const waitForMarkdown = (app, text) =>
   waitUntil(
-    // A long document shows its leading blocks first, marked busy until the whole text is in.
-    () => app.execute("return document.querySelector('.themed-content .markdown-preview:not([aria-busy])')?.innerText.includes(arguments[0]) ?? false;", text),
+    // A long document shows its leading blocks first, marked busy until the whole text is in; the
+    // text of its parts far from the view is not laid out, so not in its innerText.
+    () => app.execute("return document.querySelector('.themed-content .markdown-preview:not([aria-busy])')?.textContent.includes(arguments[0]) ?? false;", text),
     { timeout: 30000, message: `the whole document rendered, showing "${text}"` },
   );
 

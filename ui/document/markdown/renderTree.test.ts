@@ -12,7 +12,8 @@ import type { RenderedHeading } from "./pipeline";
 import { rehypeSlugs } from "./rehypeSlugs";
 import { runRequest } from "./renderJob";
 import type { RenderReply } from "./renderJob";
-import { renderMarkdownPieces, renderMarkdownTree, stripPositions } from "./renderTree";
+import { renderMarkdownPieces, renderMarkdownTree } from "./renderTree";
+import { blocksHtml } from "./blockHtml";
 
 // Every step in one run over the whole tree, with rehype-slug itself.
 const reference = unified()
@@ -109,9 +110,8 @@ describe("the render request", () => {
     const parts = replies.filter((reply) => reply.type === "part");
     expect(parts.length).toBeGreaterThan(2);
     const whole = renderMarkdownTree(source);
-    const nodes = parts.flatMap((part) => part.nodes);
-    expect(toHtml({ type: "root", children: nodes })).toBe(toHtml(whole.tree));
-    expect(nodes).toEqual(stripPositions(whole.tree.children));
+    const blocks = parts.flatMap((part) => part.blocks);
+    expect(blocks).toEqual(blocksHtml(whole.tree.children));
     const ends = parts.flatMap((part) => part.ends);
     expect(ends).toEqual([...ends].sort((a, b) => a - b));
     expect(ends.at(-1)).toBe(source.length);

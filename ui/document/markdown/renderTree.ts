@@ -113,10 +113,3 @@ export function renderHeadings(source: string): RenderedHeading[] {
   return headings;
 }
 
-/** Drops source positions, which nothing after the tree needs, so handing it over costs less. */
-export function stripPositions(nodes: RootContent[]): RootContent[] {
-  visit({ type: "root", children: nodes } as Root, (node) => {
-    delete node.position;
-  });
-  return nodes;
-}

@@ -17,6 +17,8 @@ interface Shown {
 // cannot write it, as it is made afresh for each page.
 const CUT = `zunta-cut-${Math.random().toString(36).slice(2)}`;
 
+const MIN_GUESS_PX = 24;
+
 function parseBlocks(blocks: string[]): Node[][] {
   const template = document.createElement("template");
   template.innerHTML = blocks.join(`<!--${CUT}-->`);
@@ -84,11 +86,30 @@ export class SliceHost {
       const element = document.createElement("div");
       element.className = "md-slice";
       for (const block of nodes) element.append(...block);
+      // Until it is first laid out, a slice takes a height guessed from its text, so the
+      // document's scrolling length is about right from the start.
+      const { perChar, perBlock } = this.guessScale();
+      const guess = Math.max(MIN_GUESS_PX, Math.round((element.textContent?.length ?? 0) * perChar + element.childElementCount * perBlock));
+      element.style.containIntrinsicSize = `auto ${guess}px`;
       this.host.append(element);
       this.shown.push({ slice, element, nodes });
     }
     const removed = complete ? this.dropSpare() : [];
     if (added.length > 0 || removed.length > 0) this.onDiagrams(added, removed);
+  }
+
+  private scale: { perChar: number; perBlock: number } | null = null;
+
+  // A line of the column holds about two characters per em; each block adds about two lines of
+  // margins, headings and padding. Taken from the column once.
+  private guessScale(): { perChar: number; perBlock: number } {
+    if (this.scale) return this.scale;
+    const style = getComputedStyle(this.host);
+    const font = parseFloat(style.fontSize) || 16;
+    const line = parseFloat(style.lineHeight) || font * 1.5;
+    const width = this.host.clientWidth || 700;
+    this.scale = { perChar: line / Math.max(20, width / (font * 0.5)), perBlock: line * 2 };
+    return this.scale;
   }
 
   /** Lets go of everything shown. */

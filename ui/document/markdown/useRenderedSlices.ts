@@ -30,6 +30,8 @@ export function renderBound(source: string): number {
   return 300_000 + (source.length / 1048576) * 1_200_000;
 }
 
+const sliceSize = (slice: Slice) => slice.blocks.reduce((sum, block) => sum + block.length, 0);
+
 /** Cuts a run of blocks into slices of at most `SLICE_CHARS` each, keyed from `first` on. */
 export function cutSlices(blocks: string[], prefix: string, first: number): Slice[] {
   const slices: Slice[] = [];
@@ -100,7 +102,8 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
         return;
       }
       let take = 0;
-      if (leadingEnd >= 0) {
+      const reaching = leadingEnd >= 0;
+      if (reaching) {
         // The first slice of the whole replaces the leading blocks: it must reach as far.
         while (take < pending.length && pendingEnds[take] < leadingEnd) take += 1;
         if (take === pending.length && !done) return;
@@ -110,8 +113,19 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
         while (take < pending.length && (take === 0 || load < budget)) load += pending[take++].length;
       }
       const blocks = pending.splice(0, take);
-      pendingEnds.splice(0, take);
-      committed.push(...cutSlices(blocks, "s", committed.length));
+      const ends = pendingEnds.splice(0, take);
+      const slices = cutSlices(blocks, "s", committed.length);
+      // A short last slice waits for the blocks after it, unless it ends the text.
+      const last = slices[slices.length - 1];
+      let held = false;
+      if (!reaching && slices.length > 1 && !(done && pending.length === 0) && sliceSize(last) < SLICE_CHARS / 2) {
+        slices.pop();
+        pending.unshift(...last.blocks);
+        pendingEnds.unshift(...ends.slice(ends.length - last.blocks.length));
+        blocks.length -= last.blocks.length;
+        held = pending.length === last.blocks.length;
+      }
+      committed.push(...slices);
       leadingEnd = -1;
       const complete = done && pending.length === 0;
       const started = performance.now();
@@ -119,7 +133,8 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
       const spent = performance.now() - started;
       const load = blocks.reduce((sum, block) => sum + block.length, 0);
       if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(8 * 1024 * 1024, (load * TASK_MS) / spent));
-      if (pending.length > 0) timer = setTimeout(step, 0);
+      // What was held back alone goes on with the next part or the end.
+      if (pending.length > 0 && !held) timer = setTimeout(step, 0);
     };
 
     const schedule = () => {
