@@ -50,6 +50,36 @@ export function classifyLink(href: string, currentFilePath: string | undefined):
   return { kind: "file", path: decodeAddress(file.path), anchor: file.anchor === null ? null : decodeAddress(file.anchor) };
 }
 
-export function scrollToId(id: string): void {
-  document.getElementById(id)?.scrollIntoView({ behavior: "smooth" });
+// A long document's parts are laid out only as they come near the view, taking their real height
+// then, so the target of a scroll can move while it runs: once the scroll has come to rest, the
+// target is put in place again, until it stays.
+const SETTLE_FRAMES = 600;
+const CORRECTIONS = 8;
+
+/** Scrolls smoothly to an element and keeps at it until the element is in its place. */
+export function scrollToElement(element: Element, options: ScrollIntoViewOptions): void {
+  element.scrollIntoView(options);
+  if (typeof requestAnimationFrame !== "function") return;
+  let previous = Number.NaN;
+  let frames = 0;
+  let corrections = 0;
+  const check = () => {
+    if (!element.isConnected || frames++ > SETTLE_FRAMES) return;
+    const top = element.getBoundingClientRect().top;
+    if (top !== previous) {
+      previous = top;
+      requestAnimationFrame(check);
+      return;
+    }
+    element.scrollIntoView({ ...options, behavior: "instant" });
+    if (element.getBoundingClientRect().top === top || ++corrections >= CORRECTIONS) return;
+    previous = Number.NaN;
+    requestAnimationFrame(check);
+  };
+  requestAnimationFrame(check);
+}
+
+export function scrollToId(id: string, options: ScrollIntoViewOptions = { behavior: "smooth" }): void {
+  const element = document.getElementById(id);
+  if (element) scrollToElement(element, options);
 }

@@ -4,6 +4,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
 import { extractTocEntries, matchTargets, renderedHeadingsLater } from "./headings";
+import { scrollToId } from "../markdown/links";
 import "./toc.css";
 
 export interface TableOfContentsProps {
@@ -44,7 +45,7 @@ export function TableOfContents({ content, width = 256 }: TableOfContentsProps) 
       (headings) => {
         const target = matchTargets(entries, headings)[index];
         if (target === null || target === undefined) return;
-        document.getElementById(target)?.scrollIntoView({ behavior: "smooth", block: "start" });
+        scrollToId(target, { behavior: "smooth", block: "start" });
       },
       () => {},
     );
