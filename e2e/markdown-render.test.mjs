@@ -8,9 +8,10 @@ import test from "node:test";
 import { sleep, waitUntil, withApp } from "./lib/index.mjs";
 import { openFromTree, openStoredFolder, openTreeFile } from "./lib/workspace.mjs";
 
+// The text of a document's parts far from the view is not laid out, so not in its innerText.
 const rendered = (app, text, timeout = 120000) =>
   waitUntil(
-    () => app.execute("return document.querySelector('.themed-content .markdown-preview:not([aria-busy])')?.innerText.includes(arguments[0]) ?? false;", text),
+    () => app.execute("return document.querySelector('.themed-content .markdown-preview:not([aria-busy])')?.textContent.includes(arguments[0]) ?? false;", text),
     { timeout, message: `the document rendered, showing "${text}"` },
   );
 
@@ -121,11 +122,7 @@ test("a long document laid out near the view only: wide blocks scroll, a far hea
   const files = { "docs/long.md": `# Long\n\n${sections.join("\n\n")}\n\nLast words.\n` };
   await withApp(t, { analytics: false, files }, async (app) => {
     await openFromTree(app, "long.md");
-    // The text of slices far from the view is not laid out, so not in innerText.
-    await waitUntil(
-      () => app.execute("return document.querySelector('.themed-content .markdown-preview:not([aria-busy])')?.textContent.includes('Last words.') ?? false;"),
-      { timeout: 180000, message: "the whole document rendered" },
-    );
+    await rendered(app, "Last words.", 180000);
     // The last part, brought into view and laid out.
     await app.execute("[...document.querySelectorAll('.themed-content .markdown-preview table')].at(-1).scrollIntoView({ block: 'center' });");
     await sleep(500);
