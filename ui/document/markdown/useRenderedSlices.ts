@@ -15,6 +15,9 @@ export const FIRST_PAINT_LIMIT = 8 * 1024;
 // Each task commits about this long's worth of markup.
 const TASK_MS = 30;
 const FIRST_TASK_CHARS = 64 * 1024;
+// The engine styles and lays out what a task committed in the frame after it, which the task's
+// own time does not show: no task commits more than this.
+const MAX_TASK_CHARS = 256 * 1024;
 // The most markup a slice holds: a slice is laid out whole when any of it comes into view, which
 // must stay a short task. A single larger block is a slice of its own.
 export const SLICE_CHARS = 24 * 1024;
@@ -132,7 +135,7 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
       commit({ slices: committed.slice(), complete, error: null, provisional: null });
       const spent = performance.now() - started;
       const load = blocks.reduce((sum, block) => sum + block.length, 0);
-      if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(8 * 1024 * 1024, (load * TASK_MS) / spent));
+      if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(MAX_TASK_CHARS, (load * TASK_MS) / spent));
       // What was held back alone goes on with the next part or the end.
       if (pending.length > 0 && !held) timer = setTimeout(step, 0);
     };
