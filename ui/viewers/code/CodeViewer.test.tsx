@@ -206,7 +206,7 @@ describe("colours of a large text from the worker", () => {
       expect(posted.map((message) => message.part).join("")).toBe(content);
       // The same elements, still plain, waiting to come near the view.
       expect(blocks()).toEqual(before);
-      expect(before.every((block) => block.querySelector("span") === null && block.hasAttribute("data-block"))).toBe(true);
+      expect(before.every((block) => block.querySelector("span") === null)).toBe(true);
       await waitFor(() => expect(report).not.toBeNull());
       report!([3, 4].map((index) => ({ isIntersecting: true, target: before[index] })));
       await waitFor(() => expect(blocks()[4].querySelector(".hljs-keyword")).not.toBeNull());

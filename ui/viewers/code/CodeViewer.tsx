@@ -138,6 +138,9 @@ function useSeenBlocks(viewerRef: RefObject<HTMLElement | null>, markup: string[
     if (!watch || !viewer || !markup) return;
     // One block per task: the markup of a block is parsed and laid out in one piece.
     const queue: number[] = [];
+    // Blocks are known by their place: marking each with its number would touch every block of
+    // the text in the task that takes the colours.
+    const indexOf = new Map<Element, number>();
     let timer = 0;
     const pump = () => {
       timer = 0;
@@ -150,14 +153,18 @@ function useSeenBlocks(viewerRef: RefObject<HTMLElement | null>, markup: string[
       (entries) => {
         for (const entry of entries) {
           if (!entry.isIntersecting) continue;
-          queue.push(Number((entry.target as HTMLElement).dataset.block));
+          const index = indexOf.get(entry.target);
+          if (index !== undefined) queue.push(index);
           observer.unobserve(entry.target);
         }
         if (queue.length > 0 && timer === 0) pump();
       },
       { root: viewer, rootMargin: "100% 0px" },
     );
-    viewer.querySelectorAll("[data-block]").forEach((block) => observer.observe(block));
+    viewer.querySelectorAll(".code-viewer-text .code-viewer-block").forEach((block, index) => {
+      indexOf.set(block, index);
+      observer.observe(block);
+    });
     return () => {
       observer.disconnect();
       window.clearTimeout(timer);
@@ -231,7 +238,7 @@ interface TextGroupProps {
   plain: string[];
   lineCount: number;
   markup: string[] | null;
-  /** Per block: "c" coloured, "w" plain, waiting to come near the view for its colours, "p" plain. */
+  /** Per block: "c" coloured, "p" plain. */
   states: string;
 }
 
@@ -245,7 +252,7 @@ const TextGroup = memo(function TextGroup({ first, plain, lineCount, markup, sta
       states[offset] === "c" && markup ? (
         <span key={`c${index}`} className="code-viewer-block" style={style} dangerouslySetInnerHTML={{ __html: markup[index] }} />
       ) : (
-        <span key={`p${index}`} className="code-viewer-block" data-block={states[offset] === "w" ? index : undefined} style={style}>
+        <span key={`p${index}`} className="code-viewer-block" style={style}>
           {plain[index]}
         </span>
       ),
@@ -299,7 +306,7 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
   const group = groupSize(plain.length);
   const groups: number[] = [];
   for (let start = 0; start < shown; start += group) groups.push(start);
-  const stateOf = (index: number) => (!coloured ? "p" : seen === null || printing || seen.has(index) ? "c" : "w");
+  const stateOf = (index: number) => (coloured && (seen === null || printing || seen.has(index)) ? "c" : "p");
   const statesFrom = (start: number) => {
     let states = "";
     for (let index = start; index < Math.min(shown, start + group); index += 1) states += stateOf(index);
@@ -339,9 +346,11 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
             // The same element and block keys with and without colours: when the colours arrive,
             // only the blocks near the view change.
             <code className={coloured ? `hljs language-${language}` : undefined}>
-              {groups.map((start) => (
-                <TextGroup key={start} first={start} plain={plain} lineCount={lineCount} markup={coloured ? markup : null} states={statesFrom(start)} />
-              ))}
+              {groups.map((start) => {
+                const states = statesFrom(start);
+                // Only a group with coloured blocks takes the markup, so the others stay as they are.
+                return <TextGroup key={start} first={start} plain={plain} lineCount={lineCount} markup={states.includes("c") ? markup : null} states={states} />;
+              })}
               {restSpace}
             </code>
           ) : coloured ? (
