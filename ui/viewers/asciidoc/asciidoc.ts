@@ -1,4 +1,4 @@
-import { sanitizeOutputHtml } from "../notebook/NotebookModel";
+import { sanitizeOutputHtml } from "../shared/safeHtml";
 
 import { escapeHtml, isScriptTarget } from "../shared/html";
 

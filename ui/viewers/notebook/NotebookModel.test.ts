@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook, sanitizeOutputHtml } from "./NotebookModel";
+import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook } from "./NotebookModel";
 import type { Notebook, NotebookOutput } from "./NotebookModel";
 
 describe("parsing", () => {
@@ -70,15 +70,5 @@ describe("outputs", () => {
   ];
   it.each(cases)("%s", (_name, output, expected) => {
     expect(outputView(output)).toEqual(expected);
-  });
-
-  it("removes everything that could run from stored HTML and keeps the rest", () => {
-    const html = sanitizeOutputHtml(
-      '<table class="dataframe"><tr><td style="color:red">1</td></tr></table><script>parent.alert(1)</script><img src="x.png" onerror="alert(2)"><a href="javascript:alert(3)">link</a><a href="JaVaScRiPt:alert(4)">up</a><iframe src="https://example.com"></iframe>',
-    );
-    expect(html).toContain('<td style="color:red">1</td>');
-    expect(html).toContain('<img src="x.png">');
-    expect(html).not.toMatch(/script|onerror|javascript:|iframe|alert/i);
-    expect(html).toContain("<a>up</a>");
   });
 });

@@ -1,4 +1,4 @@
-import { sanitizeOutputHtml } from "../notebook/NotebookModel";
+import { sanitizeOutputHtml } from "../shared/safeHtml";
 import { escapeAttribute, escapeHtml, isScriptTarget } from "../shared/html";
 
 export const ORG_TODO_STATES = ["TODO", "DONE", "IN-PROGRESS", "WAITING", "CANCELLED"] as const;

@@ -1,4 +1,4 @@
-import { sanitizeOutputHtml } from "../notebook/NotebookModel";
+import { sanitizeOutputHtml } from "../shared/safeHtml";
 import { escapeAttribute, escapeHtml, isScriptTarget } from "../shared/html";
 
 const ADORNMENT = /^[=\-~^"'+`#*]{3,}$/;
