@@ -402,7 +402,8 @@ test("a click opens the preview tab, a click on another file replaces it, a doub
 
     await doubleClick(app, await rowOf(app, one));
     await showsTabs([[three, true], [one, false]], "one.md in a tab of its own");
-    assert.ok(await app.execute("return document.body.innerText.includes('first file');"));
+    // The document's text is laid out with the frame after its tab shows.
+    await waitUntil(() => app.execute("return document.body.innerText.includes('first file');"), { message: "one.md's text shown" });
     // A second click on the previewed file keeps it.
     await click(app, await rowOf(app, three));
     await showsTabs([[three, false], [one, false]], "three.md kept as a normal tab");
