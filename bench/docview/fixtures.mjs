@@ -1,5 +1,5 @@
 // Deterministic fixtures: a 1 MB Markdown document, a 5 MB TypeScript file and a 5 MB notebook.
-import zlib from "node:zlib";
+import { pngFile } from "../../e2e/lib/png.mjs";
 
 export function markdownFixture(targetBytes = 1024 * 1024) {
   const parts = [];
@@ -148,41 +148,12 @@ function seeded(seed) {
   };
 }
 
-const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
 /** A real PNG (a noisy plot-like picture), base64 as a notebook stores it. */
 function pngBase64(width, height, random) {
-  const raw = Buffer.alloc((width * 3 + 1) * height);
-  for (let y = 0; y < height; y += 1) {
-    const row = y * (width * 3 + 1);
-    for (let x = 0; x < width; x += 1) {
-      const curve = Math.abs(y - height / 2 - Math.sin(x / 20) * height * 0.3) < 2;
-      const value = curve ? 30 : 230 + Math.floor(random() * 25);
-      raw.set([value, curve ? 90 : value, curve ? 200 : value], row + 1 + x * 3);
-    }
-  }
-  const chunk = (type, data) => {
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const png = Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+  const png = pngFile(width, height, (x, y) => {
+    const curve = Math.abs(y - height / 2 - Math.sin(x / 20) * height * 0.3) < 2;
+    const value = curve ? 30 : 230 + Math.floor(random() * 25);
+    return [value, curve ? 90 : value, curve ? 200 : value];
+  });
   return `${png.toString("base64")}\n`;
 }
