@@ -79,6 +79,18 @@ describe("invoke", () => {
     await expect(invoke("x")).rejects.toBe("Load failed");
   });
 
+  it("rejects with a text when the reply breaks off while it is read", async () => {
+    installFakeChannel();
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        controller.enqueue(new TextEncoder().encode('"# Ti'));
+        controller.error(new TypeError("Load failed"));
+      },
+    });
+    vi.mocked(fetch).mockResolvedValueOnce(new Response(body, { status: 200 }));
+    await expect(invoke("read_file_content", { path: "/a.md" })).rejects.toBe("Load failed");
+  });
+
   it("queues calls made before the bridge exists and sends them in order once it does", async () => {
     const channel = installFakeChannel();
     const bridge = channel.bridge;

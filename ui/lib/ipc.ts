@@ -1,6 +1,7 @@
 // The page's side of the command channel: every backend and shell command
 // goes through `invoke`, every event from the shell through `listen`.
 
+import { readReply } from "./replyReader";
 import { getBridge } from "./window";
 
 export interface InvokeOptions {
@@ -81,15 +82,6 @@ function encodeBody(args: InvokeArgs): { body: string | ArrayBuffer; contentType
   return { body: JSON.stringify(args, jsonReplacer) ?? "{}", contentType: "application/json" };
 }
 
-function parseReply(text: string): unknown {
-  if (text === "") return null;
-  try {
-    return JSON.parse(text);
-  } catch {
-    return text;
-  }
-}
-
 function errorText(error: unknown): string {
   if (typeof error === "string") return error;
   if (error instanceof Error) return error.message;
@@ -108,8 +100,13 @@ async function send<T>(cmd: string, args: InvokeArgs, options?: InvokeOptions): 
   } catch (error) {
     throw errorText(error);
   }
-  const text = await response.text();
-  const value = parseReply(text);
+  let text: string;
+  let value: unknown;
+  try {
+    ({ text, value } = await readReply(response));
+  } catch (error) {
+    throw errorText(error);
+  }
   if (response.ok) return value as T;
   // Errors are always texts, whatever reached the page.
   throw typeof value === "string" ? value : text || `Command ${cmd} failed with status ${response.status}`;
