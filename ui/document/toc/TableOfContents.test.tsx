@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { TableOfContents } from "./TableOfContents";
+import { DEFERRED_TOC_CHARS, TableOfContents } from "./TableOfContents";
 import { useSettingsStore } from "../../stores/settingsStore";
 
 afterEach(() => {
@@ -32,6 +32,20 @@ describe("TableOfContents", () => {
     expect(rows).toEqual(["0px", "16px", "0px"]);
     fireEvent.click(screen.getAllByTitle("Intro")[1]);
     await waitFor(() => expect(scroll).toHaveBeenCalledWith({ behavior: "smooth", block: "start" }));
+  });
+
+  it("lists a long document's headings a task after its tab shows, and keeps them while a changed text's are found", async () => {
+    useSettingsStore.setState({ tocVisible: true, tocMaxLevel: 3 });
+    const filler = "Text of the part.\n\n".repeat(DEFERRED_TOC_CHARS / 16);
+    const titles = () => [...document.querySelectorAll(".toc-nav button")].map((button) => (button as HTMLElement).title);
+    const { rerender } = render(<TableOfContents content={`# First\n\n${filler}## Second\n`} />);
+    expect(titles()).toEqual([]);
+    await waitFor(() => expect(titles()).toEqual(["First", "Second"]));
+    rerender(<TableOfContents content={`# First\n\n${filler}## Third\n`} />);
+    expect(titles()).toEqual(["First", "Second"]);
+    await waitFor(() => expect(titles()).toEqual(["First", "Third"]));
+    rerender(<TableOfContents content="# Short" />);
+    expect(titles()).toEqual(["Short"]);
   });
 
   it("draws only the entries in view of a long list, at their places, and follows scrolling", () => {

@@ -1,9 +1,9 @@
-import { useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
-import { extractTocEntries, matchTargets, renderedHeadingsLater } from "./headings";
+import { extractTocEntries, matchTargets, renderedHeadingsLater, type TocEntry } from "./headings";
 import { scrollToId } from "../markdown/links";
 import "./toc.css";
 
@@ -24,12 +24,34 @@ const BULLETS: Record<number, { size: string; radius: string; opacity: number }>
 // Every entry is one line of this height, so a long list only draws the entries in view.
 const ENTRY_REM = 2;
 
+// A longer text's headings are found in a task after the one that shows its tab, which has
+// enough to do with a long document; a shorter one's at once.
+export const DEFERRED_TOC_CHARS = 64 * 1024;
+const NO_ENTRIES: TocEntry[] = [];
+
+function useTocEntries(content: string, maxLevel: number): TocEntry[] {
+  const deferred = content.length > DEFERRED_TOC_CHARS;
+  const immediate = useMemo(() => (deferred ? null : extractTocEntries(content, maxLevel)), [content, maxLevel, deferred]);
+  const [found, setFound] = useState<TocEntry[] | null>(null);
+  useEffect(() => {
+    if (!deferred) {
+      setFound(null);
+      return;
+    }
+    const timer = setTimeout(() => setFound(extractTocEntries(content, maxLevel)), 0);
+    return () => clearTimeout(timer);
+  }, [content, maxLevel, deferred]);
+  // Until a changed long text's are found, the last ones stay: the list going and coming again
+  // would change the document column's width, and lay out the whole document twice.
+  return immediate ?? found ?? NO_ENTRIES;
+}
+
 export function TableOfContents({ content, width = 256 }: TableOfContentsProps) {
   const { t } = useTranslation();
   const { tocVisible, tocMaxLevel } = useSettingsStore(
     useShallow((state) => ({ tocVisible: state.tocVisible, tocMaxLevel: state.tocMaxLevel })),
   );
-  const entries = useMemo(() => extractTocEntries(content, tocMaxLevel), [content, tocMaxLevel]);
+  const entries = useTocEntries(content, tocMaxLevel);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [sizer, setSizer] = useState<HTMLElement | null>(null);
   const view = useRowViewport(scroller, sizer, ENTRY_REM);

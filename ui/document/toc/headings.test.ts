@@ -24,6 +24,19 @@ describe("table of contents entries", () => {
     expect(targets(content)).toEqual(expected);
   });
 
+  it.each([
+    ["CRLF lines", "# One\r\n## Two\r\n```\r\n# no\r\n```\r\n### Three\r\n", ["One", "Two", "Three"]],
+    ["a fence opened and closed inside lines", "# Title ```code\n# inside\n``` # after\n# Next", ["Title", "Next"]],
+    ["tildes inside a backtick fence", "```\n~~~\n```\n# shown\n~~~\n# hidden\n~~~", ["shown"]],
+    ["lines that only look like headings", " # indented\n\t# tab\n#no space\n####### seven\n# a\r", ["a"]],
+  ])("finds the headings of %s", (_label, content, texts) => {
+    const entries = extractTocEntries(content, 6);
+    expect(entries.map((entry) => entry.text)).toEqual(texts);
+    // Each entry's line is the source line as written, up to its line break.
+    const lines = content.split("\n").map((line) => line.replace(/\r$/, ""));
+    for (const entry of entries) expect(lines).toContain(entry.line);
+  });
+
   it("honours the deepest level", () => {
     expect(extractTocEntries("# a\n## b\n### c\n#### d\n###### f", 6).map((e) => e.level)).toEqual([1, 2, 3, 4, 6]);
     expect(extractTocEntries("# a\n## b", 1).map((e) => e.text)).toEqual(["a"]);

@@ -15,6 +15,7 @@ export interface TocEntry {
 
 // [ \t] rather than \s: "#" followed by a line break is no heading.
 const HEADING_LINE = /^(#{1,6})[ \t]+(\S.*)$/;
+const HASH = 0x23;
 
 function cleanHeadingText(text: string): string {
   return text
@@ -27,7 +28,7 @@ function cleanHeadingText(text: string): string {
 
 /** Blanks fenced code while keeping every other line where it was. */
 function blankFences(text: string): string {
-  const blank = (run: string) => run.replace(/[^\n]/g, " ");
+  const blank = (run: string) => run.replace(/[^\n]+/g, (line) => " ".repeat(line.length));
   return text.replace(/```[\s\S]*?```/g, blank).replace(/~~~[\s\S]*?~~~/g, blank);
 }
 
@@ -36,6 +37,11 @@ export function extractTocEntries(content: string, maxLevel: number): TocEntry[]
   const entries: TocEntry[] = [];
   let offset = 0;
   for (const rawLine of blankFences(content).split("\n")) {
+    // Most lines are no heading; only those starting with "#" are looked at.
+    if (rawLine.charCodeAt(0) !== HASH) {
+      offset += rawLine.length + 1;
+      continue;
+    }
     const line = rawLine.replace(/\r$/, "");
     const match = HEADING_LINE.exec(line);
     if (match && match[1].length <= maxLevel) {
