@@ -2,7 +2,14 @@
 // file's row in the tree) and times the content panel until the document is on screen.
 import fs from "node:fs";
 import path from "node:path";
-import { followMemory, residentMiB, webProcessOf } from "./memory.mjs";
+import { markdownFixture } from "./fixtures.mjs";
+import { describeMap, followMemory, memoryMap, residentMiB, webProcessOf } from "./memory.mjs";
+
+// Opened and closed before the 1 MB Markdown document, to tell what the viewer's first use costs
+// (its code loaded and compiled, the worker's, KaTeX's fonts) from what the document leaves. Long
+// enough to go through the worker, with math, code and tables.
+const WARM_NAME = "warm.md";
+const WARM = process.env.BENCH_WARM !== "0";
 
 // In the page: double-clicks the row, reports the first frame laid out with the viewer's text in
 // it, and keeps watching until a frame is laid out with the whole document rendered.
@@ -51,7 +58,10 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
   process.env.ZUNTA_BINARY = binary;
   const { startApp, waitUntil, sleep } = await import("../../e2e/lib/index.mjs");
   const { openStoredFolder } = await import("../../e2e/lib/workspace.mjs");
-  const app = await startApp({ analytics: false, files: Object.fromEntries(Object.entries(fixtures).map(([name, text]) => [`docs/${name}`, text])) });
+  const files = { ...fixtures, [WARM_NAME]: markdownFixture(32 * 1024) };
+  // JSC_logGC=1 and the like reach the web process (its collections go to the program's log).
+  const engine = Object.fromEntries(Object.entries(process.env).filter(([name]) => name.startsWith("JSC_")));
+  const app = await startApp({ analytics: false, env: engine, files: Object.fromEntries(Object.entries(files).map(([name, text]) => [`docs/${name}`, text])) });
   const results = {};
   try {
     // A whole render of the largest document may keep the page busy for a long time.
@@ -72,8 +82,25 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
       const memory = [];
       const launcher = Number(fs.readFileSync(app.env.ZUNTA_E2E_STATUS + ".pid", "utf8"));
       const web = webProcessOf(launcher);
+      const closeTab = async () => {
+        await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
+        await waitUntil(() => app.execute("return document.querySelector('[role=tab]') === null;"), { timeout: 60000, message: "the tab to close" });
+      };
+      let cold = Number.NaN;
+      let warm = Number.NaN;
+      if (kind === "markdown" && WARM && web) {
+        cold = residentMiB(web);
+        if (verbose) console.error(`app markdown: before anything opened ${describeMap(memoryMap(web))}`);
+        const warmFile = app.files[`docs/${WARM_NAME}`];
+        const first = await app.executeAsync(OPEN_AND_TIME, warmFile, kind, (files[WARM_NAME].match(/^## /gm) ?? []).length);
+        if (first.error) throw new Error(first.error);
+        await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 300000, interval: 200, message: `${WARM_NAME} rendered whole` });
+        await closeTab();
+        ({ least: warm } = await followMemory(web, 15, sleep));
+        if (verbose) console.error(`app markdown: after a 32 KB document opened and closed ${warm.toFixed(0)} MiB; ${describeMap(memoryMap(web))}`);
+      }
       for (let run = 0; run < runs; run += 1) {
-        const before = web ? residentMiB(web) : Number.NaN;
+        const before = run === 0 && !Number.isNaN(cold) ? cold : web ? residentMiB(web) : Number.NaN;
         const first = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
         if (first.error) throw new Error(first.error);
         // Polled from outside: the page may stay busy longer than one command should wait.
@@ -83,16 +110,26 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         completes.push(complete);
         longest.push(await app.execute("return window.__benchLongest;"));
         const whole = web ? residentMiB(web) : Number.NaN;
-        // Closed at once after the document is whole.
-        await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
-        await waitUntil(() => app.execute("return document.querySelector('[role=tab]') === null;"), { timeout: 60000, message: "the tab to close" });
+        if (verbose && web) console.error(`app ${kind} run ${run + 1}: whole ${describeMap(memoryMap(web))}`);
+        // Closed at once after the document is whole, with the heartbeat going again meanwhile.
+        await app.execute(`
+          window.__benchAfterClose = 0;
+          let beat = performance.now();
+          const heartbeat = setInterval(() => {
+            const now = performance.now();
+            window.__benchAfterClose = Math.max(window.__benchAfterClose, now - beat);
+            beat = now;
+          }, 10);
+          setTimeout(() => clearInterval(heartbeat), 5000);`);
+        await closeTab();
         // The engine gives memory back when its collector runs: the least seen within 20 s. A web
         // process that ends meanwhile (a crash, the system's out-of-memory killer) is reported as
         // such instead of poisoning the reading.
         const { least: after, samples, ended } = await followMemory(web, 20, sleep);
-        memory.push({ before, whole, after, ended });
+        memory.push({ before, warm: run === 0 ? warm : Number.NaN, whole, after, ended });
+        if (verbose && web) console.error(`app ${kind} run ${run + 1}: 20 s after closing ${describeMap(memoryMap(web))}`);
         if (verbose) console.error(`app ${kind} run ${run + 1}: gaps over 50 ms (start+length): ${(await app.execute("return window.__benchGaps.join(' ');")) || "none"}`);
-        if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms, memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB; after closing, per second: ${samples.map((value) => value.toFixed(0)).join(" ")}`);
+        if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms (${(await app.execute("return window.__benchAfterClose;")).toFixed(0)} ms in the 5 s after closing), memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB; after closing, per second: ${samples.map((value) => value.toFixed(0)).join(" ")}`);
         if (ended) console.error(`app ${kind} run ${run + 1}: the web process ended ${ended} s after the tab was closed\n${app.programLog().split("\n").slice(-20).join("\n")}`);
       }
       results[kind] = { firsts, completes, longest, memory };

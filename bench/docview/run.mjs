@@ -114,7 +114,7 @@ runBench("zunta-bench-docview-", async (work) => {
         const longest = Math.max(...app[kind].longest);
         console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
       }
-      for (const [run, { before, whole, after, ended }] of (app[kind].memory ?? []).entries()) {
+      for (const [run, { before, warm, whole, after, ended }] of (app[kind].memory ?? []).entries()) {
         const label = `  program, web process resident memory run ${run + 1}:`;
         const gone = ended ? `; the web process ENDED ${ended} s after closing` : "";
         if (Number.isNaN(before)) console.log(`${label} no web process found under the program`);
@@ -122,6 +122,7 @@ runBench("zunta-bench-docview-", async (work) => {
         else {
           const held = after - before;
           console.log(`${label} ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole, least ${after.toFixed(0)} MiB within 20 s after closing (${held.toFixed(0)} MiB held; limit 150: ${held <= 150 ? "met" : "MISSED"})${gone}`);
+          if (!Number.isNaN(warm)) console.log(`   after a 32 KB document was opened and closed first ${warm.toFixed(0)} MiB: ${(warm - before).toFixed(0)} MiB the viewer's first use, ${(after - warm).toFixed(0)} MiB the 1 MB document's`);
         }
       }
     }

@@ -4,9 +4,11 @@ import type { RenderReply, RenderRequest } from "./renderJob";
 type Job = { request: RenderRequest; onReply: (reply: RenderReply) => void };
 type Request = RenderRequest extends infer R ? (R extends RenderRequest ? Omit<R, "id"> : never) : never;
 
-// The worker is ended this long after the last view that uses it has gone: its heap (the last
-// tree, the formula memo) goes with it. While views stay, it stays, so the next render is quick.
-const IDLE_MS = 5000;
+// The worker is ended as soon as no view uses it: its heap (the last tree, the formula memo) goes
+// with it. While views stay, it stays, so the next render of a short text is quick; but after a
+// long text the engine keeps the worker's heap at its peak (over a gigabyte for a megabyte of
+// text) until the worker ends, so it is ended then, and the next render starts a new one.
+const LONG_TEXT = 256 * 1024;
 // A text this short renders on the page in a few milliseconds, sooner than a worker starts.
 const PAGE_TEXT = 4096;
 
@@ -14,7 +16,6 @@ let nextId = 1;
 let worker: Worker | null = null;
 let running: Job | null = null;
 const queue: Job[] = [];
-let idleTimer: ReturnType<typeof setTimeout> | undefined;
 let startWorker: (() => Promise<Worker>) | null = null;
 let starting: Promise<Worker> | null = null;
 let users = 0;
@@ -22,13 +23,12 @@ let users = 0;
 /** Keeps the worker while a view may render; answers the release. */
 export function retainRenderer(): () => void {
   users += 1;
-  clearTimeout(idleTimer);
   let released = false;
   return () => {
     if (released) return;
     released = true;
     users -= 1;
-    if (users === 0 && running === null && queue.length === 0) scheduleIdle();
+    endIfIdle();
   };
 }
 
@@ -48,11 +48,13 @@ function finished(reply: RenderReply): boolean {
   return reply.type === "done" || reply.type === "error";
 }
 
-function scheduleIdle(): void {
-  clearTimeout(idleTimer);
-  idleTimer = setTimeout(() => {
-    if (users === 0 && running === null && queue.length === 0) stopWorker();
-  }, IDLE_MS);
+function endIfIdle(): void {
+  if (users === 0 && running === null && queue.length === 0) stopWorker();
+}
+
+/** Whether the worker is running (or starting). */
+export function workerAlive(): boolean {
+  return worker !== null || starting !== null;
 }
 
 function getWorker(factory: () => Promise<Worker>): Promise<Worker> {
@@ -70,6 +72,7 @@ function getWorker(factory: () => Promise<Worker>): Promise<Worker> {
       if (!job || job.request.id !== event.data.id) return;
       if (finished(event.data)) {
         running = null;
+        if (job.request.source.length > LONG_TEXT) stopWorker();
         pump();
       }
       job.onReply(event.data);
@@ -92,10 +95,9 @@ function pump(): void {
   if (running !== null) return;
   const job = queue.shift();
   if (!job) {
-    if (users === 0) scheduleIdle();
+    endIfIdle();
     return;
   }
-  clearTimeout(idleTimer);
   running = job;
   if (!startWorker) {
     runOnPage(job);

@@ -117,9 +117,18 @@ export class SliceHost {
     this.show([], true);
   }
 
+  // The engine frees a detached tree only once the collector has taken every script reference
+  // into it, which an idle page may not do for minutes: a long document's nodes (hundreds of
+  // megabytes) would stay after its view closed. Emptied, they go at once; a diagram's placeholder
+  // keeps what the page mounted in it, for the page to take out.
   private dropSpare(): Element[] {
     const removed: Element[] = [];
-    for (const list of this.spare.values()) for (const nodes of list) diagramsIn(nodes, removed);
+    for (const list of this.spare.values()) {
+      for (const nodes of list) {
+        diagramsIn(nodes, removed);
+        for (const node of nodes) if (node instanceof Element && !node.classList.contains(DIAGRAM_CLASS)) node.replaceChildren();
+      }
+    }
     this.spare.clear();
     return removed;
   }
