@@ -174,26 +174,35 @@ test("pictures, PDF files, EPUB books and notebooks open in their viewers", asyn
 });
 
 test("a long notebook shows its first cells at once and a far cell once scrolled to", async (t) => {
+  // Long enough to be read in the notebook worker and handed to the page in parts.
   const cells = Array.from({ length: 400 }, (_, i) =>
     i % 2 === 0
       ? { cell_type: "markdown", metadata: {}, source: [`## Part ${i}\n`, "\n", "Words of the part.\n".repeat(8)] }
-      : { cell_type: "code", execution_count: i, metadata: {}, source: [`value_${i} = ${i}\n`, "print(value)\n".repeat(12)], outputs: [{ output_type: "stream", name: "stdout", text: [`printed ${i}\n`] }] },
+      : {
+          cell_type: "code",
+          execution_count: i,
+          metadata: {},
+          source: [`value_${i} = ${i}\n`, "print(value)\n".repeat(12)],
+          outputs: [{ output_type: "stream", name: "stdout", text: [`printed ${i}\n`, "a row of the printed table\n".repeat(30)] }],
+        },
   );
   const long = JSON.stringify({ metadata: { kernelspec: { display_name: "Python 3", language: "python" } }, nbformat: 4, nbformat_minor: 5, cells }, null, 1);
+  assert.ok(long.length > 256 * 1024);
   await withApp(t, { files: { "shelf/long.ipynb": long } }, async (app) => {
     await openStoredFolder(app, app.dirs.files + "/shelf");
     await openFromTree(app, app.files["shelf/long.ipynb"]);
     const state = () =>
-      app.execute(`const boxes = [...document.querySelectorAll('[data-notebook-cell]')];
-        return { count: boxes.length, first: boxes[0]?.textContent ?? '', last: boxes.at(-1)?.hasAttribute('data-notebook-pending') ? null : boxes.at(-1)?.textContent ?? '',
-          pending: boxes.filter((box) => box.hasAttribute('data-notebook-pending')).length };`);
+      app.execute(`const drawn = [...document.querySelectorAll('[data-notebook-cell]:not([data-notebook-pending])')];
+        const last = [...document.querySelectorAll('[data-notebook-group]')].at(-1)?.lastElementChild;
+        return { summary: document.querySelector('[data-testid=notebook-summary]')?.textContent ?? '', first: drawn[0]?.textContent ?? '', drawn: drawn.length,
+          last: last && last.matches('[data-notebook-cell]:not([data-notebook-pending])') ? last.textContent : null };`);
     await waitUntil(async () => (await state()).first.includes("Part 0"), { message: "the first cell" });
     const before = await state();
-    assert.equal(before.count, 400);
+    assert.equal(before.summary, "Python 3 · 400 cells");
     assert.equal(before.last, null, "the last cell waits until it comes near the view");
-    assert.ok(before.pending > 300);
-    await app.execute("document.querySelector('[data-notebook-cell]').parentElement.parentElement.scrollTop = 1e9;");
+    assert.ok(before.drawn < 40);
+    await app.execute("document.querySelector('[data-notebook-scroller]').scrollTop = 1e9;");
     await waitUntil(async () => (await state()).last?.includes("printed 399"), { message: "the last cell, scrolled to" });
-    assert.ok((await state()).pending > 200, "the cells between are still waiting");
+    assert.ok((await state()).drawn < 100, "the cells between are still waiting");
   });
 });

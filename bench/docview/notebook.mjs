@@ -5,12 +5,18 @@ import { callPage, median, openPage } from "../lib/webkit.mjs";
 
 export const NOTEBOOK_NAME = "notebook.ipynb";
 
+/** One run's times rounded, then the heartbeat's gaps over 50 ms as "start+length". */
+function describeRun({ gaps, ...times }) {
+  const rounded = JSON.stringify(Object.fromEntries(Object.entries(times).map(([key, value]) => [key, Math.round(value)])));
+  return gaps ? `${rounded}; gaps over 50 ms (start+length): ${gaps}` : rounded;
+}
+
 export async function measureNotebookViewer({ browser, site, runs, verbose }) {
   const results = [];
   for (let run = 0; run < runs; run += 1) {
     await openPage(browser, `${site}/notebook.html`, "runNotebook");
     const result = await callPage(browser, "runNotebook");
-    if (verbose) console.error(`notebook viewer run ${run + 1}: ${JSON.stringify(Object.fromEntries(Object.entries(result).map(([k, v]) => [k, Math.round(v)])))}`);
+    if (verbose) console.error(`notebook viewer run ${run + 1}: ${describeRun(result)}`);
     results.push(result);
   }
   const of = (key) => median(results.map((result) => result[key]));
@@ -32,7 +38,7 @@ const OPEN_AND_TIME = `
   const [file, done] = arguments;
   const row = [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === file);
   if (!row) return done({ error: 'no tree row for ' + file });
-  const scroller = () => document.querySelector('[data-notebook-cell]')?.parentElement?.parentElement ?? null;
+  const scroller = () => document.querySelector('[data-notebook-scroller]');
   const settled = () => {
     const area = scroller();
     if (!area) return false;
@@ -43,16 +49,18 @@ const OPEN_AND_TIME = `
     });
   };
   const shown = () => document.querySelector('[data-notebook-cell]:not([data-notebook-pending])') !== null;
-  const atEnd = () => settled() && document.querySelector('[data-notebook-cell]:last-child:not([data-notebook-pending])') !== null;
+  const atEnd = () => settled() && document.querySelector('[data-notebook-group]:last-child > [data-notebook-cell]:last-child:not([data-notebook-pending])') !== null;
   window.__bench = null;
   let longest = 0;
-  let beat = performance.now();
+  const gaps = [];
+  const start = performance.now();
+  let beat = start;
   const heartbeat = setInterval(() => {
     const now = performance.now();
     longest = Math.max(longest, now - beat);
+    if (now - beat > 50) gaps.push(Math.round(beat - start) + '+' + Math.round(now - beat));
     beat = now;
   }, 10);
-  const start = performance.now();
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
     document.body.getBoundingClientRect();
     resolve(performance.now());
@@ -69,7 +77,7 @@ const OPEN_AND_TIME = `
     area.scrollTop = area.scrollHeight;
     const end = (await until(atEnd)) - jump;
     clearInterval(heartbeat);
-    window.__bench = { first, view, end, longest };
+    window.__bench = { first, view, end, longest, gaps: gaps.join(' ') };
   })().catch((error) => { window.__bench = { error: String(error) }; });
   row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
   done(true);
@@ -96,7 +104,7 @@ export async function measureNotebookApp({ binary, text, runs, verbose }) {
       // Polled from outside: the page may stay busy longer than one command should wait.
       const result = await waitUntil(() => app.execute("return window.__bench;"), { timeout: 900000, interval: 200, message: "the notebook drawn" });
       if (result.error) throw new Error(result.error);
-      if (verbose) console.error(`app notebook run ${run + 1}: ${JSON.stringify(Object.fromEntries(Object.entries(result).map(([k, v]) => [k, Math.round(v)])))}`);
+      if (verbose) console.error(`app notebook run ${run + 1}: ${describeRun(result)}`);
       timed.push(result);
       await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
       await waitUntil(() => app.execute("return document.querySelector('[role=tab]') === null;"), { timeout: 60000, message: "the tab to close" });

@@ -16,6 +16,8 @@ export interface NotebookResult {
   view: number;
   end: number;
   longest: number;
+  /** The heartbeat's gaps over 50 ms, "start+length" in ms from the render. */
+  gaps: string;
   viewFloor: number;
   endFloor: number;
   cells: number;
@@ -27,9 +29,9 @@ declare global {
   }
 }
 
-/** The notebook's scrolling area: the parent of its column of cells. */
+/** The notebook's scrolling area. */
 function scrollerOf(host: HTMLElement): HTMLElement | null {
-  return host.querySelector("[data-notebook-cell]")?.parentElement?.parentElement ?? null;
+  return host.querySelector("[data-notebook-scroller]");
 }
 
 /** No cell in view waits for its turn, and none of them still renders its Markdown. */
@@ -70,10 +72,11 @@ window.runNotebook = async () => {
   const scroller = scrollerOf(host)!;
   const jump = performance.now();
   scroller.scrollTop = scroller.scrollHeight;
-  await until(() => settled(host) && host.querySelector("[data-notebook-cell]:last-child:not([data-notebook-pending])") !== null, 20);
+  await until(() => settled(host) && host.querySelector("[data-notebook-group]:last-child > [data-notebook-cell]:last-child:not([data-notebook-pending])") !== null, 20);
   const end = performance.now() - jump;
   const longest = heartbeat.stop();
+  const gaps = heartbeat.gaps();
   const endMarkup = host.innerHTML;
   root.unmount();
-  return { parse, first, view, end, longest, viewFloor: await layoutFloor(host, viewMarkup), endFloor: await layoutFloor(host, endMarkup), cells };
+  return { parse, first, view, end, longest, gaps, viewFloor: await layoutFloor(host, viewMarkup), endFloor: await layoutFloor(host, endMarkup), cells };
 };

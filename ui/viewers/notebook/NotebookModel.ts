@@ -112,3 +112,108 @@ export function outputView(output: NotebookOutput): OutputView {
       return { kind: "none" };
   }
 }
+
+/** A cell as the viewer draws it: its texts joined, its outputs chosen. */
+export interface CellModel {
+  kind: CellKind;
+  source: string;
+  /** The execution count as the strip shows it; null when the cell never ran or is no code cell. */
+  count: string | null;
+  /** A code cell's outputs in order; none for other cells. */
+  outputs: OutputView[];
+}
+
+/** What a cell's height before it is drawn is made of: `fixed` pixels and `lines` lines of text. */
+export interface CellEstimate {
+  fixed: number;
+  lines: number;
+  /** The work its drawing stands for, in characters of text it lays out. */
+  weight: number;
+}
+
+const STRIP = 26;
+const BODY_PADDING = 24;
+const OUTPUT_PADDING = 16;
+
+/** Lines a text takes, a line longer than `perLine` characters counted as it wraps. */
+function lineCount(text: string, perLine: number): number {
+  let lines = 1;
+  let column = 0;
+  for (let at = 0; at < text.length; at += 1) {
+    if (text.charCodeAt(at) === 10) {
+      lines += 1;
+      column = 0;
+    } else if (++column > perLine) {
+      lines += 1;
+      column = 0;
+    }
+  }
+  return lines;
+}
+
+export function cellModel(cell: NotebookCell): CellModel {
+  const kind = cellKind(cell);
+  const source = joinText(cell.source);
+  if (kind !== "code") return { kind, source, count: null, outputs: [] };
+  const count = cell.execution_count;
+  const outputs = Array.isArray(cell.outputs) ? cell.outputs.map((output) => outputView(output ?? {})) : [];
+  return { kind, source, count: count !== null && count !== undefined ? String(count) : null, outputs };
+}
+
+/**
+ * A cell's height before it is drawn, from its text: close enough that drawing it seldom moves
+ * what is in view, and the scroll bar is about right from the start.
+ */
+export function cellEstimate(cell: CellModel): CellEstimate {
+  if (cell.kind !== "code") return { fixed: STRIP + BODY_PADDING, lines: lineCount(cell.source, 90), weight: 200 + cell.source.length };
+  let fixed = STRIP + BODY_PADDING;
+  let lines = lineCount(cell.source, Infinity);
+  let weight = 200 + cell.source.length;
+  for (const output of cell.outputs) {
+    if (output.kind === "none") continue;
+    fixed += OUTPUT_PADDING;
+    if (output.kind === "image") fixed += 240;
+    else if (output.kind === "html") fixed += 150;
+    else lines += lineCount(output.text, Infinity);
+    weight += output.kind === "text" ? output.text.length : 500;
+  }
+  return { fixed, lines, weight };
+}
+
+/** The height in pixels a cell's estimate gives at a font size. */
+export function estimatedHeight(fixed: number, lines: number, fontSize: number): number {
+  return Math.round(fixed + lines * fontSize * 1.6);
+}
+
+/** Characters a cell's model holds: what it costs to hand over. */
+export function cellSize(cell: CellModel): number {
+  let size = cell.source.length;
+  for (const output of cell.outputs) size += output.kind === "image" ? output.src.length : output.kind === "html" ? output.html.length : output.kind === "none" ? 0 : output.text.length;
+  return size;
+}
+
+/** A notebook as the viewer draws it. */
+export interface NotebookModel {
+  language: string;
+  kernel: string;
+  cells: CellModel[];
+}
+
+export type BuiltNotebook =
+  | { status: "ready"; notebook: NotebookModel }
+  | { status: "failed"; message: string | null }
+  /** Parsed, but no notebook: the viewer cannot draw it. */
+  | { status: "broken"; message: string };
+
+/** Parses the file's text and makes every cell's model. */
+export function buildNotebook(content: string): BuiltNotebook {
+  let parsed: ParsedNotebook;
+  try {
+    parsed = parseNotebook(content);
+  } catch (error) {
+    return { status: "broken", message: error instanceof Error ? error.message : String(error) };
+  }
+  if (!parsed.ok) return { status: "failed", message: parsed.message };
+  const { notebook } = parsed;
+  return { status: "ready", notebook: { language: notebookLanguage(notebook), kernel: kernelName(notebook), cells: notebook.cells.map(cellModel) } };
+}

@@ -1,13 +1,19 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { Component } from "react";
+import type { ReactNode } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import "../../i18n";
 import { NotebookViewer } from "./NotebookViewer";
+import { notebookReplies } from "./notebookStore";
+import type { NotebookReply, NotebookRequest } from "./notebookStore";
+import { WORKER_TEXT } from "./useNotebook";
 
 afterEach(() => {
   act(() => void window.dispatchEvent(new Event("afterprint")));
   cleanup();
   vi.useRealTimers();
   vi.unstubAllGlobals();
+  vi.restoreAllMocks();
 });
 
 const notebook = (cells: unknown[], metadata: unknown = {}) => JSON.stringify({ metadata, cells, nbformat: 4 });
@@ -112,21 +118,49 @@ const longCells = (count: number, word: string) =>
 
 const drawnTexts = (container: HTMLElement) => [...container.querySelectorAll("[data-notebook-cell]:not([data-notebook-pending])")].map((cell) => cell.textContent ?? "");
 
+/** The drawn cell of a group, by its place in the group; null when it is not drawn. */
+const drawnCell = (container: HTMLElement, group: number, box: number) => {
+  const cell = container.querySelectorAll("[data-notebook-group]")[group]?.children[box];
+  return cell && cell.hasAttribute("data-notebook-cell") && !cell.hasAttribute("data-notebook-pending") ? cell : null;
+};
+const lastGroup = (container: HTMLElement) => [...container.querySelectorAll("[data-notebook-group]")].at(-1)!;
+
 describe("a long notebook", () => {
   it("draws the first cells at once and a far cell when it comes near the view, not those between", () => {
     vi.useFakeTimers();
     FakeObserver.all = [];
     vi.stubGlobal("IntersectionObserver", FakeObserver);
     const { container } = render(<NotebookViewer content={notebook(longCells(200, "alpha"))} fileName="long.ipynb" />);
-    const cells = () => [...container.querySelectorAll("[data-notebook-cell]")];
-    expect(cells()).toHaveLength(200);
-    expect(cells()[0].textContent).toContain("alpha note 0");
-    expect(cells()[199].hasAttribute("data-notebook-pending")).toBe(true);
-    FakeObserver.bringNear(cells()[199]);
+    expect(drawnTexts(container)[0]).toContain("alpha note 0");
+    // 200 cells in groups of 15: far groups are one box each until they come near.
+    const groups = container.querySelectorAll("[data-notebook-group]");
+    expect(groups).toHaveLength(14);
+    expect(lastGroup(container).children).toHaveLength(1);
+    expect(container.querySelectorAll("[data-notebook-cell]").length).toBeLessThan(40);
+    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
     act(() => void vi.runAllTimers());
-    expect(cells()[199].hasAttribute("data-notebook-pending")).toBe(false);
-    expect(cells()[199].textContent).toContain("alpha out 199");
-    expect(cells()[100].hasAttribute("data-notebook-pending")).toBe(true);
+    expect(lastGroup(container).children).toHaveLength(5);
+    expect(drawnCell(container, 13, 4)).toBeNull();
+    FakeObserver.bringNear(lastGroup(container).children[4]);
+    act(() => void vi.runAllTimers());
+    expect(drawnCell(container, 13, 4)?.textContent).toContain("alpha out 199");
+    expect(drawnCell(container, 13, 3)).toBeNull();
+    expect(groups[6].children).toHaveLength(1);
+  });
+
+  it("keeps the estimated height of the cells in a group's box, gaps included", () => {
+    FakeObserver.all = [];
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+    const { container } = render(<NotebookViewer content={notebook(longCells(200, "delta"))} fileName="long.ipynb" />);
+    const spacers = () => [...lastGroup(container).children].map((box) => (box as HTMLElement).style.height);
+    const [whole] = spacers();
+    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    return vi.waitFor(() => {
+      const heights = spacers();
+      expect(heights).toHaveLength(5);
+      const sum = heights.reduce((total, height) => total + Number.parseFloat(height), 0);
+      expect(whole).toBe(`calc(${sum}px + 2rem)`);
+    });
   });
 
   it("makes an HTML output's frame when it comes near the view, sandboxed, with the stored markup", () => {
@@ -150,7 +184,7 @@ describe("a long notebook", () => {
     const cells = longCells(120, "beta");
     cells.push({ cell_type: "code", execution_count: 1, source: "df", outputs: [{ output_type: "display_data", data: { "text/html": "<b>framed</b>" } }] } as never);
     const { container } = render(<NotebookViewer content={notebook(cells)} fileName="p.ipynb" />);
-    expect(container.querySelectorAll("[data-notebook-pending]").length).toBeGreaterThan(100);
+    expect(drawnTexts(container).length).toBeLessThan(20);
     act(() => void window.dispatchEvent(new Event("beforeprint")));
     expect(container.querySelector("[data-notebook-pending]")).toBeNull();
     expect(drawnTexts(container)).toHaveLength(121);
@@ -186,5 +220,163 @@ describe("a long notebook", () => {
     expect(container.querySelectorAll("[data-notebook-cell]")).toHaveLength(60);
     expect(seen.filter((text) => text.includes("old"))).toEqual([]);
     expect(drawnTexts(container)[59]).toContain("new out 59");
+  });
+});
+
+/**
+ * Stands in for the notebook worker: does the worker's work in this thread, but hands each reply
+ * over only when the test says, copied as a message is. A worker that was ended hands nothing.
+ */
+class ThreadWorker {
+  static made: ThreadWorker[] = [];
+  onmessage: ((event: MessageEvent<NotebookReply>) => void) | null = null;
+  onerror: ((event: Event) => void) | null = null;
+  requests: NotebookRequest[] = [];
+  replies: NotebookReply[] = [];
+  ended = false;
+  constructor() {
+    ThreadWorker.made.push(this);
+  }
+  postMessage(request: NotebookRequest) {
+    this.requests.push(request);
+    if (request.last) notebookReplies(this.requests.map((part) => part.part).join(""), (reply, transfer) => this.replies.push(structuredClone(reply, { transfer })));
+  }
+  terminate() {
+    this.ended = true;
+  }
+  /** Hands over this many replies (all by default); `inFlight` even after the worker was ended. */
+  deliver(count = Infinity, inFlight = false) {
+    act(() => {
+      for (let given = 0; given < count && this.replies.length > 0 && (!this.ended || inFlight); given += 1) {
+        this.onmessage?.({ data: this.replies.shift()! } as MessageEvent<NotebookReply>);
+      }
+    });
+  }
+  fail() {
+    act(() => this.onerror?.({ preventDefault() {} } as Event));
+  }
+}
+
+vi.mock("./notebookWorker", () => ({ startNotebookWorker: () => new ThreadWorker() }));
+
+// Long enough to be read in the worker.
+const large = (word: string, count = 300) => {
+  const content = JSON.stringify({
+    metadata: { kernelspec: { display_name: "Python 3" } },
+    cells: longCells(count, word).map((cell) => ({ ...cell, metadata: { padding: "p".repeat(1500) } })),
+  });
+  expect(content.length).toBeGreaterThan(WORKER_TEXT);
+  return content;
+};
+
+/** The worker made last, once the page has posted it the whole text. */
+async function postedWorker(made: number): Promise<ThreadWorker> {
+  await vi.waitFor(() => expect(ThreadWorker.made[made - 1]?.requests.at(-1)?.last).toBe(true));
+  return ThreadWorker.made[made - 1];
+}
+
+class Catch extends Component<{ children: ReactNode }, { message: string | null }> {
+  state = { message: null };
+  static getDerivedStateFromError(error: Error) {
+    return { message: error.message };
+  }
+  render() {
+    return this.state.message !== null ? <p data-testid="caught">{this.state.message}</p> : this.props.children;
+  }
+}
+
+describe("a large notebook read in the worker", () => {
+  beforeEach(() => {
+    ThreadWorker.made = [];
+    FakeObserver.all = [];
+    vi.stubGlobal("Worker", ThreadWorker);
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+  });
+
+  it("gets the whole text in parts and draws the leading cells once the head comes, a far cell once its part does", async () => {
+    const content = large("alpha");
+    const { container } = render(<NotebookViewer content={content} fileName="big.ipynb" />);
+    const worker = await postedWorker(1);
+    expect(worker.requests.length).toBeGreaterThan(1);
+    expect(worker.requests.map((request) => request.part).join("")).toBe(content);
+    expect(screen.queryByTestId("notebook-summary")).toBeNull();
+    expect(container.querySelector("[data-notebook-cell]")).toBeNull();
+
+    worker.deliver(1);
+    expect(screen.getByTestId("notebook-summary").textContent).toBe("Python 3 · 300 cells");
+    await vi.waitFor(() => expect(drawnTexts(container)[0]).toContain("alpha note 0"));
+    // The last cell comes near before its part has come: it is drawn once the part is there.
+    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));
+    FakeObserver.bringNear(lastGroup(container).lastElementChild!);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(lastGroup(container).lastElementChild!.hasAttribute("data-notebook-pending")).toBe(true);
+    expect(worker.ended).toBe(false);
+    worker.deliver();
+    await vi.waitFor(() => expect(lastGroup(container).lastElementChild!.textContent).toContain("alpha out 299"));
+    expect(worker.ended).toBe(true);
+    expect(drawnTexts(container).length).toBeLessThan(30);
+  });
+
+  it("never shows a cell of a notebook replaced while its worker reads it, and ends that worker", async () => {
+    const { container, rerender } = render(<NotebookViewer content={large("old")} fileName="r.ipynb" />);
+    const old = await postedWorker(1);
+    old.deliver(1);
+    rerender(<NotebookViewer content={large("new", 200)} fileName="r.ipynb" />);
+    expect(old.ended).toBe(true);
+    expect(screen.queryByTestId("notebook-summary")).toBeNull();
+    // A reply already on its way when the worker was ended.
+    old.deliver(Infinity, true);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(drawnTexts(container)).toEqual([]);
+    const next = await postedWorker(2);
+    next.deliver();
+    await vi.waitFor(() => expect(drawnTexts(container)[0]).toContain("new note 0"));
+    expect(screen.getByTestId("notebook-summary").textContent).toBe("Python 3 · 200 cells");
+    expect(container.textContent).not.toContain("old");
+  });
+
+  it("ends the worker when the view closes", async () => {
+    const { unmount } = render(<NotebookViewer content={large("gone")} fileName="c.ipynb" />);
+    const worker = await postedWorker(1);
+    worker.deliver(1);
+    unmount();
+    expect(worker.ended).toBe(true);
+  });
+
+  it("prints every cell while the worker still reads, read on the page at once", async () => {
+    const { container } = render(<NotebookViewer content={large("print")} fileName="p.ipynb" />);
+    const worker = await postedWorker(1);
+    act(() => void window.dispatchEvent(new Event("beforeprint")));
+    expect(container.querySelector("[data-notebook-pending]")).toBeNull();
+    expect(drawnTexts(container)).toHaveLength(300);
+    expect(drawnTexts(container)[299]).toContain("print out 299");
+    worker.deliver();
+    expect(drawnTexts(container)).toHaveLength(300);
+  });
+
+  it("shows the parse failure, and a notebook without cells reaches the error panel with its message", async () => {
+    const broken = large("x").replace('"cells":[', '"rows":[');
+    const { rerender } = render(<NotebookViewer content={`${large("x")},`} fileName="d.ipynb" />);
+    (await postedWorker(1)).deliver();
+    expect(screen.getByText("Failed to parse notebook")).toBeTruthy();
+    expect(screen.getByText(/JSON/)).toBeTruthy();
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    rerender(
+      <Catch>
+        <NotebookViewer content={broken} fileName="d.ipynb" />
+      </Catch>,
+    );
+    (await postedWorker(2)).deliver();
+    expect(screen.getByTestId("caught").textContent).toBe("The notebook has no list of cells");
+  });
+
+  it("reads the notebook on the page when the worker fails", async () => {
+    const { container } = render(<NotebookViewer content={large("fallback")} fileName="w.ipynb" />);
+    const worker = await postedWorker(1);
+    worker.fail();
+    expect(worker.ended).toBe(true);
+    await vi.waitFor(() => expect(drawnTexts(container)[0]).toContain("fallback note 0"));
+    expect(screen.getByTestId("notebook-summary").textContent).toBe("Python 3 · 300 cells");
   });
 });

@@ -1,15 +1,17 @@
 import { createContext, memo, useContext, useEffect, useMemo, useRef, useState } from "react";
-import type { ReactNode } from "react";
+import type { CSSProperties, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
+import { submit } from "../../document/markdown/renderService";
 import { highlightCode } from "../code/highlight";
 import { ViewerBar } from "../shared/ViewerChrome";
-import { cellKind, joinText, kernelName, notebookLanguage, outputView, parseNotebook } from "./NotebookModel";
-import type { NotebookCell, NotebookOutput } from "./NotebookModel";
+import type { CellModel, OutputView } from "./NotebookModel";
+import type { NotebookStore } from "./notebookStore";
 import { useCellSlices } from "./cellSlices";
+import { useNotebookStore } from "./useNotebook";
 
 export interface NotebookViewerProps {
   content?: string;
@@ -18,8 +20,7 @@ export interface NotebookViewerProps {
 
 const MONO_OUTPUT = "m-0 overflow-x-auto whitespace-pre";
 
-function Output({ output, index }: { output: NotebookOutput; index: number }) {
-  const view = useMemo(() => outputView(output), [output]);
+function Output({ view, index }: { view: OutputView; index: number }) {
   switch (view.kind) {
     case "error":
       return (
@@ -48,33 +49,44 @@ type ObserveNear = (element: Element, onNear: () => void) => () => void;
 // "all" where the page cannot tell what is near the view: everything counts as near.
 const NearView = createContext<ObserveNear | "all" | null>(null);
 
-/** One observer for the viewer's scrolling area, a screen ahead above and below. */
-function useNearObserver(scroller: HTMLElement | null): ObserveNear | "all" | null {
-  return useMemo(() => {
-    if (typeof IntersectionObserver === "undefined") return "all";
-    if (!scroller) return null;
-    const callbacks = new Map<Element, () => void>();
-    const observer = new IntersectionObserver(
+/**
+ * One observer for the viewer's scrolling area, a screen ahead above and below. It is made once
+ * the area is there; boxes watched before that are watched from then on.
+ */
+class NearWatcher {
+  private observer: IntersectionObserver | null = null;
+  private readonly callbacks = new Map<Element, () => void>();
+
+  setRoot = (root: HTMLElement | null) => {
+    if (!root || this.observer) return;
+    this.observer = new IntersectionObserver(
       (entries) => {
         for (const entry of entries) {
           if (!entry.isIntersecting) continue;
-          const onNear = callbacks.get(entry.target);
-          callbacks.delete(entry.target);
-          observer.unobserve(entry.target);
+          const onNear = this.callbacks.get(entry.target);
+          this.callbacks.delete(entry.target);
+          this.observer?.unobserve(entry.target);
           onNear?.();
         }
       },
-      { root: scroller, rootMargin: "100% 0px" },
+      { root, rootMargin: "100% 0px" },
     );
-    return (element: Element, onNear: () => void) => {
-      callbacks.set(element, onNear);
-      observer.observe(element);
-      return () => {
-        callbacks.delete(element);
-        observer.unobserve(element);
-      };
+    for (const element of this.callbacks.keys()) this.observer.observe(element);
+  };
+
+  observe: ObserveNear = (element, onNear) => {
+    this.callbacks.set(element, onNear);
+    this.observer?.observe(element);
+    return () => {
+      this.callbacks.delete(element);
+      this.observer?.unobserve(element);
     };
-  }, [scroller]);
+  };
+
+  disconnect(): void {
+    this.observer?.disconnect();
+    this.callbacks.clear();
+  }
 }
 
 const FRAME_STYLE = { minHeight: "100px", maxHeight: "400px" };
@@ -118,28 +130,24 @@ function CellBox({ strip, children }: { strip: ReactNode; children: ReactNode })
 }
 
 interface CellProps {
-  cell: NotebookCell;
+  cell: CellModel;
   language: string;
   fontFamilyMono: string;
 }
 
 const Cell = memo(function Cell({ cell, language, fontFamilyMono }: CellProps) {
   const { t } = useTranslation();
-  const source = joinText(cell.source);
-  const kind = cellKind(cell);
-  if (kind === "markdown") {
+  if (cell.kind === "markdown") {
     return (
       <CellBox strip={t("viewers.notebook.markdownCell")}>
         <div className="themed-content px-4 py-3">
-          <MarkdownViewer content={source} />
+          <MarkdownViewer content={cell.source} />
         </div>
       </CellBox>
     );
   }
-  if (kind === "code") {
-    const count = cell.execution_count;
-    const prompt = count !== null && count !== undefined ? `[${t("viewers.notebook.executionCount")} ${count}]` : `[${t("viewers.notebook.executionCount")}]`;
-    const outputs = Array.isArray(cell.outputs) ? cell.outputs : [];
+  if (cell.kind === "code") {
+    const prompt = cell.count !== null ? `[${t("viewers.notebook.executionCount")} ${cell.count}]` : `[${t("viewers.notebook.executionCount")}]`;
     return (
       <CellBox
         strip={
@@ -149,12 +157,12 @@ const Cell = memo(function Cell({ cell, language, fontFamilyMono }: CellProps) {
           </>
         }
       >
-        <CodeSource source={source} language={language} />
-        {outputs.length > 0 && (
+        <CodeSource source={cell.source} language={language} />
+        {cell.outputs.length > 0 && (
           <div className="border-t border-theme-primary bg-theme-primary">
-            {outputs.map((output, index) => (
+            {cell.outputs.map((view, index) => (
               <div key={index} className="px-4 py-2">
-                <Output output={output ?? {}} index={index} />
+                <Output view={view} index={index} />
               </div>
             ))}
           </div>
@@ -165,39 +173,137 @@ const Cell = memo(function Cell({ cell, language, fontFamilyMono }: CellProps) {
   return (
     <CellBox strip={t("viewers.notebook.rawCell")}>
       <pre className="m-0 overflow-x-auto whitespace-pre-wrap px-4 py-3 text-theme-primary" style={{ fontFamily: fontFamilyMono, fontSize: "inherit" }}>
-        {source}
+        {cell.source}
       </pre>
     </CellBox>
   );
 });
 
-/** A cell not drawn yet: a box of its estimated height, asking for its turn when it comes near. */
-const Spacer = memo(function Spacer({ index, height, onNear }: { index: number; height: number; onNear: (index: number) => void }) {
+/** A box of a given height standing in for what is not drawn yet, asking for its turn when it comes near. */
+const Spacer = memo(function Spacer({ at, height, onNear, cell }: { at: number; height: string; onNear: (at: number) => void; cell: boolean }) {
   const near = useContext(NearView);
   const box = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    if (near === "all") onNear(index);
-    else if (near !== null && box.current) return near(box.current, () => onNear(index));
-  }, [near, index, onNear]);
-  return <div ref={box} className="rounded border border-theme-primary" style={{ height: `${height}px` }} data-notebook-cell data-notebook-pending aria-hidden />;
+    if (near === "all") onNear(at);
+    else if (near !== null && box.current) return near(box.current, () => onNear(at));
+  }, [near, at, onNear]);
+  return cell ? (
+    <div ref={box} className="rounded border border-theme-primary" style={{ height }} data-notebook-cell data-notebook-pending aria-hidden />
+  ) : (
+    <div ref={box} style={{ height }} data-notebook-pending aria-hidden />
+  );
 });
 
-function NotebookCells({ cells, language, fontFamilyMono, fontSize }: { cells: NotebookCell[]; language: string; fontFamilyMono: string; fontSize: number }) {
-  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
-  const [column, setColumn] = useState<HTMLDivElement | null>(null);
-  const near = useNearObserver(scroller);
-  const { isDrawn, heights, want } = useCellSlices(cells, fontSize, scroller, column);
+const GAP_REM = 0.5;
+const GAP = `${GAP_REM}rem`;
+const COLUMN_STYLE: CSSProperties = { maxWidth: "56rem", gap: GAP };
+const GROUP_STYLE: CSSProperties = { gap: GAP };
+
+interface CellGroupProps {
+  group: number;
+  first: number;
+  end: number;
+  open: boolean;
+  /** Changes whenever something in the group does. */
+  stamp: number;
+  /** Every cell is drawn while the page prints. */
+  printing: boolean;
+  marks: Uint8Array;
+  cells: CellModel[];
+  heights: number[];
+  want: (index: number) => void;
+  openGroup: (group: number) => void;
+  language: string;
+  fontFamilyMono: string;
+}
+
+/** A run of cells: one box of their height while far from the view, else a box for each cell. */
+const CellGroup = memo(function CellGroup({ group, first, end, open, marks, cells, heights, want, openGroup, language, fontFamilyMono }: CellGroupProps) {
+  if (!open) {
+    let height = 0;
+    for (let index = first; index < end; index += 1) height += heights[index];
+    return (
+      <div className="flex flex-col" style={GROUP_STYLE} data-notebook-group>
+        <Spacer at={group} height={`calc(${height}px + ${(end - first - 1) * GAP_REM}rem)`} onNear={openGroup} cell={false} />
+      </div>
+    );
+  }
+  const boxes: ReactNode[] = [];
+  for (let index = first; index < end; index += 1) {
+    boxes.push(
+      marks[index] ? (
+        <Cell key={index} cell={cells[index]} language={language} fontFamilyMono={fontFamilyMono} />
+      ) : (
+        <Spacer key={index} at={index} height={`${heights[index]}px`} onNear={want} cell />
+      ),
+    );
+  }
   return (
-    <NearView.Provider value={near}>
-      <div ref={setScroller} className="min-h-0 flex-1 overflow-y-auto">
-        <div ref={setColumn} className="mx-auto flex flex-col p-4" style={{ maxWidth: "56rem", gap: "0.5rem" }}>
-          {cells.map((cell, index) =>
-            isDrawn(index) ? (
-              <Cell key={index} cell={cell} language={language} fontFamilyMono={fontFamilyMono} />
-            ) : (
-              <Spacer key={index} index={index} height={heights[index]} onNear={want} />
-            ),
-          )}
+    <div className="flex flex-col" style={GROUP_STYLE} data-notebook-group>
+      {boxes}
+    </div>
+  );
+});
+
+// Starting the Markdown pipeline and colouring a language for the first time each cost more than
+// drawing a cell: each is done with a short text, in a task of its own, before the first cell
+// that needs it is drawn.
+const readied = new Set<string>();
+const READY_MARKDOWN = "# a\n\n*b* `c` $d$ [e](#f)\n\n- g\n\n> h\n";
+const READY_CODE = "a = [b(1) for c in 'd']  # e\n";
+
+function preparation(cell: CellModel | undefined, language: string): (() => void) | null {
+  const key = cell?.kind === "markdown" ? "markdown" : cell?.kind === "code" ? `code ${language}` : null;
+  if (key === null || readied.has(key)) return null;
+  return () => {
+    readied.add(key);
+    if (cell?.kind === "markdown") submit({ type: "render", source: READY_MARKDOWN, leadingLimit: READY_MARKDOWN.length }, () => {})();
+    else highlightCode(READY_CODE, language);
+  };
+}
+
+function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookStore; fontFamilyMono: string; fontSize: number }) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const column = useRef<HTMLDivElement>(null);
+  const [watcher] = useState(() => (typeof IntersectionObserver === "undefined" ? null : new NearWatcher()));
+  useEffect(() => () => watcher?.disconnect(), [watcher]);
+  const printing = usePrinting();
+  const prepare = useMemo(() => (index: number) => preparation(store.cells[index], store.language), [store]);
+  const { heights, size, marks, open, stamps, want, openGroup } = useCellSlices(store, fontSize, scroller, column, prepare);
+  const setScroller = useMemo(
+    () => (element: HTMLDivElement | null) => {
+      scroller.current = element;
+      watcher?.setRoot(element);
+    },
+    [watcher],
+  );
+  const groups: ReactNode[] = [];
+  for (let group = 0; group < open.length; group += 1) {
+    const first = group * size;
+    groups.push(
+      <CellGroup
+        key={group}
+        group={group}
+        first={first}
+        end={Math.min(marks.length, first + size)}
+        open={open[group] === 1 || printing}
+        stamp={stamps[group]}
+        printing={printing}
+        marks={marks}
+        cells={store.cells}
+        heights={heights}
+        want={want}
+        openGroup={openGroup}
+        language={store.language}
+        fontFamilyMono={fontFamilyMono}
+      />,
+    );
+  }
+  return (
+    <NearView.Provider value={watcher ? watcher.observe : "all"}>
+      <div ref={setScroller} className="min-h-0 flex-1 overflow-y-auto" data-notebook-scroller>
+        <div ref={column} className="mx-auto flex flex-col p-4" style={COLUMN_STYLE}>
+          {groups}
         </div>
       </div>
     </NearView.Provider>
@@ -209,26 +315,27 @@ export function NotebookViewer({ content = "", fileName }: NotebookViewerProps) 
   const { fontSize, fontFamilyDocument, fontFamilyMono } = useSettingsStore(
     useShallow((state) => ({ fontSize: state.fontSize, fontFamilyDocument: state.fontFamilyDocument, fontFamilyMono: state.fontFamilyMono })),
   );
-  const parsed = useMemo(() => parseNotebook(content), [content]);
-
-  if (!parsed.ok) {
+  const store = useNotebookStore(content);
+  // Anything that is not a notebook cannot be shown; the viewer's error panel takes over.
+  if (store.status === "broken") throw new Error(store.message ?? "");
+  if (store.status === "failed") {
     return (
       <div className="flex h-full flex-col items-center justify-center gap-1 bg-theme-primary text-theme-muted">
         <p className="text-sm">Failed to parse notebook</p>
-        {parsed.message && <p className="text-xs">{parsed.message}</p>}
+        {store.message && <p className="text-xs">{store.message}</p>}
       </div>
     );
   }
-  const { notebook } = parsed;
-  const language = notebookLanguage(notebook);
   return (
     <div className="flex h-full flex-col bg-theme-primary" style={{ fontFamily: fontFamilyDocument, fontSize: `${fontSize}px` }}>
       <ViewerBar tag="NOTEBOOK" fileName={fileName}>
-        <span className="text-xs text-theme-muted" data-testid="notebook-summary">
-          {kernelName(notebook)} · {t("viewers.notebook.cells", { count: notebook.cells.length })}
-        </span>
+        {store.status === "ready" && (
+          <span className="text-xs text-theme-muted" data-testid="notebook-summary">
+            {store.kernel} · {t("viewers.notebook.cells", { count: store.count })}
+          </span>
+        )}
       </ViewerBar>
-      <NotebookCells cells={notebook.cells} language={language} fontFamilyMono={fontFamilyMono} fontSize={fontSize} />
+      <NotebookCells store={store} fontFamilyMono={fontFamilyMono} fontSize={fontSize} />
     </div>
   );
 }

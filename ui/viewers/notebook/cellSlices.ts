@@ -2,16 +2,22 @@
 // near the view, a slice at a time between frames, so the window answers throughout. A cell
 // costs tens of milliseconds to draw (its Markdown, its colours, its layout): drawing all of a
 // large notebook would keep the page busy for minutes for cells nobody looks at.
+//
+// The cells sit in groups of about the square root of their number: a group far from the view is
+// one box of its cells' height, so the first render makes a few dozen elements rather than one
+// per cell, and the engine, which walks every child of an element whose content changed, walks
+// one group's cells for a slice rather than the whole notebook's.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { RefObject } from "react";
 import { flushSync } from "react-dom";
 import { usePrinting } from "../../lib/printing";
-import { cellKind, joinText, outputKind } from "./NotebookModel";
-import type { NotebookCell, NotebookText } from "./NotebookModel";
+import { estimatedHeight } from "./NotebookModel";
+import type { NotebookStore } from "./notebookStore";
 
-// Each slice is sized so that drawing and committing it takes about this long.
+// Each slice is sized so that drawing, committing and laying it out takes about this long.
 const SLICE_MS = 30;
-// Small at first: the first slices also pay for starting the Markdown and colouring code.
-const FIRST_BUDGET = 4_000;
+// One cell at first: the first slices also pay for starting the Markdown and colouring code.
+const FIRST_BUDGET = 1;
 const MIN_BUDGET = 2_000;
 const MAX_BUDGET = 400_000;
 // The first render fills at most a window's height with at most this much text; the observer
@@ -19,192 +25,224 @@ const MAX_BUDGET = 400_000;
 const FIRST_SCREENS = 1;
 const FIRST_WEIGHT = 3_000;
 
-const LINE_EM = 1.6;
+/** Cells per group: about the square root of their number. */
+export const groupSize = (cells: number) => Math.max(10, Math.ceil(Math.sqrt(cells)));
 
-/** Lines a stored text takes, a line longer than `perLine` characters counted as it wraps. */
-function lineCount(value: NotebookText | unknown, perLine: number): number {
-  const parts = typeof value === "string" ? [value] : Array.isArray(value) ? value : [];
-  let lines = 1;
-  let column = 0;
-  for (const part of parts) {
-    if (typeof part !== "string") continue;
-    for (let at = 0; at < part.length; at += 1) {
-      if (part.charCodeAt(at) === 10) {
-        lines += 1;
-        column = 0;
-      } else if (++column > perLine) {
-        lines += 1;
-        column = 0;
-      }
-    }
-  }
-  return lines;
-}
-
-/**
- * A cell's height before it is drawn, from its text: close enough that drawing it seldom moves
- * what is in view, and the scroll bar is about right from the start. Reads the texts without
- * joining them: it runs for every cell of the notebook before the first is drawn.
- */
-export function estimateCellHeight(cell: NotebookCell, fontSize: number): number {
-  const line = fontSize * LINE_EM;
-  const strip = 26;
-  if (cellKind(cell) !== "code") return Math.round(strip + 24 + lineCount(cell.source, 90) * line);
-  let height = strip + 24 + lineCount(cell.source, Infinity) * line;
-  for (const output of Array.isArray(cell.outputs) ? cell.outputs : []) {
-    const { kind, text } = outputKind(output ?? {});
-    if (kind === "image") height += 16 + 240;
-    else if (kind === "html") height += 16 + 150;
-    else if (kind === "text") height += 16 + lineCount(text, Infinity) * line;
-    else if (kind === "error") height += 16 + (Array.isArray(output?.traceback) ? output.traceback.length : 1) * line;
-  }
-  return Math.round(height);
-}
-
-/** The work a cell's drawing stands for, in characters of text it lays out. */
-export function cellWeight(cell: NotebookCell): number {
-  let weight = 200 + joinText(cell.source).length;
-  for (const output of Array.isArray(cell.outputs) ? cell.outputs : []) {
-    const { kind, text } = outputKind(output ?? {});
-    weight += kind === "text" ? joinText(text).length : 500;
-  }
-  return weight;
-}
-
-/** How many leading cells the first render draws: at least one. */
-function firstCellCount(cells: NotebookCell[], heights: number[], viewHeight: number): number {
+/** How many leading cells the first render draws: at least one, of those already there. */
+function firstCellCount(store: NotebookStore, heights: number[], viewHeight: number): number {
+  const there = Math.min(heights.length, store.cells.length);
   let filled = 0;
   let weight = 0;
   let count = 0;
-  while (count < heights.length && (count === 0 || (filled < viewHeight * FIRST_SCREENS && weight < FIRST_WEIGHT))) {
+  while (count < there && (count === 0 || (filled < viewHeight * FIRST_SCREENS && weight < FIRST_WEIGHT))) {
     filled += heights[count];
-    weight += cellWeight(cells[count] ?? {});
+    weight += store.weights[count];
     count += 1;
   }
   return count;
 }
 
-interface Drawn {
-  cells: NotebookCell[];
+/** What is drawn of one notebook; changed in place, each change followed by a render. */
+interface Plan {
+  store: NotebookStore;
+  count: number;
   /** 1 for each cell drawn. */
   marks: Uint8Array;
-  version: number;
+  /** 1 for each group whose cells have boxes of their own. */
+  open: Uint8Array;
+  /** Per group, raised whenever the group changes, so only changed groups render again. */
+  stamps: Uint32Array;
 }
 
 export interface CellSlices {
-  /** Whether the cell at this index is drawn; the others are spacers of their estimated height. */
-  isDrawn: (index: number) => boolean;
   heights: number[];
+  /** Cells per group. */
+  size: number;
+  marks: Uint8Array;
+  open: Uint8Array;
+  stamps: Uint32Array;
   /** Asks for a spacer's cell to be drawn, as it comes near the view. */
   want: (index: number) => void;
+  /** Gives a group's cells boxes of their own, as the group comes near the view. */
+  openGroup: (group: number) => void;
 }
 
-/** The first cell box whose bottom is below the top of the scrolling area, and its offset. */
-function anchorOf(scroller: HTMLElement | null, column: HTMLElement | null): { index: number; top: number } | null {
-  if (!scroller || !column || column.children.length === 0) return null;
-  const top = scroller.getBoundingClientRect().top;
-  const boxes = column.children;
+/** A place in the column: a group and a box in it. */
+interface Anchor {
+  group: number;
+  box: number;
+  top: number;
+}
+
+/** The first child whose bottom is below `top`. */
+function firstBelow(children: HTMLCollection, top: number): number {
   let low = 0;
-  let high = boxes.length - 1;
+  let high = children.length - 1;
   while (low < high) {
     const middle = (low + high) >> 1;
-    if (boxes[middle].getBoundingClientRect().bottom <= top) low = middle + 1;
+    if (children[middle].getBoundingClientRect().bottom <= top) low = middle + 1;
     else high = middle;
   }
-  return { index: low, top: boxes[low].getBoundingClientRect().top };
+  return low;
+}
+
+/** The first box whose bottom is below the top of the scrolling area, and its offset. */
+function anchorOf(scroller: HTMLElement | null, column: HTMLElement | null): Anchor | null {
+  if (!scroller || !column || column.children.length === 0) return null;
+  const top = scroller.getBoundingClientRect().top;
+  const group = firstBelow(column.children, top);
+  const boxes = column.children[group].children;
+  if (boxes.length === 0) return null;
+  const box = firstBelow(boxes, top);
+  return { group, box, top: boxes[box].getBoundingClientRect().top };
 }
 
 /**
  * Cells drawn above the view change its content's height: the scroll position follows, so what
  * is in view stays where it is.
  */
-function keepAnchor(scroller: HTMLElement | null, column: HTMLElement | null, anchor: { index: number; top: number } | null): void {
-  const box = anchor && column?.children[anchor.index];
+function keepAnchor(scroller: HTMLElement | null, column: HTMLElement | null, anchor: Anchor | null): void {
+  const box = anchor && column?.children[anchor.group]?.children[anchor.box];
   if (!scroller || !box) return;
   const moved = box.getBoundingClientRect().top - anchor.top;
   if (Math.abs(moved) >= 1) scroller.scrollTop += moved;
 }
 
-function initial(cells: NotebookCell[], heights: number[]): Drawn {
-  const marks = new Uint8Array(cells.length);
-  const first = firstCellCount(cells, heights, typeof window === "undefined" ? 800 : window.innerHeight || 800);
-  marks.fill(1, 0, first);
-  return { cells, marks, version: 0 };
+/**
+ * A notebook read on the page is drawn with its leading cells at once. One that came from the
+ * worker has its leading cells drawn in the slices right after its first frame: that frame holds
+ * only the boxes, so the task that takes the head in stays short.
+ */
+function initial(store: NotebookStore, heights: number[]): Plan & { leading: number[] } {
+  const count = store.status === "ready" ? store.count : 0;
+  const size = groupSize(count);
+  const marks = new Uint8Array(count);
+  const open = new Uint8Array(Math.ceil(count / size));
+  const first = count > 0 ? firstCellCount(store, heights, typeof window === "undefined" ? 800 : window.innerHeight || 800) : 0;
+  open.fill(1, 0, Math.ceil(first / size));
+  const leading = Array.from({ length: first }, (_, index) => index);
+  if (store.readOnPage) marks.fill(1, 0, first);
+  return { store, count, marks, open, stamps: new Uint32Array(open.length), leading: store.readOnPage ? [] : leading };
 }
 
 /**
- * Which cells of a notebook are drawn. The leading ones at once, the rest in slices; cells that
- * come near the view jump the queue. While the page prints, every cell is drawn. A new list of
- * cells starts afresh: nothing of the old one is drawn again.
+ * Which cells of a notebook are drawn, and which groups are open. The leading cells at once, the
+ * others in slices as they come near the view; a cell whose model has not come yet is drawn
+ * once it comes. While the page prints, every cell is drawn. A new notebook starts afresh:
+ * nothing of the old one is drawn again.
  */
 export function useCellSlices(
-  cells: NotebookCell[],
+  store: NotebookStore,
   fontSize: number,
-  scroller: HTMLElement | null,
-  column: HTMLElement | null,
+  scroller: RefObject<HTMLElement | null>,
+  column: RefObject<HTMLElement | null>,
+  /** What must be readied before the cell is drawn, to be done in a task of its own; null for nothing. */
+  prepare: (cell: number) => (() => void) | null,
 ): CellSlices {
   const printing = usePrinting();
-  const heights = useMemo(() => cells.map((cell) => estimateCellHeight(cell ?? {}, fontSize)), [cells, fontSize]);
-  const [drawn, setDrawn] = useState<Drawn>(() => initial(cells, heights));
-  const wanted = useRef<number[]>([]);
+  const count = store.status === "ready" ? store.count : 0;
+  const heights = useMemo(() => {
+    const made = new Array<number>(count);
+    for (let index = 0; index < count; index += 1) made[index] = estimatedHeight(store.fixed[index], store.lines[index], fontSize);
+    return made;
+  }, [store, count, fontSize]);
+  const [drawn, setDrawn] = useState(() => ({ plan: initial(store, heights), version: 0 }));
+  const wanted = useRef<number[]>(drawn.plan.leading);
+  const groupsWanted = useRef<number[]>([]);
   const wake = useRef<() => void>(() => {});
-  const boxes = useRef({ scroller, column });
-  boxes.current = { scroller, column };
 
-  // A new notebook: its leading cells are drawn in this same render, none of the old one's.
-  let current = drawn;
-  if (drawn.cells !== cells) {
-    current = initial(cells, heights);
-    wanted.current = [];
-    setDrawn(current);
+  // A new notebook, or its head come: its leading cells are drawn in this same render, none of
+  // the old one's.
+  let current = drawn.plan;
+  if (current.store !== store || current.count !== count) {
+    const made = initial(store, heights);
+    current = made;
+    wanted.current = made.leading;
+    groupsWanted.current = [];
+    setDrawn({ plan: made, version: 0 });
   }
   // A printout holds every cell, and they stay drawn after it.
-  if (printing) current.marks.fill(1);
+  if (printing) {
+    current.marks.fill(1);
+    current.open.fill(1);
+  }
 
   useEffect(() => {
-    const marks = current.marks;
+    const { marks, open, stamps } = current;
+    const size = groupSize(marks.length);
     let live = true;
     let timer: ReturnType<typeof setTimeout> | undefined;
     let budget = FIRST_BUDGET;
+    // Cells wanted before their model came.
+    const waiting: number[] = [];
     const take = (): number => {
       while (wanted.current.length > 0) {
         const index = wanted.current.shift()!;
-        if (!marks[index]) return index;
+        if (marks[index]) continue;
+        if (index < store.cells.length) return index;
+        waiting.push(index);
       }
       return -1;
     };
     const step = () => {
       timer = undefined;
       if (!live) return;
-      let load = 0;
-      let index = take();
-      if (index < 0) return;
-      while (index >= 0) {
-        marks[index] = 1;
-        load += cellWeight(cells[index] ?? {});
-        if (load >= budget) break;
-        index = take();
+      let changed = false;
+      for (const group of groupsWanted.current.splice(0)) {
+        if (open[group]) continue;
+        open[group] = 1;
+        stamps[group] += 1;
+        changed = true;
       }
-      const { scroller, column } = boxes.current;
-      const anchor = anchorOf(scroller, column);
+      let load = 0;
+      let prepared = false;
+      while (load < budget) {
+        const index = take();
+        if (index < 0) break;
+        const work = prepare(index);
+        if (work) {
+          wanted.current.unshift(index);
+          if (!changed) {
+            work();
+            prepared = true;
+          }
+          break;
+        }
+        marks[index] = 1;
+        stamps[Math.floor(index / size)] += 1;
+        load += store.weights[index];
+        changed = true;
+      }
+      if (!changed) {
+        if (prepared) timer = setTimeout(step, 0);
+        return;
+      }
+      const anchor = anchorOf(scroller.current, column.current);
       const started = performance.now();
-      flushSync(() => setDrawn((previous) => (previous.marks === marks ? { ...previous, version: previous.version + 1 } : previous)));
+      flushSync(() => setDrawn((previous) => (previous.plan === current ? { plan: current, version: previous.version + 1 } : previous)));
+      // Keeping the anchor lays the page out: that is part of the slice's cost.
+      keepAnchor(scroller.current, column.current, anchor);
       const spent = performance.now() - started;
-      keepAnchor(scroller, column, anchor);
-      if (spent > 0) budget = Math.max(MIN_BUDGET, Math.min(MAX_BUDGET, (load * SLICE_MS) / spent));
+      if (load > 0 && spent > 0) budget = Math.max(MIN_BUDGET, Math.min(MAX_BUDGET, (load * SLICE_MS) / spent));
       timer = setTimeout(step, 0);
     };
     wake.current = () => {
       if (live && timer === undefined) timer = setTimeout(step, 0);
     };
+    const unsubscribe = store.subscribe(() => {
+      if (waiting.length === 0) return;
+      wanted.current.unshift(...waiting.splice(0));
+      wake.current();
+    });
     wake.current();
     return () => {
       live = false;
+      unsubscribe();
       clearTimeout(timer);
     };
-  }, [cells, current.marks]);
+  }, [store, current, scroller, column, prepare]);
 
-  const marks = current.marks;
+  const { marks, open, stamps } = current;
   const want = useCallback(
     (index: number) => {
       if (marks[index]) return;
@@ -213,5 +251,13 @@ export function useCellSlices(
     },
     [marks],
   );
-  return { isDrawn: (index) => marks[index] === 1, heights, want };
+  const openGroup = useCallback(
+    (group: number) => {
+      if (open[group]) return;
+      groupsWanted.current.push(group);
+      wake.current();
+    },
+    [open],
+  );
+  return { heights, size: groupSize(count), marks, open, stamps, want, openGroup };
 }
