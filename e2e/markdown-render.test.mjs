@@ -134,6 +134,7 @@ test("a long document laid out near the view only: wide blocks scroll, a far hea
       const pre = [...preview.querySelectorAll('pre')].at(-1);
       return {
         slices: slices.length,
+        groups: preview.querySelectorAll('.md-group').length,
         columnScrollsSideways: column.scrollWidth > column.clientWidth + 1,
         tableScrolls: table.scrollWidth > table.clientWidth + 100 && getComputedStyle(table).overflowX === 'auto',
         // The code block, or the code inside it, scrolls.
@@ -141,9 +142,10 @@ test("a long document laid out near the view only: wide blocks scroll, a far hea
         tableInsideColumn: table.getBoundingClientRect().right <= column.getBoundingClientRect().right + 1,
       };`);
     assert.ok(layout.slices > 2, `the document is held in slices (${layout.slices})`);
+    assert.ok(layout.groups > 1 && layout.groups < layout.slices, `the slices are held in groups (${layout.groups} for ${layout.slices})`);
     assert.deepEqual(
-      { ...layout, slices: undefined },
-      { slices: undefined, columnScrollsSideways: false, tableScrolls: true, preScrolls: true, tableInsideColumn: true },
+      { ...layout, slices: undefined, groups: undefined },
+      { slices: undefined, groups: undefined, columnScrollsSideways: false, tableScrolls: true, preScrolls: true, tableInsideColumn: true },
     );
     // An entry of the table of contents far below what was ever laid out lands at the top.
     await app.execute("document.querySelector('.themed-content').scrollTop = 0;");

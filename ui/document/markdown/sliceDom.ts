@@ -9,7 +9,6 @@ export interface Slice {
 
 interface Shown {
   slice: Slice;
-  element: HTMLDivElement;
   nodes: Node[][];
 }
 
@@ -39,15 +38,33 @@ function diagramsIn(nodes: Iterable<Node>, into: Element[]): void {
   }
 }
 
+// Slices go in plain groups: the engine walks every child of an element whose content changed,
+// so with one flat list each slice put in cost more than the last. The number of slices is known
+// only when the render ends, so a group holds as many slices as there are groups before it (at
+// least GROUP_MIN): after n slices there are about √(2n) groups of about √(2n) slices each, and
+// a commit touches the host and one or two groups, both short lists, however long the text.
+// The groups are never skipped themselves (only the slices are): nested skipped boxes make the
+// engine lay out all of a group that nears the view before it finds which of its slices do.
+const GROUP_MIN = 16;
+
+interface Group {
+  element: HTMLDivElement;
+  /** The index of its first slice. */
+  start: number;
+  capacity: number;
+}
+
 /**
  * Keeps a host element's children in step with a list of slices: each slice a `div.md-slice`
- * holding its blocks' markup. Slices already shown stay as they are; when the list changes
- * otherwise (a new render), blocks whose markup is unchanged keep their nodes, so diagrams stay
- * mounted and pictures loaded while the text is edited. Diagram placeholders that come and go
- * are reported, for the page to mount its diagram component in.
+ * holding its blocks' markup, the slices in plain `div.md-group` groups. Slices already shown
+ * stay as they are; when the list changes otherwise (a new render), blocks whose markup is
+ * unchanged keep their nodes, so diagrams stay mounted and pictures loaded while the text is
+ * edited. Diagram placeholders that come and go are reported, for the page to mount its diagram
+ * component in.
  */
 export class SliceHost {
   private shown: Shown[] = [];
+  private groups: Group[] = [];
   // Nodes of blocks no longer shown, by their markup, until the render that may reuse them ends.
   private spare = new Map<string, Node[][]>();
 
@@ -59,14 +76,7 @@ export class SliceHost {
   show(slices: Slice[], complete: boolean): void {
     let same = 0;
     while (same < this.shown.length && same < slices.length && this.shown[same].slice === slices[same]) same += 1;
-    for (const old of this.shown.splice(same)) {
-      old.element.remove();
-      old.slice.blocks.forEach((markup, index) => {
-        const list = this.spare.get(markup);
-        if (list) list.push(old.nodes[index]);
-        else this.spare.set(markup, [old.nodes[index]]);
-      });
-    }
+    this.dropFrom(same);
     const added: Element[] = [];
     for (const slice of slices.slice(same)) {
       const nodes: Node[][] = new Array<Node[]>(slice.blocks.length);
@@ -91,11 +101,37 @@ export class SliceHost {
       const { perChar, perBlock } = this.guessScale();
       const guess = Math.max(MIN_GUESS_PX, Math.round((element.textContent?.length ?? 0) * perChar + element.childElementCount * perBlock));
       element.style.containIntrinsicSize = `auto ${guess}px`;
-      this.host.append(element);
-      this.shown.push({ slice, element, nodes });
+      this.groupFor(this.shown.length).append(element);
+      this.shown.push({ slice, nodes });
     }
     const removed = complete ? this.dropSpare() : [];
     if (added.length > 0 || removed.length > 0) this.onDiagrams(added, removed);
+  }
+
+  /** The group that holds slice `index`, the next one to be shown. */
+  private groupFor(index: number): HTMLDivElement {
+    const last = this.groups[this.groups.length - 1];
+    if (last && index < last.start + last.capacity) return last.element;
+    const element = document.createElement("div");
+    element.className = "md-group";
+    this.host.append(element);
+    this.groups.push({ element, start: index, capacity: Math.max(GROUP_MIN, this.groups.length) });
+    return element;
+  }
+
+  /** Takes the slices from `index` on off the page, keeping their blocks' nodes for reuse. */
+  private dropFrom(index: number): void {
+    for (const old of this.shown.splice(index)) {
+      old.slice.blocks.forEach((markup, block) => {
+        const list = this.spare.get(markup);
+        if (list) list.push(old.nodes[block]);
+        else this.spare.set(markup, [old.nodes[block]]);
+      });
+    }
+    // Whole groups go at once; the group the cut falls in loses its slices from the cut on.
+    while (this.groups.length > 0 && this.groups[this.groups.length - 1].start >= index) this.groups.pop()!.element.remove();
+    const last = this.groups[this.groups.length - 1];
+    if (last) while (last.element.childElementCount > index - last.start) last.element.lastElementChild!.remove();
   }
 
   private scale: { perChar: number; perBlock: number } | null = null;

@@ -134,7 +134,7 @@ function wholeRender(content: string): string {
 /** The viewer's markup without the slices that hold it and the diagrams' placeholders. */
 function unsliced(root: HTMLElement): string {
   const copy = root.cloneNode(true) as HTMLElement;
-  for (const wrapper of copy.querySelectorAll(".md-document, .md-slice, .md-diagram")) wrapper.replaceWith(...wrapper.childNodes);
+  for (const wrapper of copy.querySelectorAll(".md-document, .md-group, .md-slice, .md-diagram")) wrapper.replaceWith(...wrapper.childNodes);
   return normalised(copy);
 }
 
