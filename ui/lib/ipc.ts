@@ -100,7 +100,7 @@ async function send<T>(cmd: string, args: InvokeArgs, options?: InvokeOptions): 
   } catch (error) {
     throw errorText(error);
   }
-  let text: string;
+  let text: string | null;
   let value: unknown;
   try {
     ({ text, value } = await readReply(response));

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { LARGE_REPLY, readReply } from "./replyReader";
+import { LARGE_REPLY, parseReply, readReply, setReplyWorkerFactory } from "./replyReader";
 
 const encoder = new TextEncoder();
 
@@ -51,7 +51,7 @@ describe("readReply", () => {
     expect(reply).toEqual({ text: '"Failed to read file: No such', value: '"Failed to read file: No such' });
   });
 
-  it("joins, parses and hands on a large reply each in a task of its own, a small one at once", async () => {
+  it("without a worker, decodes, joins, parses and hands on a large reply in tasks of their own, a small one at once", async () => {
     const text = 'const a = "ü";\t// 😀\n'.repeat(Math.ceil(LARGE_REPLY / 10));
     const bytes = encoder.encode(JSON.stringify(text));
     const chunks: Uint8Array[] = [];
@@ -61,7 +61,7 @@ describe("readReply", () => {
       expect((await readReply(streamed([encoder.encode('"small"')]))).value).toBe("small");
       expect(timers).not.toHaveBeenCalled();
       expect((await readReply(streamed(chunks))).value).toBe(text);
-      expect(timers).toHaveBeenCalledTimes(3);
+      expect(timers.mock.calls.length).toBeGreaterThanOrEqual(3);
     } finally {
       timers.mockRestore();
     }
@@ -76,5 +76,81 @@ describe("readReply", () => {
       },
     });
     await expect(readReply(new Response(body))).rejects.toThrow("Load failed");
+  });
+});
+
+/** A worker that runs the reply worker's steps here, recording what it was given. */
+function fakeWorker(fail = false) {
+  const posted: Array<Uint8Array | null> = [];
+  const worker = {
+    onmessage: null as ((event: MessageEvent<unknown>) => void) | null,
+    onerror: null as (() => void) | null,
+    terminate: vi.fn(),
+    postMessage(message: Uint8Array | null) {
+      posted.push(message);
+      if (message !== null) return;
+      setTimeout(() => {
+        if (fail) return worker.onerror?.();
+        const parts = posted.filter((chunk): chunk is Uint8Array => chunk !== null);
+        const bytes = new Uint8Array(parts.reduce((sum, chunk) => sum + chunk.byteLength, 0));
+        let at = 0;
+        for (const chunk of parts) {
+          bytes.set(chunk, at);
+          at += chunk.byteLength;
+        }
+        worker.onmessage?.({ data: parseReply(new TextDecoder().decode(bytes)) } as MessageEvent<unknown>);
+      }, 0);
+    },
+  };
+  return { worker, posted };
+}
+
+describe("readReply with a worker", () => {
+  const large = "line of a file 😀\n".repeat(LARGE_REPLY / 8);
+  const chunksOf = (text: string) => {
+    const bytes = encoder.encode(text);
+    const chunks: Uint8Array[] = [];
+    for (let at = 0; at < bytes.length; at += 65535) chunks.push(bytes.subarray(at, at + 65535));
+    return chunks;
+  };
+
+  it("hands a large text's chunks to the worker in order, takes its value and ends it", async () => {
+    const { worker, posted } = fakeWorker();
+    setReplyWorkerFactory(async () => worker as unknown as Worker);
+    try {
+      const chunks = chunksOf(JSON.stringify(large));
+      expect(await readReply(streamed(chunks))).toEqual({ text: null, value: large });
+      expect(posted).toEqual([...chunks, null]);
+      expect(worker.terminate).toHaveBeenCalled();
+    } finally {
+      setReplyWorkerFactory(null);
+    }
+  });
+
+  it.each([
+    ["a worker that fails", () => Promise.resolve(fakeWorker(true).worker as unknown as Worker)],
+    ["a worker that cannot start", () => Promise.reject(new Error("no worker"))],
+  ])("reads the text here with %s", async (_name, factory) => {
+    setReplyWorkerFactory(factory);
+    try {
+      const json = JSON.stringify(large);
+      expect(await readReply(streamed(chunksOf(json)))).toEqual({ text: json, value: large });
+    } finally {
+      setReplyWorkerFactory(null);
+    }
+  });
+
+  it("keeps other large replies, and errors, on this thread", async () => {
+    const factory = vi.fn(async () => fakeWorker().worker as unknown as Worker);
+    setReplyWorkerFactory(factory);
+    try {
+      const object = JSON.stringify({ children: [large] });
+      expect((await readReply(streamed(chunksOf(object)))).value).toEqual({ children: [large] });
+      const error = JSON.stringify(large);
+      expect(await readReply(streamed(chunksOf(error), 400))).toEqual({ text: error, value: large });
+      expect(factory).not.toHaveBeenCalled();
+    } finally {
+      setReplyWorkerFactory(null);
+    }
   });
 });

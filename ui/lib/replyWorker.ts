@@ -1,0 +1,5 @@
+import ReplyWorker from "./reply.worker?worker";
+
+export function startReplyWorker(): Worker {
+  return new ReplyWorker();
+}
