@@ -38,6 +38,28 @@ function diagramsIn(nodes: Iterable<Node>, into: Element[]): void {
   }
 }
 
+// The engine frees a detached tree only once the collector has taken every script reference
+// into it, which an idle page may not do for minutes: a long document's nodes (hundreds of
+// megabytes) would stay after its view closed. Emptied, they go at once, a few milliseconds'
+// worth a task so closing a long document is no long task; a diagram's placeholder keeps what
+// the page mounted in it, for the page to take out.
+const RELEASE_MS = 8;
+const releasing: Element[] = [];
+
+function release(elements: Element[]): void {
+  const idle = releasing.length === 0;
+  for (const element of elements) releasing.push(element);
+  if (idle && releasing.length > 0) drainReleased();
+}
+
+function drainReleased(): void {
+  const start = performance.now();
+  let done = 0;
+  while (done < releasing.length && (done % 64 !== 0 || performance.now() - start < RELEASE_MS)) releasing[done++].replaceChildren();
+  releasing.splice(0, done);
+  if (releasing.length > 0) setTimeout(drainReleased, 0);
+}
+
 // Slices go in plain groups: the engine walks every child of an element whose content changed,
 // so with one flat list each slice put in cost more than the last. The number of slices is known
 // only when the render ends, so a group holds as many slices as there are groups before it (at
@@ -153,19 +175,17 @@ export class SliceHost {
     this.show([], true);
   }
 
-  // The engine frees a detached tree only once the collector has taken every script reference
-  // into it, which an idle page may not do for minutes: a long document's nodes (hundreds of
-  // megabytes) would stay after its view closed. Emptied, they go at once; a diagram's placeholder
-  // keeps what the page mounted in it, for the page to take out.
   private dropSpare(): Element[] {
     const removed: Element[] = [];
+    const emptied: Element[] = [];
     for (const list of this.spare.values()) {
       for (const nodes of list) {
         diagramsIn(nodes, removed);
-        for (const node of nodes) if (node instanceof Element && !node.classList.contains(DIAGRAM_CLASS)) node.replaceChildren();
+        for (const node of nodes) if (node instanceof Element && !node.classList.contains(DIAGRAM_CLASS)) emptied.push(node);
       }
     }
     this.spare.clear();
+    release(emptied);
     return removed;
   }
 }
