@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { SliceHost } from "./sliceDom";
 import type { Slice } from "./sliceDom";
@@ -104,7 +104,7 @@ describe("the slices of a document", () => {
 });
 
 describe("SliceHost letting go", () => {
-  it("empties the blocks it no longer shows, but not what the page mounted in a diagram", () => {
+  it("empties the blocks it no longer shows, but not what the page mounted in a diagram", async () => {
     const host = document.createElement("div");
     const removed: Element[] = [];
     const view = new SliceHost(host, (_added, gone) => removed.push(...gone));
@@ -117,12 +117,13 @@ describe("SliceHost letting go", () => {
     view.show([{ key: "c", blocks: ["<p>kept <b>words</b></p>"] }], true);
     expect(host.querySelector("p")).toBe(keptBlock);
     expect(keptBlock.textContent).toBe("kept words");
-    expect(oldBlock.childNodes.length).toBe(0);
+    // Emptied a few milliseconds' worth a task: what earlier views let go of may come first.
+    await vi.waitFor(() => expect(oldBlock.childNodes.length).toBe(0));
     expect(removed).toEqual([placeholder]);
     expect(placeholder.childNodes.length).toBe(1);
 
     view.clear();
     expect(host.childNodes.length).toBe(0);
-    expect(keptBlock.childNodes.length).toBe(0);
+    await vi.waitFor(() => expect(keptBlock.childNodes.length).toBe(0));
   });
 });
