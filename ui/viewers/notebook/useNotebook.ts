@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState } from "react";
 import { usePrinting } from "../../lib/printing";
 import { NotebookStore } from "./notebookStore";
 import type { NotebookReply, NotebookRequest } from "./notebookStore";
+import { startNotebookWorker } from "./notebookWorker";
 
 // A text this short is read on the page in a few milliseconds, sooner than a worker starts.
 export const WORKER_TEXT = 256 * 1024;
@@ -58,38 +59,41 @@ export function useNotebookStore(content: string): NotebookStore {
         if (live && store.fillFrom(content)) store.notify();
       }, 0);
     };
-    void import("./notebookWorker").then(({ startNotebookWorker }) => {
-      if (!live) return;
-      if (store.complete) return;
-      const made = startNotebookWorker();
-      worker = made;
-      made.onmessage = (event: MessageEvent<NotebookReply>) => {
-        if (!live) return;
-        store.accept(event.data);
-        if (store.complete) end();
-      };
-      made.onerror = (event) => {
-        event.preventDefault();
-        if (live) onPage();
-      };
-      let offset = 0;
-      const post = () => {
-        const began = performance.now();
-        while (live && worker === made && offset < content.length && performance.now() - began < POST_TASK_MS) {
-          let next = Math.min(content.length, offset + POST_PART);
-          // Never between the two halves of a character.
-          if (next < content.length && isHighSurrogate(content.charCodeAt(next - 1))) next -= 1;
-          made.postMessage({ part: content.slice(offset, next), last: next === content.length } satisfies NotebookRequest);
-          offset = next;
-        }
-        if (live && worker === made && offset < content.length) timer = window.setTimeout(post, 0);
-      };
-      post();
-    }, () => live && onPage());
-    return () => {
+    const stop = () => {
       live = false;
       end();
     };
+    let made: Worker;
+    try {
+      made = startNotebookWorker();
+    } catch {
+      onPage();
+      return stop;
+    }
+    worker = made;
+    made.onmessage = (event: MessageEvent<NotebookReply>) => {
+      if (!live) return;
+      store.accept(event.data);
+      if (store.complete) end();
+    };
+    made.onerror = (event) => {
+      event.preventDefault();
+      if (live) onPage();
+    };
+    let offset = 0;
+    const post = () => {
+      const began = performance.now();
+      while (live && worker === made && offset < content.length && performance.now() - began < POST_TASK_MS) {
+        let next = Math.min(content.length, offset + POST_PART);
+        // Never between the two halves of a character.
+        if (next < content.length && isHighSurrogate(content.charCodeAt(next - 1))) next -= 1;
+        made.postMessage({ part: content.slice(offset, next), last: next === content.length } satisfies NotebookRequest);
+        offset = next;
+      }
+      if (live && worker === made && offset < content.length) timer = window.setTimeout(post, 0);
+    };
+    post();
+    return stop;
   }, [inWorker, store, content]);
   return store;
 }
