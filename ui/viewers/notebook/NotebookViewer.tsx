@@ -245,20 +245,24 @@ const CellGroup = memo(function CellGroup({ group, first, end, open, marks, cell
   );
 });
 
-// Starting the Markdown pipeline and colouring a language for the first time each cost more than
-// drawing a cell: each is done with a short text, in a task of its own, before the first cell
-// that needs it is drawn.
+// Starting the Markdown pipeline, its formulas and colouring a language for the first time each
+// cost more than drawing a cell: each is done with a short text, in a task of its own, before
+// the first cell that needs it is drawn.
 const readied = new Set<string>();
-const READY_MARKDOWN = "# a\n\n*b* `c` $d$ [e](#f)\n\n- g\n\n> h\n";
-const READY_CODE = "a = [b(1) for c in 'd']  # e\n";
+const readyMarkdown = (source: string) => () => submit({ type: "render", source, leadingLimit: source.length }, () => {})();
+const MARKDOWN_STEPS: [string, () => void][] = [
+  ["markdown", readyMarkdown("# a\n\n*b* `c` [e](#f)\n\n- g\n\n> h\n")],
+  ["formulas", readyMarkdown("$a_1 = \\frac{1}{N}\\sum_i b_i$\n")],
+];
 
 function preparation(cell: CellModel | undefined, language: string): (() => void) | null {
-  const key = cell?.kind === "markdown" ? "markdown" : cell?.kind === "code" ? `code ${language}` : null;
-  if (key === null || readied.has(key)) return null;
+  const steps: [string, () => void][] =
+    cell?.kind === "markdown" ? MARKDOWN_STEPS : cell?.kind === "code" ? [[`code ${language}`, () => void highlightCode("a = [b(1) for c in 'd']  # e\n", language)]] : [];
+  const step = steps.find(([key]) => !readied.has(key));
+  if (!step) return null;
   return () => {
-    readied.add(key);
-    if (cell?.kind === "markdown") submit({ type: "render", source: READY_MARKDOWN, leadingLimit: READY_MARKDOWN.length }, () => {})();
-    else highlightCode(READY_CODE, language);
+    readied.add(step[0]);
+    step[1]();
   };
 }
 
