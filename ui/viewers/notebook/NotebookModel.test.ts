@@ -15,6 +15,13 @@ describe("parsing", () => {
     if (!parsed.ok) expect(parsed.message !== null).toBe(hasMessage);
   });
 
+  it("reads a notebook saved with a byte-order mark and CRLF line ends", () => {
+    const text = '\uFEFF{\r\n "cells": [\r\n  {"cell_type": "markdown", "source": ["# Title\\r\\n"]}\r\n ],\r\n "nbformat": 4\r\n}\r\n';
+    const parsed = parseNotebook(text);
+    expect(parsed.ok).toBe(true);
+    if (parsed.ok) expect(parsed.notebook.cells).toHaveLength(1);
+  });
+
   it.each([
     ["no list of cells", '{"metadata":{}}', /no list of cells/],
     ["a null cell", '{"cells":[{"cell_type":"code"},null]}', /Cell 1/],

@@ -30,7 +30,8 @@ export type ParsedNotebook = { ok: true; notebook: Notebook } | { ok: false; mes
 export function parseNotebook(content: string): ParsedNotebook {
   let value: unknown;
   try {
-    value = JSON.parse(content);
+    // Editors on some systems save the file with a byte-order mark, which JSON does not allow.
+    value = JSON.parse(content.charCodeAt(0) === 0xfeff ? content.slice(1) : content);
   } catch (error) {
     return { ok: false, message: error instanceof Error ? error.message : String(error) };
   }
