@@ -46,6 +46,12 @@ describe("TableOfContents", () => {
     await waitFor(() => expect(titles()).toEqual(["First", "Third"]));
     rerender(<TableOfContents content="# Short" />);
     expect(titles()).toEqual(["Short"]);
+    // Hidden and shown again: found anew.
+    act(() => useSettingsStore.setState({ tocVisible: false }));
+    rerender(<TableOfContents content={`# Again\n\n${filler}`} />);
+    expect(titles()).toEqual([]);
+    act(() => useSettingsStore.setState({ tocVisible: true }));
+    await waitFor(() => expect(titles()).toEqual(["Again"]));
   });
 
   it("draws only the entries in view of a long list, at their places, and follows scrolling", () => {

@@ -29,18 +29,22 @@ const ENTRY_REM = 2;
 export const DEFERRED_TOC_CHARS = 64 * 1024;
 const NO_ENTRIES: TocEntry[] = [];
 
-function useTocEntries(content: string, maxLevel: number): TocEntry[] {
+/** A hidden list's headings are not looked for. */
+function useTocEntries(content: string, maxLevel: number, visible: boolean): TocEntry[] {
   const deferred = content.length > DEFERRED_TOC_CHARS;
-  const immediate = useMemo(() => (deferred ? null : extractTocEntries(content, maxLevel)), [content, maxLevel, deferred]);
+  const immediate = useMemo(
+    () => (deferred || !visible ? null : extractTocEntries(content, maxLevel)),
+    [content, maxLevel, deferred, visible],
+  );
   const [found, setFound] = useState<TocEntry[] | null>(null);
   useEffect(() => {
-    if (!deferred) {
+    if (!deferred || !visible) {
       setFound(null);
       return;
     }
     const timer = setTimeout(() => setFound(extractTocEntries(content, maxLevel)), 0);
     return () => clearTimeout(timer);
-  }, [content, maxLevel, deferred]);
+  }, [content, maxLevel, deferred, visible]);
   // Until a changed long text's are found, the last ones stay: the list going and coming again
   // would change the document column's width, and lay out the whole document twice.
   return immediate ?? found ?? NO_ENTRIES;
@@ -51,7 +55,7 @@ export function TableOfContents({ content, width = 256 }: TableOfContentsProps) 
   const { tocVisible, tocMaxLevel } = useSettingsStore(
     useShallow((state) => ({ tocVisible: state.tocVisible, tocMaxLevel: state.tocMaxLevel })),
   );
-  const entries = useTocEntries(content, tocMaxLevel);
+  const entries = useTocEntries(content, tocMaxLevel, tocVisible);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [sizer, setSizer] = useState<HTMLElement | null>(null);
   const view = useRowViewport(scroller, sizer, ENTRY_REM);
