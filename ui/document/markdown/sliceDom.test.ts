@@ -126,4 +126,13 @@ describe("SliceHost letting go", () => {
     expect(host.childNodes.length).toBe(0);
     await vi.waitFor(() => expect(keptBlock.childNodes.length).toBe(0));
   });
+
+  it("empties every block of a long document it lets go, in the tasks after if need be", async () => {
+    const { host, view } = mount();
+    view.show(slicesOf(Array.from({ length: 6000 }, (_, n) => `<p>Block <b>${n}</b></p>`), 4), true);
+    const blocks = [...host.querySelectorAll(".md-slice > p")];
+    view.clear();
+    expect(host.childNodes.length).toBe(0);
+    await vi.waitFor(() => expect(blocks.filter((block) => block.childNodes.length > 0).length).toBe(0), { timeout: 30000 });
+  }, 60000);
 });

@@ -7,9 +7,15 @@ export interface Slice {
   blocks: string[];
 }
 
+/** The nodes one block's markup made, with the diagram placeholders among them. */
+interface Block {
+  nodes: Node[];
+  diagrams: Element[];
+}
+
 interface Shown {
   slice: Slice;
-  nodes: Node[][];
+  blocks: Block[];
 }
 
 // Set between blocks parsed together, to cut the parsed nodes back into blocks; a document
@@ -30,12 +36,14 @@ function parseBlocks(blocks: string[]): Node[][] {
   return parsed;
 }
 
-function diagramsIn(nodes: Iterable<Node>, into: Element[]): void {
+function diagramsIn(nodes: Iterable<Node>): Element[] {
+  const found: Element[] = [];
   for (const node of nodes) {
     if (!(node instanceof Element)) continue;
-    if (node.classList.contains(DIAGRAM_CLASS)) into.push(node);
-    into.push(...node.querySelectorAll(`.${DIAGRAM_CLASS}`));
+    if (node.classList.contains(DIAGRAM_CLASS)) found.push(node);
+    found.push(...node.querySelectorAll(`.${DIAGRAM_CLASS}`));
   }
+  return found;
 }
 
 // The engine frees a detached tree only once the collector has taken every script reference
@@ -88,7 +96,7 @@ export class SliceHost {
   private shown: Shown[] = [];
   private groups: Group[] = [];
   // Nodes of blocks no longer shown, by their markup, until the render that may reuse them ends.
-  private spare = new Map<string, Node[][]>();
+  private spare = new Map<string, Block[]>();
 
   constructor(
     private readonly host: HTMLElement,
@@ -101,31 +109,33 @@ export class SliceHost {
     this.dropFrom(same);
     const added: Element[] = [];
     for (const slice of slices.slice(same)) {
-      const nodes: Node[][] = new Array<Node[]>(slice.blocks.length);
+      const blocks: Block[] = new Array<Block>(slice.blocks.length);
       const fresh: number[] = [];
       slice.blocks.forEach((markup, index) => {
         const kept = this.spare.get(markup)?.shift();
-        if (kept) nodes[index] = kept;
+        if (kept) blocks[index] = kept;
         else fresh.push(index);
       });
       if (fresh.length > 0) {
         const parsed = parseBlocks(fresh.map((index) => slice.blocks[index]));
         fresh.forEach((index, n) => {
-          nodes[index] = parsed[n];
-          diagramsIn(parsed[n], added);
+          blocks[index] = { nodes: parsed[n], diagrams: diagramsIn(parsed[n]) };
+          added.push(...blocks[index].diagrams);
         });
       }
       const element = document.createElement("div");
       element.className = "md-slice";
-      for (const block of nodes) element.append(...block);
+      for (const block of blocks) element.append(...block.nodes);
       // Until it is first laid out, a slice takes a height guessed from its text, so the
       // document's scrolling length is about right from the start.
       const { perChar, perBlock } = this.guessScale();
       const guess = Math.max(MIN_GUESS_PX, Math.round((element.textContent?.length ?? 0) * perChar + element.childElementCount * perBlock));
       element.style.containIntrinsicSize = `auto ${guess}px`;
       this.groupFor(this.shown.length).append(element);
-      this.shown.push({ slice, nodes });
+      this.shown.push({ slice, blocks });
     }
+    // Laid out here, so the caller's clock sees what the slices cost the engine as well.
+    if (same < slices.length) this.host.getBoundingClientRect();
     const removed = complete ? this.dropSpare() : [];
     if (added.length > 0 || removed.length > 0) this.onDiagrams(added, removed);
   }
@@ -144,10 +154,10 @@ export class SliceHost {
   /** Takes the slices from `index` on off the page, keeping their blocks' nodes for reuse. */
   private dropFrom(index: number): void {
     for (const old of this.shown.splice(index)) {
-      old.slice.blocks.forEach((markup, block) => {
+      old.slice.blocks.forEach((markup, index) => {
         const list = this.spare.get(markup);
-        if (list) list.push(old.nodes[block]);
-        else this.spare.set(markup, [old.nodes[block]]);
+        if (list) list.push(old.blocks[index]);
+        else this.spare.set(markup, [old.blocks[index]]);
       });
     }
     // Whole groups go at once; the group the cut falls in loses its slices from the cut on.
@@ -175,13 +185,14 @@ export class SliceHost {
     this.show([], true);
   }
 
+  // The blocks let go of are emptied (see `release`); their diagrams are known from when they were made.
   private dropSpare(): Element[] {
     const removed: Element[] = [];
     const emptied: Element[] = [];
     for (const list of this.spare.values()) {
-      for (const nodes of list) {
-        diagramsIn(nodes, removed);
-        for (const node of nodes) if (node instanceof Element && !node.classList.contains(DIAGRAM_CLASS)) emptied.push(node);
+      for (const block of list) {
+        removed.push(...block.diagrams);
+        for (const node of block.nodes) if (node instanceof Element && !node.classList.contains(DIAGRAM_CLASS)) emptied.push(node);
       }
     }
     this.spare.clear();

@@ -12,11 +12,11 @@ if (typeof Worker !== "undefined") {
 // A document longer than this paints its first blocks at once and the rest right after; 8 KB
 // fills a tall window with dense prose and keeps that first frame short.
 export const FIRST_PAINT_LIMIT = 8 * 1024;
-// Each task commits about this long's worth of markup.
+// Each task commits about this long's worth of markup, its layout included.
 const TASK_MS = 30;
 const FIRST_TASK_CHARS = 64 * 1024;
-// The engine styles and lays out what a task committed in the frame after it, which the task's
-// own time does not show: no task commits more than this.
+// The engine paints what a task committed in the frame after it, which the task's own time does
+// not show: no task commits more than this.
 const MAX_TASK_CHARS = 256 * 1024;
 // The most markup a slice holds: a slice is laid out whole when any of it comes into view, which
 // must stay a short task. A single larger block is a slice of its own.
