@@ -12,12 +12,40 @@ if (typeof Worker !== "undefined") {
 // A document longer than this paints its first blocks at once and the rest right after; 8 KB
 // fills a tall window with dense prose and keeps that first frame short.
 export const FIRST_PAINT_LIMIT = 8 * 1024;
-// Each task commits about this long's worth of markup, its layout included.
-const TASK_MS = 30;
+// A commit and the frame the engine renders after it stay within about this long. The frame's own
+// part grows with the document (the engine visits all of it for each change, even what it skips
+// laying out), so each commit is sized by what the last one cost, its frame included: late in a
+// long document commits get smaller, early they may be larger.
+const FRAME_MS = 80;
+// The least a commit is given to do, when its frame alone comes near the whole.
+const MIN_TASK_MS = 10;
 const FIRST_TASK_CHARS = 64 * 1024;
-// The engine paints what a task committed in the frame after it, which the task's own time does
-// not show: no task commits more than this.
 const MAX_TASK_CHARS = 256 * 1024;
+// A page the engine does not render (hidden) has no frames: the next commit comes after this.
+const FRAME_WAIT_MS = 100;
+
+/** Runs `then` in a task after the next frame has been rendered, or after a while without one. */
+function afterFrame(then: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let frame: number | undefined;
+  const run = () => {
+    if (frame !== undefined) cancelAnimationFrame(frame);
+    clearTimeout(timer);
+    then();
+  };
+  if (typeof requestAnimationFrame === "function") {
+    frame = requestAnimationFrame(() => {
+      frame = undefined;
+      clearTimeout(timer);
+      timer = setTimeout(run, 0);
+    });
+  }
+  timer = setTimeout(run, FRAME_WAIT_MS);
+  return () => {
+    if (frame !== undefined) cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+}
 // The most markup a slice holds: a slice is laid out whole when any of it comes into view, which
 // must stay a short task. A single larger block is a slice of its own.
 export const SLICE_CHARS = 24 * 1024;
@@ -82,7 +110,8 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
     let leadingEnd = -1;
     let done = false;
     let budget = FIRST_TASK_CHARS;
-    let timer: ReturnType<typeof setTimeout> | undefined;
+    // The next step, waiting; calling it cancels it.
+    let timer: (() => void) | undefined;
     let shownAnything = false;
     // Replies given while the effect itself runs (no worker) are shown with the effect's render.
     let settingUp = true;
@@ -135,13 +164,19 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
       commit({ slices: committed.slice(), complete, error: null, provisional: null });
       const spent = performance.now() - started;
       const load = blocks.reduce((sum, block) => sum + block.length, 0);
-      if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(MAX_TASK_CHARS, (load * TASK_MS) / spent));
       // What was held back alone goes on with the next part or the end.
-      if (pending.length > 0 && !held) timer = setTimeout(step, 0);
+      if (pending.length === 0 || held) return;
+      timer = afterFrame(() => {
+        const frame = performance.now() - started - spent;
+        if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(MAX_TASK_CHARS, (load * Math.max(MIN_TASK_MS, FRAME_MS - frame)) / spent));
+        step();
+      });
     };
 
     const schedule = () => {
-      if (timer === undefined) timer = setTimeout(step, 0);
+      if (timer !== undefined) return;
+      const waiting = setTimeout(step, 0);
+      timer = () => clearTimeout(waiting);
     };
 
     const onReply = (reply: RenderReply) => {
@@ -177,13 +212,13 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
     const bound = setTimeout(() => {
       if (done && pending.length === 0) return;
       cancel();
-      clearTimeout(timer);
+      timer?.();
       show({ slices: [], complete: true, error: "This document took too long to render.", provisional: null });
     }, renderBound(source));
     return () => {
       live = false;
       cancel();
-      clearTimeout(timer);
+      timer?.();
       clearTimeout(provisional);
       clearTimeout(bound);
     };
