@@ -15,9 +15,9 @@ export const FIRST_PAINT_LIMIT = 8 * 1024;
 // A commit and the frame the engine renders after it stay within about this long. The frame's own
 // part grows with the document (the engine visits all of it for each change, even what it skips
 // laying out), so each commit is sized by what the last one cost, its frame included: late in a
-// long document commits get smaller, early they may be larger.
+// long document commits get smaller, early they may be larger. Where the frame alone comes near
+// that, a commit still does half the frame's time in work, or the render would crawl.
 const FRAME_MS = 80;
-// The least a commit is given to do, when its frame alone comes near the whole.
 const MIN_TASK_MS = 10;
 const FIRST_TASK_CHARS = 64 * 1024;
 const MAX_TASK_CHARS = 256 * 1024;
@@ -168,7 +168,7 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
       if (pending.length === 0 || held) return;
       timer = afterFrame(() => {
         const frame = performance.now() - started - spent;
-        if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(MAX_TASK_CHARS, (load * Math.max(MIN_TASK_MS, FRAME_MS - frame)) / spent));
+        if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(MAX_TASK_CHARS, (load * Math.max(MIN_TASK_MS, FRAME_MS - frame, frame / 2)) / spent));
         step();
       });
     };
