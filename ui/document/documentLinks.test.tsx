@@ -8,6 +8,7 @@ vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url
 vi.mock("./openLinkedFile", () => ({ openLinkedFile: (path: string) => openLinkedFile(path) }));
 
 import { useWorkspaceStore } from "../stores/workspaceStore";
+import { followLink } from "./documentLinks";
 import { OrgViewer } from "../viewers/org/OrgViewer";
 import { AsciiDocViewer } from "../viewers/asciidoc/AsciiDocViewer";
 import { RstViewer } from "../viewers/rst/RstViewer";
@@ -104,5 +105,29 @@ describe("links in converted documents", () => {
     const { container } = render(<OrgViewer content={ORG} fileName="doc.org" />);
     expect(click(linkNamed(container, "the other file"))).toBe(true);
     expect(openLinkedFile).not.toHaveBeenCalled();
+  });
+});
+
+describe("a linked file's anchor", () => {
+  it("is scrolled to once the opened document shows it, however late", async () => {
+    vi.useFakeTimers();
+    try {
+      followLink("other.md#later-part", `${FOLDER}/doc.md`);
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(2000);
+      });
+      expect(openLinkedFile).toHaveBeenCalledWith(`${FOLDER}/other.md`);
+      const heading = document.createElement("h2");
+      heading.id = "later-part";
+      heading.scrollIntoView = vi.fn();
+      document.body.append(heading);
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(200);
+      });
+      expect(heading.scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth" });
+      heading.remove();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -8,6 +8,20 @@ import { useWorkspaceStore } from "../stores/workspaceStore";
 import { classifyLink, scrollToId } from "./markdown/links";
 import { openLinkedFile } from "./openLinkedFile";
 
+// A linked file's anchor is looked for until its document shows it: a long document, or one whose
+// renderer has to start first, has its target on the page only after a while.
+const ANCHOR_LOOK_MS = 100;
+const ANCHOR_WAIT_MS = 30_000;
+
+function scrollWhenShown(id: string): void {
+  const started = Date.now();
+  const look = () => {
+    if (document.getElementById(id)) scrollToId(id);
+    else if (Date.now() - started < ANCHOR_WAIT_MS) window.setTimeout(look, ANCHOR_LOOK_MS);
+  };
+  window.setTimeout(look, ANCHOR_LOOK_MS);
+}
+
 /** Follows a link's address: web and mail addresses to the desktop, anchors in the page, files into tabs. */
 export function followLink(href: string, currentFilePath: string | undefined): void {
   const target = classifyLink(href, currentFilePath);
@@ -21,7 +35,7 @@ export function followLink(href: string, currentFilePath: string | undefined): v
     case "file": {
       const { anchor } = target;
       void openLinkedFile(target.path).finally(() => {
-        if (anchor !== null) window.setTimeout(() => scrollToId(anchor), 100);
+        if (anchor !== null) scrollWhenShown(anchor);
       });
       return;
     }
