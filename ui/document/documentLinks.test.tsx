@@ -8,7 +8,7 @@ vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url
 vi.mock("./openLinkedFile", () => ({ openLinkedFile: (path: string) => openLinkedFile(path) }));
 
 import { useWorkspaceStore } from "../stores/workspaceStore";
-import { followLink } from "./documentLinks";
+import { followLink, stopAnchorWait } from "./documentLinks";
 import { OrgViewer } from "../viewers/org/OrgViewer";
 import { AsciiDocViewer } from "../viewers/asciidoc/AsciiDocViewer";
 import { RstViewer } from "../viewers/rst/RstViewer";
@@ -30,6 +30,7 @@ beforeEach(() => {
 // A file link's anchor is scrolled to shortly after its tab opens; let that run inside the test.
 afterEach(async () => {
   await new Promise((resolve) => setTimeout(resolve, 150));
+  stopAnchorWait();
   cleanup();
 });
 
@@ -125,6 +126,28 @@ describe("a linked file's anchor", () => {
         await vi.advanceTimersByTimeAsync(200);
       });
       expect(heading.scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth" });
+      heading.remove();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("is no longer waited for once another link is followed", async () => {
+    vi.useFakeTimers();
+    try {
+      followLink("other.md#old-part", `${FOLDER}/doc.md`);
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(500);
+      });
+      followLink("https://example.org/", `${FOLDER}/doc.md`);
+      const heading = document.createElement("h2");
+      heading.id = "old-part";
+      heading.scrollIntoView = vi.fn();
+      document.body.append(heading);
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(500);
+      });
+      expect(heading.scrollIntoView).not.toHaveBeenCalled();
       heading.remove();
     } finally {
       vi.useRealTimers();

@@ -13,18 +13,32 @@ import { openLinkedFile } from "./openLinkedFile";
 const ANCHOR_LOOK_MS = 100;
 const ANCHOR_WAIT_MS = 30_000;
 
+// Only the last link followed is waited for: an older anchor must not move the view later.
+let anchorWait: number | undefined;
+let follows = 0;
+
+/** Stops waiting for a linked file's anchor. */
+export function stopAnchorWait(): void {
+  window.clearTimeout(anchorWait);
+  anchorWait = undefined;
+}
+
 function scrollWhenShown(id: string): void {
+  stopAnchorWait();
   const started = Date.now();
   const look = () => {
+    anchorWait = undefined;
     if (document.getElementById(id)) scrollToId(id);
-    else if (Date.now() - started < ANCHOR_WAIT_MS) window.setTimeout(look, ANCHOR_LOOK_MS);
+    else if (Date.now() - started < ANCHOR_WAIT_MS) anchorWait = window.setTimeout(look, ANCHOR_LOOK_MS);
   };
-  window.setTimeout(look, ANCHOR_LOOK_MS);
+  anchorWait = window.setTimeout(look, ANCHOR_LOOK_MS);
 }
 
 /** Follows a link's address: web and mail addresses to the desktop, anchors in the page, files into tabs. */
 export function followLink(href: string, currentFilePath: string | undefined): void {
   const target = classifyLink(href, currentFilePath);
+  stopAnchorWait();
+  const follow = ++follows;
   switch (target.kind) {
     case "web":
       void openExternal(target.url);
@@ -35,7 +49,7 @@ export function followLink(href: string, currentFilePath: string | undefined): v
     case "file": {
       const { anchor } = target;
       void openLinkedFile(target.path).finally(() => {
-        if (anchor !== null) scrollWhenShown(anchor);
+        if (anchor !== null && follow === follows) scrollWhenShown(anchor);
       });
       return;
     }
