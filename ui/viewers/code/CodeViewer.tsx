@@ -4,6 +4,7 @@ import { flushSync } from "react-dom";
 import { useShallow } from "zustand/react/shallow";
 import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { textPartEnd } from "../shared/textParts";
 import { CHUNK_LINES, markupChunks, textChunks } from "./chunks";
 import { highlightCode } from "./highlight";
 import type { HighlightBatch, HighlightRequest } from "./highlight.worker";
@@ -17,9 +18,6 @@ const LARGE_TEXT = 200_000;
 const FIRST_BLOCKS = 4;
 const FIRST_SLICE = 8;
 const SLICE_MS = 25;
-// The text goes to the colouring worker in parts of this many characters, one part per task: the
-// engine copies a message in the task that posts it.
-const POST_PART = 256 * 1024;
 
 export interface CodeViewerProps {
   content: string;
@@ -52,7 +50,6 @@ const colour = (content: string, language: string | undefined): Coloured => {
   return { content, language, chunks: markup === null ? null : markupChunks(markup) };
 };
 
-const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
 
 /** Runs `then` once a frame has been painted: a timeout queued from a frame callback runs after it. */
 function afterPaint(then: () => void): () => void {
@@ -104,9 +101,8 @@ function useColouredChunks(content: string, language: string | undefined): strin
         let offset = 0;
         const post = () => {
           if (cancelled || !worker) return;
-          let end = Math.min(content.length, offset + POST_PART);
-          // Never between the two halves of a character.
-          if (end < content.length && isHighSurrogate(content.charCodeAt(end - 1))) end -= 1;
+          const end = textPartEnd(content, offset);
+          // One part per task.
           worker.postMessage({ part: content.slice(offset, end), last: end === content.length, language } satisfies HighlightRequest);
           offset = end;
           if (end < content.length) postTimer = window.setTimeout(post, 0);

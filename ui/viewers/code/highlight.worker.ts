@@ -1,6 +1,7 @@
 // Colours a large text away from the page's thread, so the page stays responsive meanwhile.
 import { markupChunks } from "./chunks";
 import { highlightCode } from "./highlight";
+import { TextParts } from "../shared/textParts";
 
 /** A part of the text; the text is coloured once its `last` part has come. */
 export interface HighlightRequest {
@@ -18,13 +19,11 @@ export interface HighlightBatch {
 // Blocks per message: the page takes each message in one task, so it gets a few megabytes at once.
 const BATCH = 16;
 
-let parts: string[] = [];
+const parts = new TextParts();
 
 self.onmessage = (event: MessageEvent<HighlightRequest>) => {
-  parts.push(event.data.part);
-  if (!event.data.last) return;
-  const content = parts.join("");
-  parts = [];
+  const content = parts.add(event.data.part, event.data.last);
+  if (content === null) return;
   const markup = highlightCode(content, event.data.language);
   if (markup === null) {
     self.postMessage({ chunks: null, last: true } satisfies HighlightBatch);

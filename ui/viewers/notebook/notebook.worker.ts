@@ -2,13 +2,12 @@
 // short task for it to take in, and draws the leading cells while the rest come.
 import { notebookReplies } from "./notebookStore";
 import type { NotebookReply, NotebookRequest } from "./notebookStore";
+import { TextParts } from "../shared/textParts";
 
-let parts: string[] = [];
+const parts = new TextParts();
 
 self.onmessage = (event: MessageEvent<NotebookRequest>) => {
-  parts.push(event.data.part);
-  if (!event.data.last) return;
-  const content = parts.join("");
-  parts = [];
+  const content = parts.add(event.data.part, event.data.last);
+  if (content === null) return;
   notebookReplies(content, (reply: NotebookReply, transfer: Transferable[]) => self.postMessage(reply, { transfer }));
 };

@@ -1,18 +1,15 @@
 import { useEffect, useMemo, useState } from "react";
 import { usePrinting } from "../../lib/printing";
+import { textPartEnd } from "../shared/textParts";
 import { NotebookStore } from "./notebookStore";
 import type { NotebookReply, NotebookRequest } from "./notebookStore";
 import { startNotebookWorker } from "./notebookWorker";
 
 // A text this short is read on the page in a few milliseconds, sooner than a worker starts.
 export const WORKER_TEXT = 256 * 1024;
-// The text goes to the worker in parts of this many characters, as many parts in a task as fit
-// in a few milliseconds: the engine copies a message in the task that posts it, which takes long
-// on a loaded machine.
-const POST_PART = 256 * 1024;
+// The text's parts go to the worker as many in a task as fit in a few milliseconds.
 const POST_TASK_MS = 8;
 
-const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
 
 /**
  * The model of a notebook's text. A large text is read in a worker, which hands the cells over
@@ -84,9 +81,7 @@ export function useNotebookStore(content: string): NotebookStore {
     const post = () => {
       const began = performance.now();
       while (live && worker === made && offset < content.length && performance.now() - began < POST_TASK_MS) {
-        let next = Math.min(content.length, offset + POST_PART);
-        // Never between the two halves of a character.
-        if (next < content.length && isHighSurrogate(content.charCodeAt(next - 1))) next -= 1;
+        const next = textPartEnd(content, offset);
         made.postMessage({ part: content.slice(offset, next), last: next === content.length } satisfies NotebookRequest);
         offset = next;
       }
