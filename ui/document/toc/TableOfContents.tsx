@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
-import { extractTocEntries, matchTargets, renderedHeadingsLater, type TocEntry } from "./headings";
+import { TocScan, extractTocEntries, matchTargets, renderedHeadingsLater, type TocEntry } from "./headings";
 import { scrollToId } from "../markdown/links";
 import "./toc.css";
 
@@ -24,9 +24,10 @@ const BULLETS: Record<number, { size: string; radius: string; opacity: number }>
 // Every entry is one line of this height, so a long list only draws the entries in view.
 const ENTRY_REM = 2;
 
-// A longer text's headings are found in a task after the one that shows its tab, which has
-// enough to do with a long document; a shorter one's at once.
+// A longer text's headings are found in tasks after the one that shows its tab, which has
+// enough to do with a long document, each task given this long; a shorter one's at once.
 export const DEFERRED_TOC_CHARS = 64 * 1024;
+const SCAN_MS = 8;
 const NO_ENTRIES: TocEntry[] = [];
 
 /** A hidden list's headings are not looked for. */
@@ -42,7 +43,12 @@ function useTocEntries(content: string, maxLevel: number, visible: boolean): Toc
       setFound(null);
       return;
     }
-    const timer = setTimeout(() => setFound(extractTocEntries(content, maxLevel)), 0);
+    const scan = new TocScan(content, maxLevel);
+    const step = () => {
+      if (scan.run(performance.now() + SCAN_MS)) setFound(scan.entries);
+      else timer = setTimeout(step, 0);
+    };
+    let timer = setTimeout(step, 0);
     return () => clearTimeout(timer);
   }, [content, maxLevel, deferred, visible]);
   // Until a changed long text's are found, the last ones stay: the list going and coming again

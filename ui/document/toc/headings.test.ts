@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { extractTocEntries, matchTargets, renderedHeadings } from "./headings";
+import { TocScan, extractTocEntries, matchTargets, renderedHeadings } from "./headings";
 
 function targets(content: string, maxLevel = 3) {
   const entries = extractTocEntries(content, maxLevel);
@@ -40,5 +40,58 @@ describe("table of contents entries", () => {
   it("honours the deepest level", () => {
     expect(extractTocEntries("# a\n## b\n### c\n#### d\n###### f", 6).map((e) => e.level)).toEqual([1, 2, 3, 4, 6]);
     expect(extractTocEntries("# a\n## b", 1).map((e) => e.text)).toEqual(["a"]);
+  });
+});
+
+// The headings as found before they were found in parts: two passes over the whole text.
+function wholeTextEntries(content: string, maxLevel: number) {
+  const blank = (run: string) => run.replace(/[^\n]+/g, (line) => " ".repeat(line.length));
+  const blanked = content.replace(/```[\s\S]*?```/g, blank).replace(/~~~[\s\S]*?~~~/g, blank);
+  const frontMatterEnd = /^---\r?\n([\s\S]*?)\r?\n---(?:\r?\n|$)/.exec(content)?.[0].length ?? 0;
+  const entries: Array<{ level: number; text: string; line: string; inFrontMatter: boolean }> = [];
+  let offset = 0;
+  for (const rawLine of blanked.split("\n")) {
+    const line = rawLine.replace(/\r$/, "");
+    const match = /^(#{1,6})[ \t]+(\S.*)$/.exec(line);
+    if (match && match[1].length <= maxLevel) {
+      const text = match[2].replace(/\*\*(.+?)\*\*/g, "$1").replace(/\*(.+?)\*/g, "$1").replace(/`([^`]+)`/g, "$1").replace(/\[([^\]]*)\]\([^)]*\)/g, "$1").trim();
+      entries.push({ level: match[1].length, text, line: content.slice(offset, offset + line.length), inFrontMatter: offset < frontMatterEnd });
+    }
+    offset += rawLine.length + 1;
+  }
+  return entries;
+}
+
+describe("headings found in parts", () => {
+  // A long text made of the pieces that decide what is a heading, in a fixed pseudo-random order.
+  const pieces = ["# H\n", "## Two **b**\r\n", "```\n", "~~~\n", "``` # x\n", "text ``` mid\n", "# a ~~~ b\n", "~~~~\n", "````\n", "---\n", "\n", "#no\n", "### ünï ✓ \u{1F600}\n", "\r\n", "# t\r", " # i\n"];
+  let seed = 7;
+  const random = () => (seed = (seed * 48271) % 2147483647) / 2147483647;
+  const mixed = (count: number, head = "") => head + Array.from({ length: count }, () => pieces[Math.floor(random() * pieces.length)]).join("");
+
+  it.each([
+    ["front matter", "---\n# in: x\n---\n# Out"],
+    ["front matter with CRLF", "---\r\n# in\r\n---\r\n# Out\r\n"],
+    ["front matter closed at the text's end", "---\n# in\n---"],
+    ["front matter never closed", "---\n# in\n# still\n"],
+    ["a second line of dashes is no closing", "---\n---\n# in\n---\n# out"],
+    ["dashes followed by more on the line", "---\n# a\n----\n# b\n--- \n# c\n---\r"],
+    ["a fence never closed", "# a\n```\n# b\n"],
+    ["a tilde fence inside a backtick fence and one after", "```\n~~~\n```\n# one\n~~~\n# two\n~~~\n# three"],
+    ["a backtick fence inside a tilde fence", "~~~\n```\n~~~\n# one\n```\n# two"],
+    ["markers on a heading's line", "# Title ```x\n# in\n``` # after\n# Next ~~~\n# in\n~~~\n# end"],
+    ["a carriage return inside a fence's run", "# a ```\r\n``` tail\r\n# b"],
+    ["a byte-order mark", "\uFEFF# not\n# yes"],
+    ["mixed, long", mixed(4000)],
+    ["mixed, in front matter", mixed(3000, "---\n")],
+  ])("%s: the same entries as the whole text at once", (_label, content) => {
+    const expected = wholeTextEntries(content, 6);
+    expect(extractTocEntries(content, 6)).toEqual(expected);
+    // One line a part.
+    const scan = new TocScan(content, 6, 1);
+    let parts = 0;
+    while (!scan.run(-Infinity)) parts += 1;
+    expect(scan.entries).toEqual(expected);
+    expect(parts).toBe(content.split("\n").length - 1);
   });
 });
