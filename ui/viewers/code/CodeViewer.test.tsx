@@ -53,6 +53,15 @@ describe("highlighting", () => {
     expect(code.children.length).toBe(0);
   });
 
+  it.each([
+    ["CRLF", "const a = 1;\r\n/* two\r\n   lines */\r\nlet b = `x\r\ny`;\r\n"],
+    ["a lone carriage return", "let a = 1;\rlet b = 2;\n"],
+  ])("keeps the line ends of %s in the coloured text", (_label, text) => {
+    const { code } = view(text, "typescript");
+    expect(code.querySelector(".hljs-keyword")).not.toBeNull();
+    expect(code.textContent).toBe(text);
+  });
+
   it.each([["javascript"], ["plaintext"]])("shows markup characters literally (%s)", (language) => {
     const text = 'const s = "<b>&amp;</b>"; // <script>x</script>';
     const { code, container } = view(text, language);
