@@ -1,6 +1,6 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { RenderReply, RenderRequest } from "./renderJob";
-import { retainRenderer, setWorkerFactory, submit, workerAlive } from "./renderService";
+import { renderAhead, retainRenderer, setWorkerFactory, submit, workerAlive } from "./renderService";
 
 /** Answers every request at once with its end, as a worker that has rendered it. */
 class AnsweringWorker {
@@ -57,5 +57,94 @@ describe("the render worker's life", () => {
     expect(workerAlive()).toBe(true);
     release();
     expect(workerAlive()).toBe(false);
+  });
+});
+
+/** Answers each request with its end only when the test says, as a worker busy with it would. */
+class SlowWorker {
+  static made: SlowWorker[] = [];
+  onmessage: ((event: MessageEvent) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
+  requests: RenderRequest[] = [];
+  constructor() {
+    SlowWorker.made.push(this);
+  }
+  postMessage(request: RenderRequest) {
+    this.requests.push(request);
+  }
+  terminate() {}
+  /** Ends the request being worked on. */
+  answer() {
+    const request = this.requests.find((sent) => !this.answered.has(sent));
+    if (!request) return;
+    this.answered.add(request);
+    this.onmessage?.({ data: { id: request.id, type: "done", headings: [] } } as MessageEvent);
+  }
+  private answered = new Set<RenderRequest>();
+}
+
+/** The kinds of replies a view asking for `source` gets before `submit` returns. */
+function atOnce(source: string): string[] {
+  const replies: string[] = [];
+  submit({ type: "render", source, leadingLimit: 8192 }, (reply) => replies.push(reply.type));
+  return replies;
+}
+
+const sources = (worker: SlowWorker) => worker.requests.map((request) => request.source);
+
+describe("short texts rendered ahead", () => {
+  afterEach(() => {
+    SlowWorker.made = [];
+  });
+
+  async function warmWorker(): Promise<SlowWorker> {
+    setWorkerFactory(() => Promise.resolve(new SlowWorker() as unknown as Worker));
+    expect(renderAhead("# a", () => {})).toBeNull();
+    await vi.waitFor(() => expect(SlowWorker.made[0]?.requests).toHaveLength(1));
+    const worker = SlowWorker.made[0];
+    // Until the worker has rendered once, short texts stay on the page.
+    expect(renderAhead("# a", () => {})).toBeNull();
+    worker.answer();
+    return worker;
+  }
+
+  it("are rendered in the worker once it is warm; a view given one has it at once, until it is let go", async () => {
+    const release = retainRenderer();
+    const worker = await warmWorker();
+    const ready = vi.fn();
+    const first = renderAhead("# a", ready)!;
+    const second = renderAhead("# a", ready)!;
+    await vi.waitFor(() => expect(sources(worker).slice(1)).toEqual(["# a"]));
+    // Not there yet: the view renders it on the page.
+    expect(atOnce("# a")).toEqual(["part", "done"]);
+    worker.answer();
+    await Promise.resolve();
+    expect(ready).toHaveBeenCalledTimes(2);
+    expect(atOnce("# a")).toEqual(["done"]);
+    first();
+    first();
+    expect(atOnce("# a")).toEqual(["done"]);
+    second();
+    expect(atOnce("# a")).toEqual(["part", "done"]);
+    release();
+  });
+
+  it("are left to the page while a long text is in the worker, and one let go before its turn never reaches it", async () => {
+    const release = retainRenderer();
+    const worker = await warmWorker();
+    const ready = vi.fn();
+    const early = renderAhead("# early", ready)!;
+    const late = renderAhead("# late", ready)!;
+    await vi.waitFor(() => expect(sources(worker).slice(1)).toEqual(["# early"]));
+    early();
+    late();
+    worker.answer();
+    submit({ type: "render", source: "x".repeat(10_000), leadingLimit: 8192 }, () => {});
+    expect(renderAhead("# b", ready)).toBeNull();
+    await vi.waitFor(() => expect(sources(worker).slice(1)).toEqual(["# early", "x".repeat(10_000)]));
+    expect(ready).not.toHaveBeenCalled();
+    worker.answer();
+    expect(renderAhead("# b", ready)).not.toBeNull();
+    release();
   });
 });

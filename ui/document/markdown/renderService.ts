@@ -32,9 +32,16 @@ export function retainRenderer(): () => void {
   };
 }
 
-/** Sets how a worker is made; without one (no Worker in the page) requests run on the page. */
+/**
+ * Sets how a worker is made; without one (no Worker in the page) requests run on the page. Set
+ * once as the page starts; the work in hand, if any, is dropped.
+ */
 export function setWorkerFactory(factory: (() => Promise<Worker>) | null): void {
   stopWorker();
+  running = null;
+  queue.length = 0;
+  ahead.clear();
+  warming = false;
   startWorker = factory;
 }
 
@@ -139,6 +146,21 @@ function runOnPage(job: Job): void {
   else setTimeout(later, 0);
 }
 
+/** Queues a job; the answer takes it out of the queue, or stops the worker when it is the one being worked on. */
+function enqueue(job: Job): (stopRunning: boolean) => void {
+  queue.push(job);
+  pump();
+  return (stopRunning) => {
+    const queued = queue.indexOf(job);
+    if (queued !== -1) queue.splice(queued, 1);
+    if (running === job && stopRunning) {
+      running = null;
+      if (startWorker) stopWorker();
+      pump();
+    }
+  };
+}
+
 /**
  * Queues a request; `onReply` gets its replies in order. The answer ends it: cancels the request,
  * ending the worker when it is the one being worked on, so closing a view ends its work.
@@ -146,18 +168,102 @@ function runOnPage(job: Job): void {
 export function submit(request: Request, onReply: (reply: RenderReply) => void): () => void {
   const job: Job = { request: { ...request, id: nextId++ } as RenderRequest, onReply };
   if (startWorker && request.source.length <= PAGE_TEXT) {
-    runRequest(job.request, onReply);
+    const made = request.type === "render" ? ahead.get(request.source)?.replies : null;
+    if (made) for (const reply of made) onReply({ ...reply, id: job.request.id });
+    else runRequest(job.request, onReply);
     return () => {};
   }
-  queue.push(job);
-  pump();
+  const cancel = enqueue(job);
+  return () => cancel(true);
+}
+
+interface Ahead {
+  /** The worker's replies once it has answered with the end. */
+  replies: RenderReply[] | null;
+  holds: number;
+  waiting: (() => void)[];
+  cancel: (stopRunning: boolean) => void;
+}
+
+// Short texts rendered in the worker ahead of the views that will show them, by their text: a
+// view given one of them shows it at once, without rendering it on the page. Each is kept only
+// while someone holds it.
+const ahead = new Map<string, Ahead>();
+
+const isLong = (job: Job | null) => job !== null && job.request.source.length > PAGE_TEXT;
+
+// A worker's first render also loads the pipeline and the formulas' code, which takes longer than
+// rendering a few short texts on the page: until it has done one, they are rendered on the page.
+const WARM_TEXT = "# a\n\n*b* `c` [d](#e)\n\n- f\n\n> $g_1 = \\frac{1}{N}\\sum_i h_i$\n";
+let warmWorker: Worker | null = null;
+let warming = false;
+
+/** Starts the worker, and its first render, for short texts soon rendered ahead of their views. */
+export function warmUp(): void {
+  if (warming || !startWorker || (worker !== null && warmWorker === worker)) return;
+  warming = true;
+  enqueue({
+    request: { type: "render", source: WARM_TEXT, leadingLimit: WARM_TEXT.length, id: nextId++ },
+    onReply: (reply) => {
+      if (!finished(reply)) return;
+      warming = false;
+      if (reply.type === "done") warmWorker = worker;
+    },
+  });
+}
+
+/**
+ * Renders a short text in the worker, for a view about to show it to get at once: a page drawing
+ * many short texts (a notebook's cells) keeps their rendering off its thread. `onReady` is called
+ * once the render is there (or has failed: the view then renders on the page); the answer lets go
+ * of it, and ends it if it has not run yet. Answers null where the worker cannot take it now (not
+ * started and warm yet, which this sees to, or busy with a long text): the view renders on the
+ * page then.
+ */
+export function renderAhead(source: string, onReady: () => void): (() => void) | null {
+  if (!startWorker || source.length > PAGE_TEXT || isLong(running) || queue.some(isLong)) return null;
+  if (!worker || warmWorker !== worker) {
+    warmUp();
+    return null;
+  }
+  let entry = ahead.get(source);
+  if (!entry) {
+    const made: Ahead = { replies: null, holds: 0, waiting: [], cancel: () => {} };
+    const replies: RenderReply[] = [];
+    made.cancel = enqueue({
+      request: { type: "render", source, leadingLimit: source.length, id: nextId++ },
+      onReply: (reply) => {
+        if (ahead.get(source) !== made) return;
+        replies.push(reply);
+        if (!finished(reply)) return;
+        // A failed one is let go: its view renders on the page.
+        if (reply.type === "done") made.replies = replies;
+        else ahead.delete(source);
+        for (const ready of made.waiting.splice(0)) ready();
+      },
+    });
+    ahead.set(source, made);
+    entry = made;
+  }
+  const held = entry;
+  held.holds += 1;
+  let called = false;
+  const ready = () => {
+    if (called) return;
+    called = true;
+    onReady();
+  };
+  if (held.replies) queueMicrotask(ready);
+  else held.waiting.push(ready);
+  let released = false;
   return () => {
-    const queued = queue.indexOf(job);
-    if (queued !== -1) queue.splice(queued, 1);
-    if (running === job) {
-      running = null;
-      if (startWorker) stopWorker();
-      pump();
-    }
+    if (released) return;
+    released = true;
+    called = true;
+    held.holds -= 1;
+    if (held.holds > 0 || ahead.get(source) !== held) return;
+    ahead.delete(source);
+    // A short render already in the worker ends in moments: it is left to end, unused.
+    held.cancel(false);
   };
 }

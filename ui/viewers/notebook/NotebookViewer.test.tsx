@@ -7,6 +7,10 @@ import { NotebookViewer } from "./NotebookViewer";
 import { notebookReplies } from "./notebookStore";
 import type { NotebookReply, NotebookRequest } from "./notebookStore";
 import { WORKER_TEXT } from "./useNotebook";
+import { markdownSource } from "../../document/markdown/pipeline";
+import { runRequest } from "../../document/markdown/renderJob";
+import type { RenderReply, RenderRequest } from "../../document/markdown/renderJob";
+import { setWorkerFactory } from "../../document/markdown/renderService";
 
 afterEach(() => {
   act(() => void window.dispatchEvent(new Event("afterprint")));
@@ -378,5 +382,166 @@ describe("a large notebook read in the worker", () => {
     expect(worker.ended).toBe(true);
     await vi.waitFor(() => expect(drawnTexts(container)[0]).toContain("fallback note 0"));
     expect(screen.getByTestId("notebook-summary").textContent).toBe("Python 3 · 300 cells");
+  });
+});
+
+/**
+ * Stands in for the Markdown worker: renders each request in this thread, copied as a message
+ * is, and hands the replies over a turn later, or only when the test says (`hold`).
+ */
+class MarkdownThread {
+  static made: MarkdownThread[] = [];
+  static hold = false;
+  onmessage: ((event: MessageEvent<RenderReply>) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
+  sources: string[] = [];
+  private replies: RenderReply[] = [];
+  ended = false;
+  constructor() {
+    MarkdownThread.made.push(this);
+  }
+  postMessage(request: RenderRequest) {
+    this.sources.push(request.source);
+    runRequest(request, (reply) => this.replies.push(structuredClone(reply)));
+    if (!MarkdownThread.hold) setTimeout(() => this.answer(), 0);
+  }
+  terminate() {
+    this.ended = true;
+  }
+  answer() {
+    act(() => {
+      while (!this.ended && this.replies.length > 0) this.onmessage?.({ data: this.replies.shift()! } as MessageEvent<RenderReply>);
+    });
+  }
+}
+
+const markdownThread = () => MarkdownThread.made.at(-1)!;
+
+// The cells the output of both paths must agree on, each a Markdown cell between code cells.
+const SPECIAL_CELLS: [string, string][] = [
+  ["math", "Inline $\\mu_1 = \\frac{1}{N}\\sum_i x_i$ and displayed:\n\n$$\n\\int_0^1 x^2\\,dx\n$$\n"],
+  ["headings", "# Results\n\n## Results\n\n### With an id {#own-id}\n\ntext"],
+  ["links", "See [the results](#results), [another notebook](other.ipynb#top), <https://example.org> and [a reference][ref].\n\n[ref]: https://example.org/ref \"Title\"\n"],
+  ["raw HTML", '<div class="note" id="root">raw <b>HTML</b></div>\n\n<details><summary>More</summary>\n\nhidden *text*\n\n</details>\n'],
+  ["an attachment", "![plot](attachment:plot.png)\n\nCaption with `code`"],
+  ["a long text", `# Long\n\n${Array.from({ length: 90 }, (_, n) => `Paragraph ${n} with *emphasis* and \`code\`.`).join("\n\n")}\n`],
+];
+
+/** Many cells (enough for their Markdown to be rendered in the worker): the special ones at the start, again far down, and between them. */
+function mixedNotebook(word: string): string {
+  const cells: unknown[] = [];
+  const specials = () => SPECIAL_CELLS.forEach(([, source]) => cells.push({ cell_type: "markdown", source: `${source}\n\n${word}` }));
+  specials();
+  cells.push(...longCells(50, `${word}a`));
+  specials();
+  cells.push(...longCells(50, `${word}b`));
+  specials();
+  return notebook(cells);
+}
+
+/** Every Markdown cell's rendered markup, in order. */
+const markdownCells = (container: HTMLElement) =>
+  [...container.querySelectorAll("[data-notebook-cell]:not([data-notebook-pending]) .markdown-preview")].map((cell) => cell.innerHTML);
+
+const settledCells = (container: HTMLElement) => container.querySelector("[data-notebook-pending], .markdown-preview[aria-busy]") === null;
+
+/** Brings every box still waiting near the view, until none is left. */
+async function drawAll(container: HTMLElement) {
+  await vi.waitFor(
+    () => {
+      for (const observer of FakeObserver.all) for (const target of [...observer.targets]) FakeObserver.bringNear(target);
+      expect(settledCells(container)).toBe(true);
+    },
+    { timeout: 20000, interval: 20 },
+  );
+}
+
+describe("a notebook's Markdown cells rendered in the worker", () => {
+  beforeEach(() => {
+    MarkdownThread.made = [];
+    MarkdownThread.hold = false;
+    FakeObserver.all = [];
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+  });
+  afterEach(() => {
+    MarkdownThread.hold = false;
+    for (const thread of MarkdownThread.made) thread.answer();
+    setWorkerFactory(null);
+  });
+  const useMarkdownThread = () => setWorkerFactory(() => Promise.resolve(new MarkdownThread() as unknown as Worker));
+
+  it("come out the same as rendered on the page, for every kind of cell", async () => {
+    const content = mixedNotebook("same");
+    const page = render(<NotebookViewer content={content} fileName="page.ipynb" />);
+    await drawAll(page.container);
+    const expected = markdownCells(page.container);
+    page.unmount();
+    expect(expected).toHaveLength(SPECIAL_CELLS.length * 3 + 50);
+
+    FakeObserver.all = [];
+    useMarkdownThread();
+    const { container } = render(<NotebookViewer content={content} fileName="worker.ipynb" />);
+    // The first cells are drawn on the page while the worker starts; the last ones come from it.
+    await vi.waitFor(() => expect(markdownThread().sources.length).toBeGreaterThan(0));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    await drawAll(container);
+    expect(markdownCells(container)).toEqual(expected);
+    const asked = markdownThread().sources;
+    for (const [name, source] of SPECIAL_CELLS) expect(asked, name).toContain(markdownSource(`${source}\n\nsame`));
+    expect(container.querySelector(".markdown-preview img")?.getAttribute("alt")).toBe("plot");
+  });
+
+  it("end the renders still to come when the notebook is replaced or its view closes", async () => {
+    useMarkdownThread();
+    const { container, rerender, unmount } = render(<NotebookViewer content={mixedNotebook("old")} fileName="r.ipynb" />);
+    await vi.waitFor(() => expect(markdownThread().sources.length).toBeGreaterThan(0));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    MarkdownThread.hold = true;
+    const asked = () => markdownThread().sources;
+    // Every cell of the last group wants its Markdown: one render is in the worker, the others wait.
+    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));
+    for (const box of [...lastGroup(container).children]) FakeObserver.bringNear(box);
+    await vi.waitFor(() => expect(asked().at(-1)).toContain("old"));
+    const before = asked().length;
+
+    rerender(<NotebookViewer content={mixedNotebook("new")} fileName="r.ipynb" />);
+    markdownThread().answer();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(asked().slice(before).filter((source) => source.includes("old"))).toEqual([]);
+    expect(container.textContent).not.toContain("olda");
+
+    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));
+    for (const box of [...lastGroup(container).children]) FakeObserver.bringNear(box);
+    await vi.waitFor(() => expect(asked().at(-1)).toContain("new"));
+    const open = asked().length;
+    unmount();
+    markdownThread().answer();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(asked()).toHaveLength(open);
+  });
+
+  it("are all in the printout, the ones still in the worker rendered on the page", async () => {
+    useMarkdownThread();
+    const { container } = render(<NotebookViewer content={mixedNotebook("print")} fileName="p.ipynb" />);
+    await vi.waitFor(() => expect(markdownThread().sources.length).toBeGreaterThan(0));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    MarkdownThread.hold = true;
+    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));
+    for (const box of [...lastGroup(container).children]) FakeObserver.bringNear(box);
+    await vi.waitFor(() => expect(markdownThread().sources.at(-1)).toContain("print"));
+
+    act(() => void window.dispatchEvent(new Event("beforeprint")));
+    expect(container.querySelector("[data-notebook-pending]")).toBeNull();
+    const cells = markdownCells(container);
+    expect(cells).toHaveLength(SPECIAL_CELLS.length * 3 + 50);
+    expect(cells.filter((markup) => !markup.includes("print"))).toEqual([]);
+    expect(cells.at(-1)).toContain("Paragraph 89");
+    MarkdownThread.hold = false;
+    markdownThread().answer();
+    expect(markdownCells(container)).toEqual(cells);
   });
 });

@@ -5,7 +5,8 @@ import { useShallow } from "zustand/react/shallow";
 import { usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
-import { submit } from "../../document/markdown/renderService";
+import { markdownSource } from "../../document/markdown/pipeline";
+import { renderAhead, retainRenderer, submit, warmUp } from "../../document/markdown/renderService";
 import { highlightCode } from "../code/highlight";
 import { ViewerBar } from "../shared/ViewerChrome";
 import type { CellModel, OutputView } from "./NotebookModel";
@@ -266,6 +267,9 @@ function preparation(cell: CellModel | undefined, language: string): (() => void
   };
 }
 
+// A notebook of this many cells draws enough Markdown to be worth a worker.
+const AHEAD_CELLS = 100;
+
 function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookStore; fontFamilyMono: string; fontSize: number }) {
   const scroller = useRef<HTMLDivElement>(null);
   const column = useRef<HTMLDivElement>(null);
@@ -273,7 +277,22 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
   useEffect(() => () => watcher?.disconnect(), [watcher]);
   const printing = usePrinting();
   const prepare = useMemo(() => (index: number) => preparation(store.cells[index], store.language), [store]);
-  const { heights, size, marks, open, stamps, want, openGroup } = useCellSlices(store, fontSize, scroller, column, prepare);
+  // A Markdown cell is rendered in the worker before it is drawn, once the worker runs: drawing
+  // it then only puts its markup on the page. The worker stays while the notebook is open; it is
+  // started at once for a notebook long enough to need it.
+  useEffect(() => retainRenderer(), []);
+  const many = !store.readOnPage || store.count >= AHEAD_CELLS;
+  useEffect(() => {
+    if (many) warmUp();
+  }, [many]);
+  const ahead = useMemo(
+    () => (index: number, onReady: () => void) => {
+      const cell = store.cells[index];
+      return many && cell?.kind === "markdown" ? renderAhead(markdownSource(cell.source), onReady) : null;
+    },
+    [store, many],
+  );
+  const { heights, size, marks, open, stamps, want, openGroup } = useCellSlices(store, fontSize, scroller, column, prepare, ahead);
   const setScroller = useMemo(
     () => (element: HTMLDivElement | null) => {
       scroller.current = element;

@@ -138,6 +138,11 @@ export function useCellSlices(
   column: RefObject<HTMLElement | null>,
   /** What must be readied before the cell is drawn, to be done in a task of its own; null for nothing. */
   prepare: (cell: number) => (() => void) | null,
+  /**
+   * Starts what the cell needs made off the page before it is drawn, calling back once that is
+   * there; answers the let-go (once the cell is drawn), or null for nothing to wait for.
+   */
+  ahead: (cell: number, onReady: () => void) => (() => void) | null,
 ): CellSlices {
   const printing = usePrinting();
   const count = store.status === "ready" ? store.count : 0;
@@ -175,10 +180,21 @@ export function useCellSlices(
     let budget = FIRST_BUDGET;
     // Cells wanted before their model came.
     const waiting: number[] = [];
+    // Cells whose content is being made off the page, held until they are drawn; and those of them made.
+    const holds = new Map<number, () => void>();
+    const made = new Set<number>();
+    const letGo = (index: number) => {
+      holds.get(index)?.();
+      holds.delete(index);
+      made.delete(index);
+    };
     const take = (): number => {
       while (wanted.current.length > 0) {
         const index = wanted.current.shift()!;
-        if (marks[index]) continue;
+        if (marks[index]) {
+          if (holds.has(index)) letGo(index);
+          continue;
+        }
         if (index < store.cells.length) return index;
         waiting.push(index);
       }
@@ -196,10 +212,24 @@ export function useCellSlices(
       }
       let load = 0;
       let prepared = false;
+      const drawn: number[] = [];
       while (load < budget) {
         const index = take();
         if (index < 0) break;
-        const work = prepare(index);
+        if (!holds.has(index)) {
+          const release = ahead(index, () => {
+            if (!live) return;
+            if (marks[index]) return letGo(index);
+            made.add(index);
+            wanted.current.unshift(index);
+            wake.current();
+          });
+          if (release) {
+            holds.set(index, release);
+            continue;
+          }
+        } else if (!made.has(index)) continue;
+        const work = made.has(index) ? null : prepare(index);
         if (work) {
           wanted.current.unshift(index);
           if (!changed) {
@@ -212,6 +242,7 @@ export function useCellSlices(
         stamps[Math.floor(index / size)] += 1;
         load += store.weights[index];
         changed = true;
+        drawn.push(index);
       }
       if (!changed) {
         if (prepared) timer = setTimeout(step, 0);
@@ -220,6 +251,8 @@ export function useCellSlices(
       const anchor = anchorOf(scroller.current, column.current);
       const started = performance.now();
       flushSync(() => setDrawn((previous) => (previous.plan === current ? { plan: current, version: previous.version + 1 } : previous)));
+      // The drawn cells have taken what was made for them.
+      for (const index of drawn) letGo(index);
       // Keeping the anchor lays the page out: that is part of the slice's cost.
       keepAnchor(scroller.current, column.current, anchor);
       const spent = performance.now() - started;
@@ -239,8 +272,9 @@ export function useCellSlices(
       live = false;
       unsubscribe();
       clearTimeout(timer);
+      for (const index of [...holds.keys()]) letGo(index);
     };
-  }, [store, current, scroller, column, prepare]);
+  }, [store, current, scroller, column, prepare, ahead]);
 
   const { marks, open, stamps } = current;
   const want = useCallback(
