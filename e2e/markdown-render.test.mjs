@@ -102,7 +102,7 @@ test("a document's fixed layers stay inside it and its raw ids never take the pa
   });
 });
 
-test("a long document laid out near the view only: wide blocks scroll, a far heading is reached, a printout holds every block", async (t) => {
+test("a long document made and laid out near the view only: wide blocks scroll, the start is given back at the end, a far heading is reached, a printout holds every block", async (t) => {
   const wide = "x".repeat(600);
   const sections = Array.from({ length: 400 }, (_, n) =>
     [
@@ -122,10 +122,31 @@ test("a long document laid out near the view only: wide blocks scroll, a far hea
   const files = { "docs/long.md": `# Long\n\n${sections.join("\n\n")}\n\nLast words.\n` };
   await withApp(t, { analytics: false, files }, async (app) => {
     await openFromTree(app, "long.md");
-    await rendered(app, "Last words.", 180000);
-    // The last part, brought into view and laid out.
+    // Whole (no longer busy), its start on view.
+    await rendered(app, "Opening words of part 0,", 180000);
+    // Far from the view, a slice is a box of its guessed height without nodes.
+    const boxes = await app.execute(`
+      const slices = [...document.querySelectorAll('.themed-content .markdown-preview .md-slice')];
+      return { slices: slices.length, made: slices.filter((slice) => slice.childNodes.length > 0).length, empty: slices.filter((slice) => slice.childNodes.length === 0 && slice.getBoundingClientRect().height > 0).length };`);
+    assert.ok(boxes.made > 0 && boxes.made < boxes.slices / 2, `slices made near the view only (${boxes.made} of ${boxes.slices})`);
+    assert.equal(boxes.made + boxes.empty, boxes.slices, "every slice not made is a box with a height");
+    // The end, scrolled to as a reader does: its part is made and laid out, the start given back.
+    await app.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      const column = document.querySelector('.themed-content');
+      const step = () => {
+        column.scrollTop += column.clientHeight * 0.9;
+        if (column.scrollTop + column.clientHeight >= column.scrollHeight - 2) done();
+        else setTimeout(step, 30);
+      };
+      step();`);
+    await waitUntil(() => app.execute("return document.querySelector('.themed-content .markdown-preview').textContent.includes('Last words.');"), { message: "the last part made" });
     await app.execute("[...document.querySelectorAll('.themed-content .markdown-preview table')].at(-1).scrollIntoView({ block: 'center' });");
     await sleep(500);
+    const atEnd = await app.execute(`
+      const slices = [...document.querySelectorAll('.themed-content .markdown-preview .md-slice')];
+      return { first: slices[0].childNodes.length, last: [...document.querySelectorAll('.themed-content .markdown-preview h2')].at(-1).textContent };`);
+    assert.deepEqual(atEnd, { first: 0, last: "Part 399" }, "at the end, the start of the document is given back");
     const layout = await app.execute(`
       const preview = document.querySelector('.themed-content .markdown-preview');
       const column = preview.closest('.themed-content');
@@ -167,12 +188,15 @@ test("a long document laid out near the view only: wide blocks scroll, a far hea
       },
       { timeout: 20000, message: "the far heading at the top of the view" },
     );
-    // Printing lays every slice out.
+    // Printing makes and lays out every slice, and gives the far ones back after.
     const printed = await app.execute(`
       window.dispatchEvent(new Event('beforeprint'));
-      const skipped = [...document.querySelectorAll('.markdown-preview .md-slice')].filter((slice) => getComputedStyle(slice).contentVisibility !== 'visible').length;
+      const slices = [...document.querySelectorAll('.markdown-preview .md-slice')];
+      const skipped = slices.filter((slice) => getComputedStyle(slice).contentVisibility !== 'visible').length;
+      const empty = slices.filter((slice) => slice.childNodes.length === 0).length;
+      const headings = document.querySelectorAll('.markdown-preview h2').length;
       window.dispatchEvent(new Event('afterprint'));
-      return skipped;`);
-    assert.equal(printed, 0, "no slice is skipped while printing");
+      return { skipped, empty, headings, after: slices.filter((slice) => slice.childNodes.length > 0).length < slices.length };`);
+    assert.deepEqual(printed, { skipped: 0, empty: 0, headings: 400, after: true }, "every slice made and laid out while printing, and given back after");
   });
 });

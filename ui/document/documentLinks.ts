@@ -28,8 +28,8 @@ function scrollWhenShown(id: string): void {
   const started = Date.now();
   const look = () => {
     anchorWait = undefined;
-    if (document.getElementById(id)) scrollToId(id);
-    else if (Date.now() - started < ANCHOR_WAIT_MS) anchorWait = window.setTimeout(look, ANCHOR_LOOK_MS);
+    if (scrollToId(id)) return;
+    if (Date.now() - started < ANCHOR_WAIT_MS) anchorWait = window.setTimeout(look, ANCHOR_LOOK_MS);
   };
   anchorWait = window.setTimeout(look, ANCHOR_LOOK_MS);
 }

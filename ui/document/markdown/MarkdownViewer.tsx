@@ -49,7 +49,7 @@ function diagramKey(element: Element): number {
 }
 
 /** The slices' markup in a host element of its own, with each diagram mounted in its placeholder. */
-function SliceMarkup({ slices, complete }: { slices: Slice[]; complete: boolean }) {
+function SliceMarkup({ slices, complete, printing }: { slices: Slice[]; complete: boolean; printing: boolean }) {
   const host = useRef<HTMLDivElement>(null);
   const view = useRef<SliceHost | null>(null);
   const [diagrams, setDiagrams] = useState<ReadonlyMap<Element, string>>(() => new Map());
@@ -70,6 +70,8 @@ function SliceMarkup({ slices, complete }: { slices: Slice[]; complete: boolean 
     };
   }, []);
   useLayoutEffect(() => view.current?.show(slices, complete), [slices, complete]);
+  // Synchronous with the print's announcement: a printout holds every slice's nodes.
+  useLayoutEffect(() => view.current?.setPrinting(printing), [printing]);
   return (
     <>
       <div ref={host} className="md-document" />
@@ -80,18 +82,19 @@ function SliceMarkup({ slices, complete }: { slices: Slice[]; complete: boolean 
 
 interface ProgressiveMarkdownProps {
   source: string;
+  printing: boolean;
   onBusy: (busy: boolean) => void;
 }
 
 /** The document's slices as they are committed; a render that failed reaches the error boundary. */
-function ProgressiveMarkdown({ source, onBusy }: ProgressiveMarkdownProps) {
+function ProgressiveMarkdown({ source, printing, onBusy }: ProgressiveMarkdownProps) {
   const { slices, busy, error, provisional } = useRenderedSlices(source);
   useLayoutEffect(() => onBusy(busy), [busy, onBusy]);
   if (error !== null) throw new Error(error);
   return (
     <>
       {provisional !== null && <pre className="md-provisional">{provisional}</pre>}
-      <SliceMarkup slices={provisional !== null ? NO_SLICES : slices} complete={!busy} />
+      <SliceMarkup slices={provisional !== null ? NO_SLICES : slices} complete={!busy} printing={printing} />
     </>
   );
 }
@@ -125,7 +128,7 @@ export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps
       onClick={(event) => onLinkClick(event, currentFilePath)}
     >
       {frontmatter !== null && <FrontMatterPanel data={frontmatter} />}
-      <ProgressiveMarkdown key={currentFilePath ?? ""} source={source} onBusy={setBusy} />
+      <ProgressiveMarkdown key={currentFilePath ?? ""} source={source} printing={printing} onBusy={setBusy} />
     </div>
   );
 }

@@ -79,7 +79,30 @@ export function scrollToElement(element: Element, options: ScrollIntoViewOptions
   requestAnimationFrame(check);
 }
 
-export function scrollToId(id: string, options: ScrollIntoViewOptions = { behavior: "smooth" }): void {
+// A long document makes the nodes of its parts only near the view: the parts far from it hold
+// their ids as markup, and make their nodes when one is asked for.
+type IdFinder = (id: string) => Element | null;
+const idFinders = new Set<IdFinder>();
+
+export function registerIdFinder(finder: IdFinder): () => void {
+  idFinders.add(finder);
+  return () => idFinders.delete(finder);
+}
+
+/** The element with this id, made first when a long document holds it only as markup. */
+export function findId(id: string): Element | null {
   const element = document.getElementById(id);
+  if (element) return element;
+  for (const finder of idFinders) {
+    const found = finder(id);
+    if (found) return found;
+  }
+  return null;
+}
+
+/** Scrolls to the element with this id; false when there is none. */
+export function scrollToId(id: string, options: ScrollIntoViewOptions = { behavior: "smooth" }): boolean {
+  const element = findId(id);
   if (element) scrollToElement(element, options);
+  return element !== null;
 }

@@ -1,7 +1,9 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { SliceHost } from "./sliceDom";
 import type { Slice } from "./sliceDom";
+import { findId } from "./links";
+import { FakeObserver, margin, sliceObservers } from "../../lib/testing/intersection";
 
 const block = (text: string) => `<p>${text}</p>`;
 const DIAGRAM = '<div class="md-diagram" data-diagram-source="graph TD; A-->B;"></div>';
@@ -135,4 +137,137 @@ describe("SliceHost letting go", () => {
     expect(host.childNodes.length).toBe(0);
     await vi.waitFor(() => expect(blocks.filter((block) => block.childNodes.length > 0).length).toBe(0), { timeout: 30000 });
   }, 60000);
+});
+
+function lazyMount() {
+  FakeObserver.made = [];
+  vi.stubGlobal("IntersectionObserver", FakeObserver);
+  const mounted = mount();
+  const observers = sliceObservers;
+  const slicesOnPage = () => [...mounted.host.querySelectorAll<HTMLElement>(".md-slice")];
+  const made = () => slicesOnPage().map((slice) => slice.childNodes.length > 0);
+  return { ...mounted, observers, slicesOnPage, made };
+}
+
+describe("the slices of a long document", () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  it("are boxes of their guessed height until near the view, then the whole render's blocks in order", async () => {
+    const { host, view, observers, slicesOnPage, made } = lazyMount();
+    const texts = Array.from({ length: 120 }, (_, n) => `Block ${n}`);
+    const slices = slicesOf(texts.map(block), 3);
+    for (let shown = 5; shown < slices.length + 5; shown += 5) view.show(slices.slice(0, Math.min(shown, slices.length)), shown >= slices.length);
+    // Every slice has its box, in its group; the first few are made at once.
+    expect(slicesOnPage().length).toBe(40);
+    expect(made().filter(Boolean).length).toBe(8);
+    expect(made().slice(0, 8).every(Boolean)).toBe(true);
+    for (const box of slicesOnPage().slice(8)) expect(parseFloat(box.style.height)).toBeGreaterThan(0);
+    const { near, far } = observers();
+    expect(margin(near)).toBeLessThan(margin(far));
+    expect(near.targets.size).toBe(40);
+
+    near.report(slicesOnPage().slice(20, 23), true);
+    expect(made().map((on, index) => on !== index < 8)).toEqual(made().map((_, index) => index >= 20 && index < 23));
+    expect(slicesOnPage()[21].style.height).toBe("");
+    // Near the view, all of them: made, some in the tasks after if need be.
+    near.report(slicesOnPage(), true);
+    await vi.waitFor(() => expect(made().every(Boolean)).toBe(true));
+    expect(shownBlocks(host)).toEqual(texts);
+  });
+
+  it("give a far slice's nodes back with its height kept, and its diagrams reported gone; near again, made again", () => {
+    const { host, view, observers, slicesOnPage, made, diagrams } = lazyMount();
+    const markup = Array.from({ length: 60 }, (_, n) => block(`Block ${n}`));
+    markup[1] = DIAGRAM;
+    view.show(slicesOf(markup, 2), true);
+    const { near, far } = observers();
+    expect(diagrams.added.length).toBe(1);
+    const first = slicesOnPage()[0];
+    const texts = [...first.childNodes].map((node) => node.textContent);
+    far.report([first], false, 321);
+    expect(first.childNodes.length).toBe(0);
+    expect(first.style.height).toBe("321px");
+    expect(diagrams.removed).toEqual(diagrams.added);
+    // A page not shown measures nothing: nothing is given back then.
+    far.report([slicesOnPage()[1]], false, 0);
+    expect(made()[1]).toBe(true);
+
+    near.report([first], true);
+    expect(first.style.height).toBe("");
+    expect([...first.childNodes].map((node) => node.textContent)).toEqual(texts);
+    expect(diagrams.added.length).toBe(2);
+    expect(diagrams.added[1]).not.toBe(diagrams.added[0]);
+    expect(shownBlocks(host).slice(0, 4)).toEqual(["Block 0", "", "Block 2", "Block 3"]);
+  });
+
+  it("make a far slice for a jump to an id in it, and keep it while the view goes there", () => {
+    const { view, observers, slicesOnPage, made } = lazyMount();
+    const markup = Array.from({ length: 60 }, (_, n) => (n === 50 ? '<h2 id="far-away">Far</h2>' : block(`Block ${n}`)));
+    // A code block quoting the id comes first: its slice is no jump's target.
+    markup[30] = '<pre><code>&#x3C;h2 id="far-away"></code></pre>';
+    markup[40] = `<p id="a&#x26;b&#x22;c">Odd id</p>`;
+    view.show(slicesOf(markup, 2), true);
+    const { near, far } = observers();
+    const found = findId("far-away");
+    expect(found?.textContent).toBe("Far");
+    expect(made()[25]).toBe(true);
+    expect(made()[15]).toBe(false);
+    expect(findId('a&b"c')?.textContent).toBe("Odd id");
+    expect(findId("nowhere")).toBeNull();
+    // Far from the view still, it stays until the view has come near it.
+    far.report([slicesOnPage()[25]], false);
+    expect(made()[25]).toBe(true);
+    near.report([slicesOnPage()[25]], true);
+    far.report([slicesOnPage()[25]], false);
+    expect(made()[25]).toBe(false);
+  });
+
+  it("make every slice for a printout and give the far ones back after", () => {
+    const { host, view, observers, slicesOnPage, made } = lazyMount();
+    const texts = Array.from({ length: 60 }, (_, n) => `Block ${n}`);
+    view.show(slicesOf(texts.map(block), 2), true);
+    const { far } = observers();
+    far.report(slicesOnPage().slice(10), false);
+    view.setPrinting(true);
+    expect(shownBlocks(host)).toEqual(texts);
+    // Nothing is given back while printing.
+    far.report(slicesOnPage().slice(20), false);
+    expect(made().every(Boolean)).toBe(true);
+    // jsdom measures nothing: give the boxes a height as the engine would.
+    for (const box of slicesOnPage()) box.getBoundingClientRect = () => ({ height: 250 }) as DOMRect;
+    view.setPrinting(false);
+    expect(made()).toEqual(made().map((_, index) => index < 10));
+    expect(slicesOnPage()[12].style.height).toBe("250px");
+  });
+
+  it("never make or keep the slices of a replaced render, and keep the made blocks through an edit", () => {
+    const { host, view, observers, slicesOnPage, made } = lazyMount();
+    const texts = Array.from({ length: 60 }, (_, n) => `Block ${n}`);
+    const old = slicesOf(texts.map(block), 2);
+    view.show(old, true);
+    const { near, far } = observers();
+    near.report(slicesOnPage().slice(20, 22), true);
+    const oldBoxes = slicesOnPage();
+    const kept = [...oldBoxes[20].childNodes, ...oldBoxes[21].childNodes];
+    // An edit: the same blocks, one changed, cut into slices anew.
+    const edited = texts.map((text, n) => block(n === 5 ? "Changed" : text));
+    view.show(slicesOf(edited, 2, "e"), true);
+    for (const box of oldBoxes) {
+      expect(near.targets.has(box)).toBe(false);
+      expect(far.targets.has(box)).toBe(false);
+    }
+    // Late reports about the old boxes change nothing.
+    near.report(oldBoxes, true);
+    expect(slicesOnPage().every((box) => !oldBoxes.includes(box))).toBe(true);
+    // Where the view was, the slices are made at once with the same nodes.
+    expect([...slicesOnPage()[20].childNodes, ...slicesOnPage()[21].childNodes]).toEqual(kept);
+    expect(made()[28]).toBe(false);
+    // A new document: none of the old one's text stays.
+    view.show(slicesOf(["<p>Short</p>"], 1, "n"), true);
+    expect(shownBlocks(host)).toEqual(["Short"]);
+    view.clear();
+    expect(near.targets.size + far.targets.size).toBe(0);
+  });
 });

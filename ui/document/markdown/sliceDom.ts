@@ -1,5 +1,6 @@
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { dropPageIds } from "./rawIds";
+import { registerIdFinder } from "./links";
 
 /** A run of top-level blocks, each the markup of one node of the rendered tree. */
 export interface Slice {
@@ -15,7 +16,11 @@ interface Block {
 
 interface Shown {
   slice: Slice;
-  blocks: Block[];
+  element: HTMLDivElement;
+  /** Its blocks' nodes, or null while only its box is on the page. */
+  blocks: Block[] | null;
+  /** Made for a jump to it: kept until the view has come near it. */
+  pinned: boolean;
 }
 
 // Set between blocks parsed together, to cut the parsed nodes back into blocks; a document
@@ -84,6 +89,48 @@ interface Group {
   capacity: number;
 }
 
+// A document of more slices than this makes each slice's nodes only near the view; a shorter one
+// (a few screens of dense text) makes them all at once.
+const LAZY_AFTER = 8;
+// A slice's nodes are made once its box comes within three screens of the view, above or below:
+// a page-down moves less than one screen, a wheel or a held arrow key a screen or two a frame at
+// most, and making a slice is one short task, so the slices ahead are made frames before they can
+// be seen. Only a jump (the scroll bar dragged far) can meet a box not made yet, for a frame or two.
+const NEAR_MARGIN = "300% 0px";
+// A made slice more than ten screens away gives its nodes back: far enough that reading back and
+// forth over a few screens never makes the same slice again, near enough that a long document
+// read end to end keeps about twenty screens' worth of nodes at most.
+const FAR_MARGIN = "1000% 0px";
+// Slices made in one task, for about this long at most; the rest in the tasks after.
+const MAKE_MS = 30;
+// A slice made for a jump to it is kept this long even when the view never comes near it.
+const PIN_MS = 10_000;
+
+const TAGS = /<[^>]*>/g;
+
+/** The column scrolling the document, or null for the window's. */
+function scrollingAncestor(element: HTMLElement): Element | null {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const { overflowY } = getComputedStyle(node);
+    if (overflowY === "auto" || overflowY === "scroll") return node;
+  }
+  return null;
+}
+
+/** How an id attribute reads in a block's markup: quotes, apostrophes and ampersands are escaped. */
+function idMarkup(id: string): string {
+  return ` id="${id.replace(/&/g, "&#x26;").replace(/"/g, "&#x22;").replace(/'/g, "&#x27;")}"`;
+}
+
+const hosts = new Set<SliceHost>();
+registerIdFinder((id) => {
+  for (const host of hosts) {
+    const found = host.reveal(id);
+    if (found) return found;
+  }
+  return null;
+});
+
 /**
  * Keeps a host element's children in step with a list of slices: each slice a `div.md-slice`
  * holding its blocks' markup, the slices in plain `div.md-group` groups. Slices already shown
@@ -91,12 +138,28 @@ interface Group {
  * unchanged keep their nodes, so diagrams stay mounted and pictures loaded while the text is
  * edited. Diagram placeholders that come and go are reported, for the page to mount its diagram
  * component in.
+ *
+ * A long document puts every slice's box on the page at once, with its guessed height, but makes
+ * its nodes only near the view, and gives them back once the view is far again: the engine's
+ * frame visits every node of the page after any change, and the nodes of a long document are
+ * hundreds of megabytes its allocator keeps after they go. Jumps to an id (`findId`) and
+ * printing make what they need first.
  */
 export class SliceHost {
   private shown: Shown[] = [];
+  private byElement = new Map<Element, Shown>();
   private groups: Group[] = [];
   // Nodes of blocks no longer shown, by their markup, until the render that may reuse them ends.
   private spare = new Map<string, Block[]>();
+  private lazy = false;
+  private printing = false;
+  private near: IntersectionObserver | null = null;
+  private far: IntersectionObserver | null = null;
+  // Slices near the view, those of them waiting for their nodes, and the made ones beyond the far margin.
+  private nearby = new Set<Shown>();
+  private queue = new Set<Shown>();
+  private distant = new Set<Shown>();
+  private making: ReturnType<typeof setTimeout> | undefined;
 
   constructor(
     private readonly host: HTMLElement,
@@ -104,40 +167,192 @@ export class SliceHost {
   ) {}
 
   show(slices: Slice[], complete: boolean): void {
+    hosts.add(this);
     let same = 0;
     while (same < this.shown.length && same < slices.length && this.shown[same].slice === slices[same]) same += 1;
     this.dropFrom(same);
+    // A short document in place of a long one is made whole at once, as any short one.
+    if (same === 0 && complete && slices.length <= LAZY_AFTER) this.stopLazy();
     const added: Element[] = [];
+    const fresh: Shown[] = [];
     for (const slice of slices.slice(same)) {
-      const blocks: Block[] = new Array<Block>(slice.blocks.length);
-      const fresh: number[] = [];
-      slice.blocks.forEach((markup, index) => {
-        const kept = this.spare.get(markup)?.shift();
-        if (kept) blocks[index] = kept;
-        else fresh.push(index);
-      });
-      if (fresh.length > 0) {
-        const parsed = parseBlocks(fresh.map((index) => slice.blocks[index]));
-        fresh.forEach((index, n) => {
-          blocks[index] = { nodes: parsed[n], diagrams: diagramsIn(parsed[n]) };
-          added.push(...blocks[index].diagrams);
-        });
-      }
+      const index = this.shown.length;
+      if (!this.lazy && index >= LAZY_AFTER && typeof IntersectionObserver === "function") this.startLazy();
       const element = document.createElement("div");
       element.className = "md-slice";
-      for (const block of blocks) element.append(...block.nodes);
+      const entry: Shown = { slice, element, blocks: null, pinned: false };
       // Until it is first laid out, a slice takes a height guessed from its text, so the
       // document's scrolling length is about right from the start.
-      const { perChar, perBlock } = this.guessScale();
-      const guess = Math.max(MIN_GUESS_PX, Math.round((element.textContent?.length ?? 0) * perChar + element.childElementCount * perBlock));
+      const guess = this.guess(slice);
       element.style.containIntrinsicSize = `auto ${guess}px`;
-      this.groupFor(this.shown.length).append(element);
-      this.shown.push({ slice, blocks });
+      // Blocks kept from the last render were near the view: their slice is made at once, so an
+      // edit never shows an empty box where the text was.
+      if (!this.lazy || this.printing || slice.blocks.some((markup) => (this.spare.get(markup)?.length ?? 0) > 0)) added.push(...this.make(entry));
+      else element.style.height = `${guess}px`;
+      this.groupFor(index).append(element);
+      this.shown.push(entry);
+      this.byElement.set(element, entry);
+      fresh.push(entry);
     }
+    if (this.lazy) for (const entry of fresh) this.observe(entry);
     // Laid out here, so the caller's clock sees what the slices cost the engine as well.
     if (same < slices.length) this.host.getBoundingClientRect();
     const removed = complete ? this.dropSpare() : [];
     if (added.length > 0 || removed.length > 0) this.onDiagrams(added, removed);
+  }
+
+  /** While printing, every slice has its nodes; after, those far from the view give them back. */
+  setPrinting(printing: boolean): void {
+    if (this.printing === printing) return;
+    this.printing = printing;
+    if (printing) {
+      const added: Element[] = [];
+      for (const entry of this.shown) if (!entry.blocks) added.push(...this.make(entry));
+      if (added.length > 0) this.onDiagrams(added, []);
+      return;
+    }
+    // Heights read before any is given back, or each reading would lay the page out anew.
+    const far = [...this.distant].map((entry) => [entry, entry.element.getBoundingClientRect().height] as const);
+    this.report([], far.flatMap(([entry, height]) => this.giveBack(entry, height)));
+  }
+
+  /**
+   * The element with this id in a slice whose nodes are not made yet, made for it; null when no
+   * such slice holds it. The slice is kept while the view goes to it.
+   */
+  reveal(id: string): Element | null {
+    const written = idMarkup(id);
+    for (const entry of this.shown) {
+      if (entry.blocks || !entry.slice.blocks.some((markup) => markup.includes(written))) continue;
+      const height = parseFloat(entry.element.style.height);
+      this.report(this.make(entry), []);
+      const found = document.getElementById(id);
+      if (found && entry.element.contains(found)) {
+        this.pin(entry);
+        return found;
+      }
+      // The text only quoted it (a code block showing markup).
+      this.report([], this.giveBack(entry, height));
+    }
+    return null;
+  }
+
+  private pin(entry: Shown): void {
+    entry.pinned = true;
+    setTimeout(() => {
+      if (!entry.pinned || this.byElement.get(entry.element) !== entry) return;
+      entry.pinned = false;
+      if (this.distant.has(entry) && !this.printing) this.report([], this.giveBack(entry, entry.element.getBoundingClientRect().height));
+    }, PIN_MS);
+  }
+
+  private report(added: Element[], removed: Element[]): void {
+    if (added.length > 0 || removed.length > 0) this.onDiagrams(added, removed);
+  }
+
+  private guess(slice: Slice): number {
+    const { perChar, perBlock } = this.guessScale();
+    let chars = 0;
+    let elements = 0;
+    for (const markup of slice.blocks) {
+      chars += markup.replace(TAGS, "").length;
+      if (markup.startsWith("<")) elements += 1;
+    }
+    return Math.max(MIN_GUESS_PX, Math.round(chars * perChar + elements * perBlock));
+  }
+
+  /** Makes a slice's nodes, from blocks kept for reuse where it can; returns its new diagrams. */
+  private make(entry: Shown): Element[] {
+    const { slice, element } = entry;
+    const blocks: Block[] = new Array<Block>(slice.blocks.length);
+    const fresh: number[] = [];
+    const added: Element[] = [];
+    slice.blocks.forEach((markup, index) => {
+      const kept = this.spare.get(markup)?.shift();
+      if (kept) blocks[index] = kept;
+      else fresh.push(index);
+    });
+    if (fresh.length > 0) {
+      const parsed = parseBlocks(fresh.map((index) => slice.blocks[index]));
+      fresh.forEach((index, n) => {
+        blocks[index] = { nodes: parsed[n], diagrams: diagramsIn(parsed[n]) };
+        added.push(...blocks[index].diagrams);
+      });
+    }
+    element.style.height = "";
+    for (const block of blocks) element.append(...block.nodes);
+    entry.blocks = blocks;
+    return added;
+  }
+
+  /** Takes a made slice's nodes off the page, its measured height kept as its size; returns its diagrams. */
+  private giveBack(entry: Shown, height: number): Element[] {
+    // A page not shown (its tab hidden) measures nothing: what it holds stays until it is seen again.
+    if (!entry.blocks || entry.pinned || !(height > 0)) return [];
+    const { removed, emptied } = letGo(entry.blocks);
+    entry.blocks = null;
+    entry.element.replaceChildren();
+    const size = `${Math.max(MIN_GUESS_PX, Math.round(height))}px`;
+    entry.element.style.height = size;
+    entry.element.style.containIntrinsicSize = `auto ${size}`;
+    release(emptied);
+    return removed;
+  }
+
+  private startLazy(): void {
+    this.lazy = true;
+    const root = scrollingAncestor(this.host);
+    this.near = new IntersectionObserver((entries) => this.onNear(entries), { root, rootMargin: NEAR_MARGIN });
+    this.far = new IntersectionObserver((entries) => this.onFar(entries), { root, rootMargin: FAR_MARGIN });
+    for (const entry of this.shown) this.observe(entry);
+  }
+
+  private observe(entry: Shown): void {
+    this.near?.observe(entry.element);
+    this.far?.observe(entry.element);
+  }
+
+  private onNear(entries: IntersectionObserverEntry[]): void {
+    for (const change of entries) {
+      const entry = this.byElement.get(change.target);
+      if (!entry) continue;
+      if (change.isIntersecting) {
+        this.nearby.add(entry);
+        entry.pinned = false;
+        if (!entry.blocks) this.queue.add(entry);
+      } else this.nearby.delete(entry);
+    }
+    if (this.making === undefined) this.makeQueued();
+  }
+
+  private onFar(entries: IntersectionObserverEntry[]): void {
+    const removed: Element[] = [];
+    for (const change of entries) {
+      const entry = this.byElement.get(change.target);
+      if (!entry) continue;
+      if (change.isIntersecting) {
+        this.distant.delete(entry);
+        continue;
+      }
+      this.distant.add(entry);
+      if (!this.printing && change.rootBounds !== null && change.rootBounds.height > 0) removed.push(...this.giveBack(entry, change.boundingClientRect.height));
+    }
+    this.report([], removed);
+  }
+
+  // The slices that came near are made in order, a short task's worth at a time; one that went
+  // away again meanwhile (passed by a jump) is not made.
+  private makeQueued(): void {
+    this.making = undefined;
+    const start = performance.now();
+    const added: Element[] = [];
+    for (const entry of this.queue) {
+      if (performance.now() - start > MAKE_MS) break;
+      this.queue.delete(entry);
+      if (!entry.blocks && this.nearby.has(entry)) added.push(...this.make(entry));
+    }
+    this.report(added, []);
+    if (this.queue.size > 0) this.making = setTimeout(() => this.makeQueued(), 0);
   }
 
   /** The group that holds slice `index`, the next one to be shown. */
@@ -154,10 +369,17 @@ export class SliceHost {
   /** Takes the slices from `index` on off the page, keeping their blocks' nodes for reuse. */
   private dropFrom(index: number): void {
     for (const old of this.shown.splice(index)) {
-      old.slice.blocks.forEach((markup, index) => {
+      this.near?.unobserve(old.element);
+      this.far?.unobserve(old.element);
+      this.byElement.delete(old.element);
+      this.nearby.delete(old);
+      this.queue.delete(old);
+      this.distant.delete(old);
+      old.blocks?.forEach((block, index) => {
+        const markup = old.slice.blocks[index];
         const list = this.spare.get(markup);
-        if (list) list.push(old.blocks[index]);
-        else this.spare.set(markup, [old.blocks[index]]);
+        if (list) list.push(block);
+        else this.spare.set(markup, [block]);
       });
     }
     // Whole groups go at once; the group the cut falls in loses its slices from the cut on.
@@ -183,20 +405,37 @@ export class SliceHost {
   /** Lets go of everything shown. */
   clear(): void {
     this.show([], true);
+    hosts.delete(this);
+  }
+
+  private stopLazy(): void {
+    this.near?.disconnect();
+    this.far?.disconnect();
+    this.near = this.far = null;
+    this.lazy = false;
+    this.nearby.clear();
+    this.queue.clear();
+    this.distant.clear();
+    clearTimeout(this.making);
+    this.making = undefined;
   }
 
   // The blocks let go of are emptied (see `release`); their diagrams are known from when they were made.
   private dropSpare(): Element[] {
-    const removed: Element[] = [];
-    const emptied: Element[] = [];
-    for (const list of this.spare.values()) {
-      for (const block of list) {
-        removed.push(...block.diagrams);
-        for (const node of block.nodes) if (node instanceof Element && !node.classList.contains(DIAGRAM_CLASS)) emptied.push(node);
-      }
-    }
+    const { removed, emptied } = letGo([...this.spare.values()].flat());
     this.spare.clear();
     release(emptied);
     return removed;
   }
+}
+
+/** What letting go of blocks empties, and the diagrams that go with them. */
+function letGo(blocks: Block[]): { removed: Element[]; emptied: Element[] } {
+  const removed: Element[] = [];
+  const emptied: Element[] = [];
+  for (const block of blocks) {
+    removed.push(...block.diagrams);
+    for (const node of block.nodes) if (node instanceof Element && !node.classList.contains(DIAGRAM_CLASS)) emptied.push(node);
+  }
+  return { removed, emptied };
 }

@@ -20,6 +20,9 @@ import type { RenderReply, RenderRequest } from "./renderJob";
 import { setWorkerFactory } from "./renderService";
 import { rehypeSlugs } from "./rehypeSlugs";
 import { ViewerErrorBoundary } from "../ViewerErrorBoundary";
+import { followLink, stopAnchorWait } from "../documentLinks";
+import { setPrinting } from "../../lib/printing";
+import { FakeObserver, sliceObservers } from "../../lib/testing/intersection";
 
 /** Runs the worker's own code a turn later, its replies copied as a real worker's are. */
 class ThreadWorker {
@@ -240,4 +243,72 @@ describe("the worker path", () => {
     });
     expect(container.querySelector("pre")?.textContent).toBe(long("Slow"));
   });
+});
+
+describe("a long document through the worker path", () => {
+  afterEach(() => {
+    stopAnchorWait();
+    vi.unstubAllGlobals();
+    delete (HTMLElement.prototype as Partial<HTMLElement>).scrollIntoView;
+  });
+
+  it("makes its slices near the view only, and what a link, a jump or a printout needs first", async () => {
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+    const scrolled: string[] = [];
+    HTMLElement.prototype.scrollIntoView = function (this: HTMLElement) {
+      scrolled.push(this.id);
+    };
+    useThreadWorker();
+    const content = [
+      "# Long",
+      "",
+      "To [the end](#far-heading), [the box](#raw-far) and a note[^far].",
+      "",
+      filler(3000),
+      '<div class="box" id="raw-far">raw <b>box</b></div>',
+      "",
+      "## Far heading",
+      "",
+      "Last words.",
+      "",
+      "[^far]: Defined at the end.",
+      "",
+    ].join("\n");
+    const root = await workerRender(content);
+    const slices = () => [...root.querySelectorAll<HTMLElement>(".md-slice")];
+    const made = () => slices().filter((slice) => slice.childNodes.length > 0).length;
+    expect(slices().length).toBeGreaterThan(10);
+    expect(made()).toBeLessThan(slices().length);
+    expect(root.textContent).not.toContain("Last words.");
+
+    // Links inside the document, to a heading, a raw id and a footnote far away.
+    const link = (selector: string) => root.querySelector<HTMLAnchorElement>(selector)!;
+    for (const selector of ['a[href="#far-heading"]', 'a[href="#raw-far"]', "a[data-footnote-ref]"]) {
+      act(() => {
+        link(selector).dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true }));
+      });
+    }
+    expect(scrolled).toEqual(["far-heading", "raw-far", link("a[data-footnote-ref]").getAttribute("href")!.slice(1)]);
+    expect(root.textContent).toContain("Last words.");
+
+    // A linked file's anchor in a far slice, once this document shows it.
+    // Once the view has been there and gone far again, the last slice gives its nodes back.
+    const { near, far } = sliceObservers();
+    near.report(slices().slice(-1), true);
+    far.report(slices().slice(1), false);
+    expect(root.textContent).not.toContain("Last words.");
+    scrolled.length = 0;
+    followLink("other.md#far-heading", PATH);
+    await waitFor(() => expect(scrolled).toEqual(["far-heading"]));
+
+    // Printing makes every block; the view near the view alone keeps them after.
+    setPrinting(true);
+    expect(made()).toBe(slices().length);
+    expect(unsliced(root)).toBe(wholeRender(content));
+    for (const slice of slices()) slice.getBoundingClientRect = () => ({ height: 300 }) as DOMRect;
+    far.report(slices().slice(1), false);
+    setPrinting(false);
+    expect(made()).toBeLessThan(slices().length);
+    expect(root.textContent).toContain("Paragraph 0 ");
+  }, 120000);
 });
