@@ -277,22 +277,25 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
   useEffect(() => () => watcher?.disconnect(), [watcher]);
   const printing = usePrinting();
   const prepare = useMemo(() => (index: number) => preparation(store.cells[index], store.language), [store]);
-  // A Markdown cell is rendered in the worker before it is drawn, once the worker runs: drawing
-  // it then only puts its markup on the page. The worker stays while the notebook is open; it is
-  // started at once for a notebook long enough to need it.
+  // In a notebook long enough to need it, a Markdown cell is rendered in the worker before it is
+  // drawn, so drawing it only puts its markup on the page. The worker is started once the first
+  // cells are drawn (starting it takes a second's work, which would slow them down), and stays
+  // while the notebook is open; until it is ready, cells are rendered on the page.
   useEffect(() => retainRenderer(), []);
   const many = !store.readOnPage || store.count >= AHEAD_CELLS;
+  const [idle, setIdle] = useState(false);
+  const onIdle = useMemo(() => () => setIdle(true), []);
   useEffect(() => {
-    if (many) warmUp();
-  }, [many]);
+    if (many && idle) warmUp();
+  }, [many, idle]);
   const ahead = useMemo(
     () => (index: number, onReady: () => void) => {
       const cell = store.cells[index];
-      return many && cell?.kind === "markdown" ? renderAhead(markdownSource(cell.source), onReady) : null;
+      return many && idle && cell?.kind === "markdown" ? renderAhead(markdownSource(cell.source), onReady) : null;
     },
-    [store, many],
+    [store, many, idle],
   );
-  const { heights, size, marks, open, stamps, want, openGroup } = useCellSlices(store, fontSize, scroller, column, prepare, ahead);
+  const { heights, size, marks, open, stamps, want, openGroup } = useCellSlices(store, fontSize, scroller, column, prepare, ahead, onIdle);
   const setScroller = useMemo(
     () => (element: HTMLDivElement | null) => {
       scroller.current = element;

@@ -143,6 +143,8 @@ export function useCellSlices(
    * there; answers the let-go (once the cell is drawn), or null for nothing to wait for.
    */
   ahead: (cell: number, onReady: () => void) => (() => void) | null,
+  /** Called whenever every cell asked for is drawn, once some are. */
+  onIdle: () => void,
 ): CellSlices {
   const printing = usePrinting();
   const count = store.status === "ready" ? store.count : 0;
@@ -246,6 +248,7 @@ export function useCellSlices(
       }
       if (!changed) {
         if (prepared) timer = setTimeout(step, 0);
+        else if (holds.size === 0 && waiting.length === 0 && marks.includes(1)) onIdle();
         return;
       }
       const anchor = anchorOf(scroller.current, column.current);
@@ -274,7 +277,7 @@ export function useCellSlices(
       clearTimeout(timer);
       for (const index of [...holds.keys()]) letGo(index);
     };
-  }, [store, current, scroller, column, prepare, ahead]);
+  }, [store, current, scroller, column, prepare, ahead, onIdle]);
 
   const { marks, open, stamps } = current;
   const want = useCallback(
