@@ -10,6 +10,7 @@ import {
   applyDocumentTheme,
   applyDocumentThemeScope,
   buildPreviewThemeCss,
+  dropPageEdgeRules,
   buildThemeCssVariables,
   buildTypographyCss,
   buildUiThemeStyle,
@@ -113,6 +114,25 @@ describe("document theme rescoping and stripping", () => {
     ["@media print{.a .task-list-item-checkbox{x:1}p{y:2}}", "@media print{p{y:2}}"],
   ])("strips %j", (input, expected) => {
     expect(stripDocumentThemeRules(input)).toBe(expected);
+  });
+
+  it.each([
+    ["html body>:first-child{margin-top:0!important}html body>:last-child{margin-bottom:0!important}p{x:1}", "p{x:1}"],
+    ["a{x:1}html body>:last-child{margin-bottom:0!important}p{x:1}", "a{x:1}p{x:1}"],
+    ["body > :last-child {margin:0}", ""],
+    ["html body blockquote>:first-child{margin-top:0}", "html body blockquote>:first-child{margin-top:0}"],
+    ["html body>h1:first-child{margin-top:0}", "html body>h1:first-child{margin-top:0}"],
+    ["html body>:first-child,h2{margin:0}", "html body>:first-child,h2{margin:0}"],
+    ["@media print{html body>:last-child{x:1}p{y:2}}", "@media print{p{y:2}}"],
+  ])("drops the page's first- and last-child rules from %j", (input, expected) => {
+    expect(dropPageEdgeRules(input)).toBe(expected);
+  });
+
+  it("keeps a real theme's child rules inside blocks and none for the containers' own children", async () => {
+    const out = buildPreviewThemeCss(await DOCUMENT_THEME_MODULES["../../styles/preview/github-light.css"]());
+    expect(out).not.toMatch(/(\.themed-content|\.markdown-preview)\s*>\s*:(first|last)-child/);
+    expect(out).toContain(".markdown-preview blockquote>:last-child{margin-bottom:0}");
+    expect(out).toContain(".themed-content blockquote>:first-child{margin-top:0}");
   });
 
   it("joins the two scoped copies with two line breaks", () => {

@@ -102,10 +102,22 @@ export function stripDocumentThemeRules(css: string): string {
     .replace(/[^{}]*li\.task-list-item\s*\{[^{}]*list-style:\s*none[^{}]*\}/g, "");
 }
 
+/**
+ * Removes a theme's rules for the first and last child of the page ("html body>:last-child").
+ * Under a container they would only reach its wrappers, which have no margins to take, yet the
+ * engine would test them on every element inside it and mark every parent as styled by its last
+ * child: each child added at the end of any of them (a long document's next slice) then restyles
+ * and lays out all of the previous last child's contents again.
+ */
+export function dropPageEdgeRules(css: string): string {
+  return css.replace(/(?<=^|[{}])\s*(?:html\s+)?body\s*>\s*:(?:first|last)-child\s*\{[^{}]*\}/g, "");
+}
+
 /** The two copies of a document theme, for the document containers and the Markdown root. */
 export function buildPreviewThemeCss(css: string): string {
-  const themed = stripDocumentThemeRules(applyDocumentThemeScope(css, ".themed-content"));
-  const preview = stripDocumentThemeRules(applyDocumentThemeScope(css, ".markdown-preview"));
+  const page = dropPageEdgeRules(css);
+  const themed = stripDocumentThemeRules(applyDocumentThemeScope(page, ".themed-content"));
+  const preview = stripDocumentThemeRules(applyDocumentThemeScope(page, ".markdown-preview"));
   return `${themed}\n\n${preview}`;
 }
 
