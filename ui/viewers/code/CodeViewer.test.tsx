@@ -165,67 +165,190 @@ describe("a large text's blocks", () => {
   });
 });
 
-describe("colours of a large text from the worker", () => {
-  it("arrive in batches; the plain blocks stay in place and only those near the view take colours, one at a time", async () => {
-    const { vi } = await import("vitest");
-    const { markupChunks } = await import("./chunks");
-    // A worker that colours in this thread and answers in two batches, as the real one does.
-    const posted: { part: string; language: string }[] = [];
-    class FakeWorker {
-      onmessage: ((event: { data: unknown }) => void) | null = null;
-      onerror: (() => void) | null = null;
-      postMessage(request: { part: string; last: boolean; language: string }) {
-        posted.push(request);
-        if (!request.last) return;
-        const text = posted.map((message) => message.part).join("");
-        const chunks = markupChunks(highlightCode(text, request.language)!);
-        const half = Math.ceil(chunks.length / 2);
-        setTimeout(() => this.onmessage?.({ data: { chunks: chunks.slice(0, half), last: false } }), 0);
-        setTimeout(() => this.onmessage?.({ data: { chunks: chunks.slice(half), last: true } }), 5);
-      }
-      terminate() {}
+/**
+ * A worker that colours in this thread and answers in two batches, as the real one does, only
+ * when `answer` is called; and an observer whose reports the test makes.
+ */
+async function colourStubs() {
+  const { vi } = await import("vitest");
+  const { markupChunks } = await import("./chunks");
+  const stubs = {
+    posted: [] as { part: string; last: boolean; language: string }[],
+    workers: [] as FakeWorker[],
+    report: null as ((entries: { isIntersecting: boolean; target: Element }[]) => void) | null,
+    answer: () => {},
+    restore: () => {
+      vi.doUnmock("./highlightWorker");
+      vi.unstubAllGlobals();
+    },
+  };
+  class FakeWorker {
+    onmessage: ((event: { data: unknown }) => void) | null = null;
+    onerror: (() => void) | null = null;
+    terminated = false;
+    private parts: string[] = [];
+    constructor() {
+      stubs.workers.push(this);
     }
-    vi.stubGlobal("Worker", FakeWorker);
-    vi.doMock("./highlightWorker", () => ({ startHighlightWorker: () => new FakeWorker() }));
-    let report: ((entries: { isIntersecting: boolean; target: Element }[]) => void) | null = null;
-    vi.stubGlobal(
-      "IntersectionObserver",
-      class {
-        constructor(callback: typeof report) {
-          report = callback;
-        }
-        observe() {}
-        unobserve() {}
-        disconnect() {}
-      },
-    );
+    postMessage(request: { part: string; last: boolean; language: string }) {
+      stubs.posted.push(request);
+      this.parts.push(request.part);
+      if (!request.last) return;
+      const chunks = markupChunks(highlightCode(this.parts.join(""), request.language)!);
+      const half = Math.ceil(chunks.length / 2);
+      stubs.answer = () => {
+        if (this.terminated) return;
+        this.onmessage?.({ data: { chunks: chunks.slice(0, half), last: false } });
+        setTimeout(() => !this.terminated && this.onmessage?.({ data: { chunks: chunks.slice(half), last: true } }), 5);
+      };
+    }
+    terminate() {
+      this.terminated = true;
+    }
+  }
+  vi.stubGlobal("Worker", FakeWorker);
+  vi.doMock("./highlightWorker", () => ({ startHighlightWorker: () => new FakeWorker() }));
+  vi.stubGlobal(
+    "IntersectionObserver",
+    class {
+      constructor(callback: typeof stubs.report) {
+        stubs.report = callback;
+      }
+      observe() {}
+      unobserve() {}
+      disconnect() {}
+    },
+  );
+  return stubs;
+}
+
+/** The text of an element as runs of the highlighter's classes they sit in, joined where the classes agree. */
+function colouredRuns(root: Element): Array<[string, string]> {
+  const runs: Array<[string, string]> = [];
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const classes: string[] = [];
+    for (let up = node.parentElement; up && up !== root; up = up.parentElement) {
+      for (const name of up.classList) if (name.startsWith("hljs-")) classes.unshift(name);
+    }
+    const key = classes.join(" ");
+    const last = runs[runs.length - 1];
+    if (last && last[0] === key) last[1] += node.textContent;
+    else runs.push([key, node.textContent ?? ""]);
+  }
+  return runs;
+}
+
+describe("colours of a large text from the worker", () => {
+  const blocksOf = (code: Element) => [...code.querySelectorAll(".code-viewer-block")];
+  const longLines = (count: number, line: (n: number) => string) => Array.from({ length: count }, (_, n) => line(n)).join("\n");
+
+  it("arrive in batches; the plain blocks stay in place and only those near the view take colours, a few lines at a time", async () => {
+    const stubs = await colourStubs();
     try {
       // An emoji across the end of the first part the text is posted in.
-      const lines = Array.from({ length: 12_000 }, (_, n) => `const value${n} = "${"x".repeat(10)}";`).join("\n");
+      const lines = longLines(12_000, (n) => `const value${n} = "${"x".repeat(10)}";`);
       const cut = 256 * 1024 - 1;
       const content = `${lines.slice(0, cut)}"\u{1F600}"${lines.slice(cut)}`;
       const { code } = view(content, "javascript");
-      const blocks = () => [...code.querySelectorAll(".code-viewer-block")];
-      await waitFor(() => expect(blocks()).toHaveLength(120), { timeout: 20000 });
-      const before = blocks();
+      await waitFor(() => expect(blocksOf(code)).toHaveLength(120), { timeout: 20000 });
+      const before = blocksOf(code);
+      await waitFor(() => expect(stubs.posted.at(-1)?.last).toBe(true));
+      stubs.answer();
       await waitFor(() => expect(code.classList.contains("hljs")).toBe(true), { timeout: 20000 });
       // The worker has the text character for character, in parts that never split a character.
-      expect(posted.length).toBeGreaterThan(1);
-      expect(posted.every((message) => message.language === "javascript" && !/[\uD800-\uDBFF]$/.test(message.part))).toBe(true);
-      expect(posted.map((message) => message.part).join("")).toBe(content);
+      expect(stubs.posted.length).toBeGreaterThan(1);
+      expect(stubs.posted.every((message) => message.language === "javascript" && !/[\uD800-\uDBFF]$/.test(message.part))).toBe(true);
+      expect(stubs.posted.map((message) => message.part).join("")).toBe(content);
       // The same elements, still plain, waiting to come near the view.
-      expect(blocks()).toEqual(before);
+      expect(blocksOf(code)).toEqual(before);
       expect(before.every((block) => block.querySelector("span") === null)).toBe(true);
-      await waitFor(() => expect(report).not.toBeNull());
-      report!([3, 4].map((index) => ({ isIntersecting: true, target: before[index] })));
-      await waitFor(() => expect(blocks()[4].querySelector(".hljs-keyword")).not.toBeNull());
-      expect(blocks()[3].querySelector(".hljs-keyword")).not.toBeNull();
-      expect(blocks().filter((block) => block.querySelector(".hljs-keyword"))).toHaveLength(2);
-      expect(blocks()[5]).toBe(before[5]);
+      await waitFor(() => expect(stubs.report).not.toBeNull());
+      stubs.report!([3, 4].map((index) => ({ isIntersecting: true, target: before[index] })));
+      // Block 3 takes its colours a piece of lines at a time, its other lines plain meanwhile.
+      await waitFor(() => expect(before[3].querySelector(".hljs-keyword")).not.toBeNull());
+      const keywords = (block: Element) => block.querySelectorAll(".hljs-keyword").length;
+      expect(keywords(before[3])).toBeLessThan(100);
+      expect(before[3].textContent).toBe(content.split("\n").slice(300, 400).join("\n") + "\n");
+      await waitFor(() => expect(keywords(before[4])).toBe(100));
+      expect(keywords(before[3])).toBe(100);
+      expect(blocksOf(code)).toEqual(before);
+      expect(blocksOf(code).filter((block) => block.querySelector(".hljs-keyword"))).toHaveLength(2);
       expect(code.textContent).toBe(content);
     } finally {
-      vi.doUnmock("./highlightWorker");
-      vi.unstubAllGlobals();
+      stubs.restore();
     }
   }, 30000);
+
+  it.each([
+    ["CRLF lines and a block comment over block ends", longLines(14_000, (n) => (n % 97 === 0 ? "/* a comment\r\n   over lines */ let c = 1;" : `let v${n} = "x\\"y";`)).replaceAll("\n", "\r\n")],
+    ["a byte-order mark", `\uFEFF${longLines(12_000, (n) => `const b${n} = ${n};`)}\n`],
+    ["a very long line", `${longLines(500, (n) => `let a${n} = 1;`)}\nconst long = "${"y".repeat(300_000)}";\n${longLines(500, (n) => `let z${n} = 2;`)}`],
+    ["no newline at the end, many-byte characters at the ends of pieces", longLines(8_000, (n) => `const s${n} = "ünï ✓ \u{1F600}${n % 20 === 19 ? "\u{1F600}" : ""}";`)],
+  ])("applied in pieces equal the colours of the whole text at once: %s", async (_label, content) => {
+    const stubs = await colourStubs();
+    try {
+      const { code } = view(content, "typescript");
+      await waitFor(() => expect(stubs.posted.at(-1)?.last).toBe(true), { timeout: 20000 });
+      stubs.answer();
+      await waitFor(() => expect(code.classList.contains("hljs")).toBe(true), { timeout: 20000 });
+      await waitFor(() => expect(stubs.report).not.toBeNull());
+      const blocks = blocksOf(code);
+      stubs.report!(blocks.map((target) => ({ isIntersecting: true, target })));
+      // Every block coloured whole: no line of it left as plain text.
+      const whole = (block: Element) => block.childNodes.length > 0 && [...block.childNodes].every((node) => node.nodeType === Node.ELEMENT_NODE);
+      await waitFor(() => expect(blocks.every(whole)).toBe(true), { timeout: 20000 });
+      expect(blocksOf(code)).toEqual(blocks);
+      expect(code.textContent).toBe(content);
+      const pieces = colouredRuns(code);
+      cleanup();
+      stubs.restore();
+      // At once: without a worker and an observer, every block takes its whole markup together.
+      const { code: atOnce } = view(content, "typescript");
+      await waitFor(() => expect(atOnce.classList.contains("hljs")).toBe(true), { timeout: 20000 });
+      const reference = colouredRuns(atOnce);
+      expect(reference.length).toBeGreaterThan(1000);
+      // The first run that differs, with its neighbours (a diff of the whole would be huge).
+      const differs = pieces.findIndex((run, index) => run[0] !== reference[index]?.[0] || run[1] !== reference[index]?.[1]);
+      expect(differs === -1 ? null : [pieces.slice(differs - 1, differs + 2), reference.slice(differs - 1, differs + 2)]).toBeNull();
+      expect(pieces.length).toBe(reference.length);
+    } finally {
+      stubs.restore();
+    }
+  }, 60000);
+
+  it("of a text replaced while they arrive are never shown; closing the view ends the work", async () => {
+    const stubs = await colourStubs();
+    try {
+      const old = longLines(12_000, (n) => `const old${n} = ${n};`);
+      const next = longLines(11_000, (n) => `let fresh${n} = ${n};`);
+      const { container, rerender, unmount } = render(<CodeViewer content={old} language="typescript" fileName="a.ts" />);
+      const code = container.querySelector(".code-viewer-text code")!;
+      await waitFor(() => expect(stubs.posted.at(-1)?.last).toBe(true), { timeout: 20000 });
+      const answerOld = stubs.answer;
+      rerender(<CodeViewer content={next} language="typescript" fileName="a.ts" />);
+      expect(stubs.workers[0].terminated).toBe(true);
+      // The old worker's answer, had it come, is not taken.
+      answerOld();
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      expect(code.textContent).not.toContain("old");
+      await waitFor(() => expect(stubs.workers).toHaveLength(2));
+      await waitFor(() => expect(stubs.posted.at(-1)?.last).toBe(true), { timeout: 20000 });
+      stubs.answer();
+      await waitFor(() => expect(code.classList.contains("hljs")).toBe(true), { timeout: 20000 });
+      expect(code.textContent).toBe(next);
+      // Closed while colouring a block in view: nothing more happens after.
+      stubs.report!(blocksOf(code).slice(0, 2).map((target) => ({ isIntersecting: true, target })));
+      const third = longLines(12_000, (n) => `var late${n} = ${n};`);
+      rerender(<CodeViewer content={third} language="typescript" fileName="a.ts" />);
+      const posted = stubs.posted.length;
+      unmount();
+      expect(stubs.workers.every((worker) => worker.terminated)).toBe(true);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      expect(stubs.posted.length).toBe(posted);
+      expect(stubs.workers.every((worker) => worker.terminated)).toBe(true);
+    } finally {
+      stubs.restore();
+    }
+  }, 60000);
 });

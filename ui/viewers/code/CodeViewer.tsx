@@ -5,7 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { textPartEnd } from "../shared/textParts";
-import { CHUNK_LINES, markupChunks, textChunks } from "./chunks";
+import { CHUNK_LINES, PIECE_LINES, markupChunks, textChunks } from "./chunks";
 import { highlightCode } from "./highlight";
 import type { HighlightBatch, HighlightRequest } from "./highlight.worker";
 import "./CodeViewer.css";
@@ -121,30 +121,71 @@ function useColouredChunks(content: string, language: string | undefined): strin
   return known ? done.chunks : null;
 }
 
+/** The step after `size` took `spent` ms: sized so that it takes about `SLICE_MS`, at most twice as large. */
+const nextSize = (size: number, spent: number) => Math.max(1, Math.min(2 * size, Math.round((size * SLICE_MS) / Math.max(spent, 1))));
+
+/** A coloured block's lines in pieces of `PIECE_LINES`, as markup and as text, without an empty last one. */
+export interface BlockPieces {
+  markup: string[];
+  text: string[];
+}
+
+export function blockPieces(markup: string, text: string): BlockPieces {
+  const pieces = { markup: markupChunks(markup, PIECE_LINES), text: textChunks(text, PIECE_LINES) };
+  if (pieces.text.length > 1 && pieces.text[pieces.text.length - 1] === "") {
+    pieces.text.pop();
+    pieces.markup.pop();
+  }
+  return pieces;
+}
+
+interface Colouring {
+  markup: string[];
+  /** Per block near the view so far, how many of its pieces have their colours. */
+  counts: Map<number, number>;
+  pieces: Map<number, BlockPieces>;
+}
+
 /**
- * The blocks that have come near the view since `markup` arrived, or null for all of them. A block
- * takes its colours only then: the markup of a whole large file is far more page than its text,
- * and blocks never scrolled to never need it.
+ * The colours of the blocks that have come near the view since `markup` arrived, or null for
+ * all of them at once. A block takes its colours only then, and a piece of lines at a time, each
+ * step sized by what the last took to make and lay out and run after a frame has painted: the
+ * markup of a whole large file is far more page than its text, blocks never scrolled to never
+ * need it, and the colouring of one block in view was one long task.
  */
-function useSeenBlocks(viewerRef: RefObject<HTMLElement | null>, markup: string[] | null): Set<number> | null {
-  const [seen, setSeen] = useState<{ markup: string[]; blocks: Set<number> } | null>(null);
+function useColouring(viewerRef: RefObject<HTMLElement | null>, markup: string[] | null, plain: string[]): Colouring | null {
+  const [colouring, setColouring] = useState<Colouring | null>(null);
   const watch = markup !== null && typeof IntersectionObserver === "function";
   useEffect(() => {
     const viewer = viewerRef.current;
     if (!watch || !viewer || !markup) return;
-    // One block per task: the markup of a block is parsed and laid out in one piece.
+    const counts = new Map<number, number>();
+    const pieces = new Map<number, BlockPieces>();
     const queue: number[] = [];
+    let size = 1;
+    let stop: (() => void) | null = null;
+    const step = () => {
+      stop = null;
+      const started = performance.now();
+      let left = size;
+      while (left > 0 && queue.length > 0) {
+        const index = queue[0];
+        let block = pieces.get(index);
+        if (!block) pieces.set(index, (block = blockPieces(markup[index], plain[index])));
+        const done = Math.min(block.text.length, (counts.get(index) ?? 0) + left);
+        left -= done - (counts.get(index) ?? 0);
+        counts.set(index, done);
+        if (done === block.text.length) queue.shift();
+      }
+      flushSync(() => setColouring({ markup, counts: new Map(counts), pieces }));
+      // Laid out here, so the step's cost is known.
+      viewer.getBoundingClientRect();
+      size = nextSize(size, performance.now() - started);
+      if (queue.length > 0) stop = afterPaint(step);
+    };
     // Blocks are known by their place: marking each with its number would touch every block of
     // the text in the task that takes the colours.
     const indexOf = new Map<Element, number>();
-    let timer = 0;
-    const pump = () => {
-      timer = 0;
-      const index = queue.shift();
-      if (index === undefined) return;
-      setSeen((old) => ({ markup, blocks: new Set(old?.markup === markup ? old.blocks : []).add(index) }));
-      if (queue.length > 0) timer = window.setTimeout(pump, 0);
-    };
     const observer = new IntersectionObserver(
       (entries) => {
         for (const entry of entries) {
@@ -153,7 +194,7 @@ function useSeenBlocks(viewerRef: RefObject<HTMLElement | null>, markup: string[
           if (index !== undefined) queue.push(index);
           observer.unobserve(entry.target);
         }
-        if (queue.length > 0 && timer === 0) pump();
+        if (queue.length > 0 && stop === null) stop = afterPaint(step);
       },
       { root: viewer, rootMargin: "100% 0px" },
     );
@@ -163,11 +204,11 @@ function useSeenBlocks(viewerRef: RefObject<HTMLElement | null>, markup: string[
     });
     return () => {
       observer.disconnect();
-      window.clearTimeout(timer);
+      stop?.();
     };
-  }, [watch, viewerRef, markup]);
+  }, [watch, viewerRef, markup, plain]);
   if (!watch) return null;
-  return seen?.markup === markup ? seen.blocks : new Set();
+  return colouring?.markup === markup ? colouring : { markup: markup!, counts: new Map(), pieces: new Map() };
 }
 
 /**
@@ -188,8 +229,7 @@ function useMountedBlocks(content: string, total: number, viewerRef: RefObject<H
       flushSync(() => setMounted({ content, count }));
       // Laid out here, so the slice's cost is known and the next frame has nothing left to do.
       viewerRef.current?.getBoundingClientRect();
-      const spent = performance.now() - started;
-      slice = Math.max(1, Math.min(2 * slice, Math.round((slice * SLICE_MS) / Math.max(spent, 1))));
+      slice = nextSize(slice, performance.now() - started);
       if (count < total) stop = afterPaint(step);
     };
     let stop = afterPaint(step);
@@ -234,25 +274,41 @@ interface TextGroupProps {
   plain: string[];
   lineCount: number;
   markup: string[] | null;
-  /** Per block: "c" coloured, "p" plain. */
+  pieces: Map<number, BlockPieces> | null;
+  /** Per block: "f" coloured whole at once, else the number of its coloured pieces as a digit. */
   states: string;
 }
 
-const TextGroup = memo(function TextGroup({ first, plain, lineCount, markup, states }: TextGroupProps) {
+const WHOLE = "f";
+const PLAIN = "0";
+
+const TextGroup = memo(function TextGroup({ first, plain, lineCount, markup, pieces, states }: TextGroupProps) {
   const blocks = [];
   for (let offset = 0; offset < states.length; offset += 1) {
     const index = first + offset;
     const style = skippedHeight(linesOf(index, lineCount));
-    blocks.push(
-      // The key changes with the colours, so a block takes its markup in place of its text.
-      states[offset] === "c" && markup ? (
-        <span key={`c${index}`} className="code-viewer-block" style={style} dangerouslySetInnerHTML={{ __html: markup[index] }} />
-      ) : (
+    const state = states[offset];
+    const block = pieces?.get(index);
+    if (state === WHOLE && markup) {
+      blocks.push(<span key={`f${index}`} className="code-viewer-block" style={style} dangerouslySetInnerHTML={{ __html: markup[index] }} />);
+    } else if (state !== PLAIN && block) {
+      // The same element as the plain block: its coloured pieces go in before the lines still plain.
+      const count = Number(state);
+      blocks.push(
+        <span key={`p${index}`} className="code-viewer-block" style={style}>
+          {block.markup.slice(0, count).map((html, piece) => (
+            <span key={piece} dangerouslySetInnerHTML={{ __html: html }} />
+          ))}
+          {count < block.text.length ? block.text.slice(count).join("") : null}
+        </span>,
+      );
+    } else {
+      blocks.push(
         <span key={`p${index}`} className="code-viewer-block" style={style}>
           {plain[index]}
-        </span>
-      ),
-    );
+        </span>,
+      );
+    }
   }
   return (
     <span className="code-viewer-group">
@@ -298,11 +354,12 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
   const shown = printing ? plain.length : mounted;
   // Colours once every block is in: a block's colours come when it nears the view.
   const coloured = markup !== null && markup.length === plain.length && shown === plain.length;
-  const seen = useSeenBlocks(viewer, blocks && coloured ? markup : null);
+  const colouring = useColouring(viewer, blocks && coloured ? markup : null, plain);
   const group = groupSize(plain.length);
   const groups: number[] = [];
   for (let start = 0; start < shown; start += group) groups.push(start);
-  const stateOf = (index: number) => (coloured && (seen === null || printing || seen.has(index)) ? "c" : "p");
+  const stateOf = (index: number) =>
+    !coloured ? PLAIN : colouring === null || printing ? WHOLE : String(colouring.counts.get(index) ?? 0);
   const statesFrom = (start: number) => {
     let states = "";
     for (let index = start; index < Math.min(shown, start + group); index += 1) states += stateOf(index);
@@ -345,7 +402,18 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
               {groups.map((start) => {
                 const states = statesFrom(start);
                 // Only a group with coloured blocks takes the markup, so the others stay as they are.
-                return <TextGroup key={start} first={start} plain={plain} lineCount={lineCount} markup={states.includes("c") ? markup : null} states={states} />;
+                const some = /[^0]/.test(states);
+                return (
+                  <TextGroup
+                    key={start}
+                    first={start}
+                    plain={plain}
+                    lineCount={lineCount}
+                    markup={some ? markup : null}
+                    pieces={some ? (colouring?.pieces ?? null) : null}
+                    states={states}
+                  />
+                );
               })}
               {restSpace}
             </code>

@@ -1,5 +1,7 @@
 /** Lines per block of a long text: the browser lays out and paints only the blocks near the view. */
 export const CHUNK_LINES = 100;
+/** Lines a block's colours go in at a time. */
+export const PIECE_LINES = 20;
 
 /**
  * Cuts a text into runs of `size` lines, each run but the last ending with its "\n", so that the
