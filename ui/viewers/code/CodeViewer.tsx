@@ -194,7 +194,11 @@ function useColouring(viewerRef: RefObject<HTMLElement | null>, markup: string[]
           if (index !== undefined) queue.push(index);
           observer.unobserve(entry.target);
         }
-        if (queue.length > 0 && stop === null) stop = afterPaint(step);
+        // The observer reports after a frame: the first step needs no other wait.
+        if (queue.length > 0 && stop === null) {
+          const timer = window.setTimeout(step, 0);
+          stop = () => window.clearTimeout(timer);
+        }
       },
       { root: viewer, rootMargin: "100% 0px" },
     );
