@@ -417,6 +417,12 @@ class MarkdownThread {
 
 const markdownThread = () => MarkdownThread.made.at(-1)!;
 
+/** Once the first cells are drawn and the drawing has rested, the worker starts and renders once. */
+async function workerStarted() {
+  await vi.waitFor(() => expect(markdownThread().sources.length).toBeGreaterThan(0), { timeout: 5000 });
+  await new Promise((resolve) => setTimeout(resolve, 20));
+}
+
 // The cells the output of both paths must agree on, each a Markdown cell between code cells.
 const SPECIAL_CELLS: [string, string][] = [
   ["math", "Inline $\\mu_1 = \\frac{1}{N}\\sum_i x_i$ and displayed:\n\n$$\n\\int_0^1 x^2\\,dx\n$$\n"],
@@ -482,8 +488,7 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
     useMarkdownThread();
     const { container } = render(<NotebookViewer content={content} fileName="worker.ipynb" />);
     // The first cells are drawn on the page while the worker starts; the last ones come from it.
-    await vi.waitFor(() => expect(markdownThread().sources.length).toBeGreaterThan(0));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await workerStarted();
     FakeObserver.bringNear(lastGroup(container).firstElementChild!);
     await drawAll(container);
     expect(markdownCells(container)).toEqual(expected);
@@ -495,8 +500,7 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
   it("end the renders still to come when the notebook is replaced or its view closes", async () => {
     useMarkdownThread();
     const { container, rerender, unmount } = render(<NotebookViewer content={mixedNotebook("old")} fileName="r.ipynb" />);
-    await vi.waitFor(() => expect(markdownThread().sources.length).toBeGreaterThan(0));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await workerStarted();
     MarkdownThread.hold = true;
     const asked = () => markdownThread().sources;
     // Every cell of the last group wants its Markdown: one render is in the worker, the others wait.
@@ -526,8 +530,7 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
   it("are all in the printout, the ones still in the worker rendered on the page", async () => {
     useMarkdownThread();
     const { container } = render(<NotebookViewer content={mixedNotebook("print")} fileName="p.ipynb" />);
-    await vi.waitFor(() => expect(markdownThread().sources.length).toBeGreaterThan(0));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await workerStarted();
     MarkdownThread.hold = true;
     FakeObserver.bringNear(lastGroup(container).firstElementChild!);
     await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));

@@ -269,6 +269,7 @@ function preparation(cell: CellModel | undefined, language: string): (() => void
 
 // A notebook of this many cells draws enough Markdown to be worth a worker.
 const AHEAD_CELLS = 100;
+const REST_MS = 1000;
 
 function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookStore; fontFamilyMono: string; fontSize: number }) {
   const scroller = useRef<HTMLDivElement>(null);
@@ -278,22 +279,33 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
   const printing = usePrinting();
   const prepare = useMemo(() => (index: number) => preparation(store.cells[index], store.language), [store]);
   // In a notebook long enough to need it, a Markdown cell is rendered in the worker before it is
-  // drawn, so drawing it only puts its markup on the page. The worker is started once the first
-  // cells are drawn (starting it takes a second's work, which would slow them down), and stays
-  // while the notebook is open; until it is ready, cells are rendered on the page.
+  // drawn, so drawing it only puts its markup on the page. Starting the worker slows the page down
+  // for a while (its code is loaded and compiled), so it is started once the drawing has rested
+  // for a moment, and stays while the notebook is open; until it is ready, cells are rendered on
+  // the page.
   useEffect(() => retainRenderer(), []);
   const many = !store.readOnPage || store.count >= AHEAD_CELLS;
-  const [idle, setIdle] = useState(false);
-  const onIdle = useMemo(() => () => setIdle(true), []);
-  useEffect(() => {
-    if (many && idle) warmUp();
-  }, [many, idle]);
+  // A ref, not state: the drawing goes on as it was (its slices' sizes too) when the worker starts.
+  const rested = useRef(false);
+  const [resting] = useState(() => ({ timer: undefined as ReturnType<typeof setTimeout> | undefined }));
+  useEffect(() => () => clearTimeout(resting.timer), [resting]);
+  const onIdle = useMemo(
+    () => () => {
+      if (!many || rested.current) return;
+      clearTimeout(resting.timer);
+      resting.timer = setTimeout(() => {
+        rested.current = true;
+        warmUp();
+      }, REST_MS);
+    },
+    [many, resting],
+  );
   const ahead = useMemo(
     () => (index: number, onReady: () => void) => {
       const cell = store.cells[index];
-      return many && idle && cell?.kind === "markdown" ? renderAhead(markdownSource(cell.source), onReady) : null;
+      return many && rested.current && cell?.kind === "markdown" ? renderAhead(markdownSource(cell.source), onReady) : null;
     },
-    [store, many, idle],
+    [store, many],
   );
   const { heights, size, marks, open, stamps, want, openGroup } = useCellSlices(store, fontSize, scroller, column, prepare, ahead, onIdle);
   const setScroller = useMemo(

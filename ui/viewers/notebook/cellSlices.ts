@@ -231,6 +231,13 @@ export function useCellSlices(
             continue;
           }
         } else if (!made.has(index)) continue;
+        // A Markdown cell rendered on the page is a slice of its own: rendering it costs more
+        // than its weight tells.
+        const alone = !made.has(index) && store.cells[index].kind === "markdown";
+        if (alone && drawn.length > 0) {
+          wanted.current.unshift(index);
+          break;
+        }
         const work = made.has(index) ? null : prepare(index);
         if (work) {
           wanted.current.unshift(index);
@@ -245,6 +252,7 @@ export function useCellSlices(
         load += store.weights[index];
         changed = true;
         drawn.push(index);
+        if (alone) break;
       }
       if (!changed) {
         if (prepared) timer = setTimeout(step, 0);
