@@ -10,6 +10,8 @@ import { describeMap, followMemory, memoryMap, residentMiB, webProcessOf } from 
 // enough to go through the worker, with math, code and tables.
 const WARM_NAME = "warm.md";
 const WARM = process.env.BENCH_WARM !== "0";
+// After the document closed at once, it is opened again and read end to end before closing.
+const READ = process.env.BENCH_READ !== "0";
 
 // In the page: double-clicks the row, reports the first frame laid out with the viewer's text in
 // it, and keeps watching until a frame is laid out with the whole document rendered.
@@ -18,9 +20,10 @@ const OPEN_AND_TIME = `
   const row = [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === file);
   if (!row) return done({ error: 'no tree row for ' + file });
   const shown = () => document.querySelector(kind === 'markdown' ? '.markdown-preview h1' : '.code-viewer-text code');
-  // Cheap while the viewer is busy (its root carries the mark); the headings are counted after.
+  // A long Markdown document makes its slices' nodes only near the view: it is whole once every
+  // slice is on the page, as a box or made, which is when the viewer no longer marks itself busy.
   const whole = () => kind === 'markdown'
-    ? document.querySelector('.markdown-preview[aria-busy]') === null && document.querySelectorAll('.markdown-preview h2').length >= sections
+    ? document.querySelector('.markdown-preview .md-slice') !== null && document.querySelector('.markdown-preview[aria-busy]') === null
     : document.querySelector('.code-viewer-text code.hljs') !== null;
   window.__benchWhole = null;
   // A heartbeat: the longest gap between its beats is the longest task the page ran meanwhile.
@@ -52,6 +55,57 @@ const OPEN_AND_TIME = `
   });
   observer.observe(document.body, { childList: true, subtree: true, characterData: true });
   row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+`;
+
+// In the page, once the document is whole: the last entry of the table of contents clicked, timed
+// until its heading is drawn in the view and stays in place (ten frames), with the longest task.
+const JUMP_TO_LAST = `
+  const done = arguments[arguments.length - 1];
+  const nav = document.querySelector('.toc-nav');
+  if (!nav) return done({ error: 'no table of contents' });
+  nav.scrollTop = nav.scrollHeight;
+  const column = document.querySelector('.themed-content');
+  const pick = () => {
+    const entries = [...document.querySelectorAll('.toc-entry')];
+    const last = entries[entries.length - 1];
+    if (!last || nav.scrollTop + nav.clientHeight < nav.scrollHeight - 2) return requestAnimationFrame(pick);
+    const text = last.getAttribute('title');
+    let longest = 0;
+    const start = performance.now();
+    let beat = start;
+    const heartbeat = setInterval(() => { const now = performance.now(); longest = Math.max(longest, now - beat); beat = now; }, 10);
+    last.click();
+    let landed = NaN, steady = 0, previous = NaN;
+    const look = () => {
+      const headings = [...document.querySelectorAll('.markdown-preview h1, .markdown-preview h2, .markdown-preview h3, .markdown-preview h4, .markdown-preview h5, .markdown-preview h6')];
+      const heading = headings.reverse().find((h) => h.textContent.trim() === text);
+      const top = heading ? heading.getBoundingClientRect().top - column.getBoundingClientRect().top : NaN;
+      if (top >= -2 && top < column.clientHeight && top === previous) steady += 1;
+      else { steady = 0; landed = performance.now() - start; }
+      previous = top;
+      if (steady >= 10 || performance.now() - start > 30000) {
+        clearInterval(heartbeat);
+        done({ ms: steady >= 10 ? landed : NaN, longest });
+      } else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  };
+  pick();
+`;
+
+// In the page: the document read end to end, a page down every 50 ms from the top.
+const READ_THROUGH = `
+  const done = arguments[arguments.length - 1];
+  const column = document.querySelector('.themed-content');
+  column.scrollTop = 0;
+  let steps = 0;
+  const step = () => {
+    column.scrollTop += column.clientHeight * 0.9;
+    steps += 1;
+    if (column.scrollTop + column.clientHeight >= column.scrollHeight - 2 || steps > 20000) done({ steps, height: column.scrollHeight });
+    else setTimeout(step, 50);
+  };
+  step();
 `;
 
 export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
@@ -109,6 +163,7 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         firsts.push(first.ms);
         completes.push(complete);
         longest.push(await app.execute("return window.__benchLongest;"));
+        const gaps = (await app.execute("return window.__benchGaps.join(' ');")) || "none";
         const whole = web ? residentMiB(web) : Number.NaN;
         if (verbose && web) console.error(`app ${kind} run ${run + 1}: whole ${describeMap(memoryMap(web))}`);
         // Closed at once after the document is whole, with the heartbeat going again meanwhile.
@@ -126,9 +181,27 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         // process that ends meanwhile (a crash, the system's out-of-memory killer) is reported as
         // such instead of poisoning the reading.
         const { least: after, samples, ended } = await followMemory(web, 20, sleep);
-        memory.push({ before, warm: run === 0 ? warm : Number.NaN, whole, after, ended });
+        // Then as a reader: opened again, its last heading jumped to from the table of contents,
+        // read end to end from the top, and closed.
+        let read = null;
+        if (kind === "markdown" && READ) {
+          const readBefore = residentMiB(web);
+          const again = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
+          if (again.error) throw new Error(again.error);
+          await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 900000, interval: 200, message: `${name} rendered whole again` });
+          const jump = await app.executeAsync(JUMP_TO_LAST);
+          if (jump.error) throw new Error(jump.error);
+          const through = await app.executeAsync(READ_THROUGH);
+          const readWhole = residentMiB(web);
+          const made = await app.execute("const slices = [...document.querySelectorAll('.markdown-preview .md-slice')]; return slices.filter((slice) => slice.childNodes.length > 0).length + ' of ' + slices.length;");
+          await closeTab();
+          const { least: readAfter } = await followMemory(web, 20, sleep);
+          read = { before: readBefore, whole: readWhole, after: readAfter, jump };
+          if (verbose) console.error(`app ${kind} run ${run + 1}: jump to the last heading drawn after ${jump.ms.toFixed(0)} ms (longest task ${jump.longest.toFixed(0)} ms); read through in ${through.steps} page-downs (${through.height} px), slices made at the end ${made}; memory ${readBefore.toFixed(0)} / ${readWhole.toFixed(0)} / ${readAfter.toFixed(0)} MiB`);
+        }
+        memory.push({ before, warm: run === 0 ? warm : Number.NaN, whole, after, ended, read });
         if (verbose && web) console.error(`app ${kind} run ${run + 1}: 20 s after closing ${describeMap(memoryMap(web))}`);
-        if (verbose) console.error(`app ${kind} run ${run + 1}: gaps over 50 ms (start+length): ${(await app.execute("return window.__benchGaps.join(' ');")) || "none"}`);
+        if (verbose) console.error(`app ${kind} run ${run + 1}: gaps over 50 ms (start+length): ${gaps}`);
         if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms (${(await app.execute("return window.__benchAfterClose;")).toFixed(0)} ms in the 5 s after closing), memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB; after closing, per second: ${samples.map((value) => value.toFixed(0)).join(" ")}`);
         if (ended) console.error(`app ${kind} run ${run + 1}: the web process ended ${ended} s after the tab was closed\n${app.programLog().split("\n").slice(-20).join("\n")}`);
       }

@@ -32,6 +32,7 @@ runBench("zunta-bench-docview-", async (work) => {
     const floors = [];
     const longest = [];
     const workers = [];
+    const jumps = [];
     let nodes = 0;
     for (let run = 0; run < runs; run += 1) {
       await openPage(browser, `${site}/${page}.html${query}`, "runBench");
@@ -42,12 +43,15 @@ runBench("zunta-bench-docview-", async (work) => {
       if (result.floor !== undefined) floors.push(result.floor);
       if (result.longest !== undefined) longest.push(result.longest);
       if (result.worker?.lastPart !== undefined) workers.push(result.worker);
+      if (result.jump) jumps.push(result.jump);
+      if (VERBOSE && result.jump) console.error(`${page}${query} ${kind} run ${run + 1}: jump to the last heading drawn after ${result.jump.ms.toFixed(0)} ms, longest task ${result.jump.longest.toFixed(0)} ms; gaps over 50 ms: ${result.jump.gaps || "none"}`);
       nodes = result.nodes;
     }
     const worker = workers.length
       ? { firstPart: median(workers.map((w) => w.firstPart)), lastPart: median(workers.map((w) => w.lastPart)), parts: median(workers.map((w) => w.parts)) }
       : null;
-    return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null, worker };
+    const jump = jumps.length ? { ms: median(jumps.map((j) => j.ms)), longest: Math.max(...jumps.map((j) => j.longest)) } : null;
+    return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null, worker, jump };
   };
 
   const kinds = (process.env.BENCH_KINDS ?? "markdown,code,notebook").split(",");
@@ -96,7 +100,7 @@ runBench("zunta-bench-docview-", async (work) => {
       console.log(`  bare marked page         first frame ${ms(marked.ms)} (${marked.nodes} elements)`);
       console.log(`  bare markdown-it page    first frame ${ms(markdownIt.ms)} (${markdownIt.nodes} elements)`);
     }
-    if (ours) console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements)`);
+    if (ours) console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements on the page then)`);
     if (ours?.floor) {
       console.log(`  floor: final markup laid out alone ${ms(ours.floor)}; viewer whole ${(ours.complete / ours.floor).toFixed(2)}x the floor (target 3x: ${ours.complete <= 3 * ours.floor ? "met" : "MISSED"})`);
     }
@@ -105,6 +109,7 @@ runBench("zunta-bench-docview-", async (work) => {
       console.log(`  viewer alone, worker's parts received at ${ms(firstPart)} (first) to ${ms(lastPart)} (last of ${parts}); whole ${ms(ours.complete)}, ${ms(ours.complete - lastPart)} after the last part`);
     }
     if (ours?.longest) console.log(`  viewer alone, longest main-thread task ${ms(ours.longest)} (${(ours.longest / 100).toFixed(2)}x the 100 ms limit)`);
+    if (ours?.jump) console.log(`  viewer alone, once whole: jump to the last heading (as the table of contents does) drawn in place after ${ms(ours.jump.ms)}, longest task meanwhile ${ms(ours.jump.longest)}`);
     if (app) {
       const first = median(app[kind].firsts);
       console.log(`  program, opened in tree  first frame ${ratio(first)}, whole ${ratio(median(app[kind].completes))}`);
@@ -114,7 +119,7 @@ runBench("zunta-bench-docview-", async (work) => {
         const longest = Math.max(...app[kind].longest);
         console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
       }
-      for (const [run, { before, warm, whole, after, ended }] of (app[kind].memory ?? []).entries()) {
+      for (const [run, { before, warm, whole, after, ended, read }] of (app[kind].memory ?? []).entries()) {
         const label = `  program, web process resident memory run ${run + 1}:`;
         const gone = ended ? `; the web process ENDED ${ended} s after closing` : "";
         if (Number.isNaN(before)) console.log(`${label} no web process found under the program`);
@@ -123,6 +128,10 @@ runBench("zunta-bench-docview-", async (work) => {
           const held = after - before;
           console.log(`${label} ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole, least ${after.toFixed(0)} MiB within 20 s after closing (${held.toFixed(0)} MiB held; limit 150: ${held <= 150 ? "met" : "MISSED"})${gone}`);
           if (!Number.isNaN(warm)) console.log(`   after a 32 KB document was opened and closed first ${warm.toFixed(0)} MiB: ${(warm - before).toFixed(0)} MiB the viewer's first use, ${(after - warm).toFixed(0)} MiB the 1 MB document's`);
+          if (read) {
+            console.log(`   opened again: jump to the last heading from the table of contents drawn in place after ${ms(read.jump.ms)} (longest task ${ms(read.jump.longest)})`);
+            console.log(`   read end to end, then closed: ${read.before.toFixed(0)} MiB before, ${read.whole.toFixed(0)} MiB at the end, least ${read.after.toFixed(0)} MiB within 20 s after closing (${(read.after - before).toFixed(0)} MiB held since the first before)`);
+          }
         }
       }
     }

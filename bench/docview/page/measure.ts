@@ -12,6 +12,8 @@ export interface BenchResult {
   gaps?: string;
   /** The final markup alone set into an empty container and laid out. */
   floor?: number;
+  /** A jump to the last heading once whole: until it is drawn in place, and the longest task meanwhile. */
+  jump?: { ms: number; longest: number; gaps: string };
   /** When the Markdown worker's replies reached the page, from the render's start. */
   worker?: { leading?: number; firstPart?: number; lastPart?: number; parts: number };
 }

@@ -7,6 +7,9 @@ import { nextFrame, fetchFixture } from "./measure";
 import { layoutFloor, startHeartbeat } from "./floor";
 import { setWorkerFactory } from "../../../ui/document/markdown/renderService";
 import type { RenderReply } from "../../../ui/document/markdown/renderJob";
+import { scrollToId } from "../../../ui/document/markdown/links";
+import { renderedHeadingsLater } from "../../../ui/document/toc/headings";
+import { setPrinting } from "../../../ui/lib/printing";
 
 // When the page receives the Markdown worker's replies, from the render's start: how soon the
 // first part comes, and how long the worker works on before its last.
@@ -51,12 +54,14 @@ window.runBench = async (kind, name) => {
   const built = performance.now() - start;
   await nextFrame();
   const ms = performance.now() - start;
-  // Then until the whole document is on screen: every section heading, or the coloured code.
+  // Then until the whole document is on the page, or the code coloured. A long Markdown document
+  // makes the nodes of its slices only near the view: it is whole once every slice is on the page,
+  // as a box or made, which is when the viewer no longer marks itself busy. That it holds every
+  // section is checked after, untimed.
   const sections = (text.match(/^## /gm) ?? []).length;
-  // Cheap while the viewer is busy (its root carries the mark); the headings are counted after.
   const done = () =>
     kind === "markdown"
-      ? host.querySelector(".markdown-preview[aria-busy]") === null && host.querySelectorAll(".markdown-preview h2").length >= sections
+      ? host.querySelector(".markdown-preview[aria-busy]") === null && host.querySelector(".md-slice") !== null
       : host.querySelector("code.hljs") !== null;
   while (!done()) {
     if (kind === "markdown" && !host.querySelector(".markdown-preview")) throw new Error("the viewer failed");
@@ -69,7 +74,42 @@ window.runBench = async (kind, name) => {
   const nodes = host.getElementsByTagName("*").length;
   if (kind !== "markdown") return { ms, built, complete, nodes, longest, gaps };
   const worker = replies;
-  const markup = host.innerHTML;
+  const jump = await jumpToLastHeading(host, text);
+  // Every slice made, as for a printout: the final markup, and the check that it is whole.
+  setPrinting(true);
+  const markup = host.innerHTML.replace('class="markdown-preview md-printing"', 'class="markdown-preview"');
+  const shown = host.querySelectorAll(".markdown-preview h2").length;
+  setPrinting(false);
+  if (shown < sections) throw new Error(`the viewer holds ${shown} of the ${sections} sections`);
   root.unmount();
-  return { ms, built, complete, nodes, longest, gaps, worker, floor: await layoutFloor(host, markup) };
+  return { ms, built, complete, nodes, longest, gaps, worker, jump, floor: await layoutFloor(host, markup) };
 };
+
+/**
+ * Jumps to the document's last heading as the table of contents does, and times it until the
+ * heading is drawn in the view and stays in place (ten frames).
+ */
+async function jumpToLastHeading(host: HTMLElement, text: string): Promise<{ ms: number; longest: number; gaps: string }> {
+  const headings = await renderedHeadingsLater(text);
+  const id = headings[headings.length - 1].id;
+  const scroller = host.querySelector(".themed-content")!;
+  const heartbeat = startHeartbeat();
+  const start = performance.now();
+  scrollToId(id, { behavior: "smooth", block: "start" });
+  let landed = Number.NaN;
+  let steady = 0;
+  let previous = Number.NaN;
+  while (steady < 10 && performance.now() - start < 30000) {
+    await nextFrame();
+    const element = document.getElementById(id);
+    const top = element ? element.getBoundingClientRect().top - scroller.getBoundingClientRect().top : Number.NaN;
+    if (top >= -2 && top < scroller.clientHeight && top === previous) {
+      steady += 1;
+    } else {
+      steady = 0;
+      landed = performance.now() - start;
+    }
+    previous = top;
+  }
+  return { ms: steady >= 10 ? landed : Number.NaN, longest: heartbeat.stop(), gaps: heartbeat.gaps() };
+}
