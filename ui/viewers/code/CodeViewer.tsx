@@ -17,7 +17,7 @@ const LARGE_TEXT = 200_000;
 // first frame, the rest in later tasks, each slice sized to about this long.
 const FIRST_BLOCKS = 4;
 const FIRST_SLICE = 8;
-const SLICE_MS = 25;
+const SLICE_MS = 20;
 
 export interface CodeViewerProps {
   content: string;
@@ -121,8 +121,11 @@ function useColouredChunks(content: string, language: string | undefined): strin
   return known ? done.chunks : null;
 }
 
-/** The step after `size` took `spent` ms: sized so that it takes about `SLICE_MS`, at most twice as large. */
-const nextSize = (size: number, spent: number) => Math.max(1, Math.min(2 * size, Math.round((size * SLICE_MS) / Math.max(spent, 1))));
+/**
+ * The step after `size` took `spent` ms: sized so that it takes about `SLICE_MS`, and growing by
+ * half at most, since a step's frame costs more than the step and is not measured with it.
+ */
+const nextSize = (size: number, spent: number) => Math.max(1, Math.min(Math.ceil(1.5 * size), Math.round((size * SLICE_MS) / Math.max(spent, 1))));
 
 /** A coloured block's lines in pieces of `PIECE_LINES`, as markup and as text, without an empty last one. */
 export interface BlockPieces {
