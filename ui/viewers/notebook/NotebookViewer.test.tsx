@@ -1,7 +1,7 @@
 import { Component } from "react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import "../../i18n";
 import { NotebookViewer } from "./NotebookViewer";
 import { notebookReplies } from "./notebookStore";
@@ -165,6 +165,36 @@ describe("a long notebook", () => {
       const sum = heights.reduce((total, height) => total + Number.parseFloat(height), 0);
       expect(whole).toBe(`calc(${sum}px + 2rem)`);
     });
+  });
+
+  it("draws the cell a link's heading or id is in before going to it", () => {
+    FakeObserver.all = [];
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+    const scrolled: string[] = [];
+    const original = Element.prototype.scrollIntoView;
+    Element.prototype.scrollIntoView = function (this: Element) {
+      scrolled.push(this.id);
+    };
+    try {
+      const cells = [
+        { cell_type: "markdown", source: "[to the end](#the-last-word-1) and [to an id](#own-id)" },
+        ...longCells(200, "far"),
+        { cell_type: "markdown", source: "## The last word\n\n## The *last* `word`\n\nfinal text" },
+        { cell_type: "markdown", source: "### Named {#own-id}\n\nnamed text" },
+      ];
+      const { container } = render(<NotebookViewer content={notebook(cells)} fileName="links.ipynb" />);
+      expect(container.textContent).not.toContain("final text");
+      fireEvent.click(screen.getByText("to the end"));
+      expect(scrolled).toEqual(["the-last-word-1"]);
+      expect(container.textContent).toContain("final text");
+      fireEvent.click(screen.getByText("to an id"));
+      expect(scrolled).toEqual(["the-last-word-1", "own-id"]);
+      expect(container.textContent).toContain("named text");
+      // Cells far from the view and not linked to stay undrawn.
+      expect(drawnTexts(container).length).toBeLessThan(30);
+    } finally {
+      Element.prototype.scrollIntoView = original;
+    }
   });
 
   it("makes an HTML output's frame when it comes near the view, sandboxed, with the stored markup", () => {

@@ -7,6 +7,8 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
 import { markdownSource } from "../../document/markdown/pipeline";
 import { renderAhead, retainRenderer, submit, warmUp } from "../../document/markdown/renderService";
+import { registerIdFinder } from "../../document/markdown/links";
+import GithubSlugger from "github-slugger";
 import { highlightCode } from "../code/highlight";
 import { ViewerBar } from "../shared/ViewerChrome";
 import type { CellModel, OutputView } from "./NotebookModel";
@@ -267,9 +269,23 @@ function preparation(cell: CellModel | undefined, language: string): (() => void
   };
 }
 
+const HEADING = /^ {0,3}#{1,6}[ \t]+(.*?)(?:[ \t]+#+)?[ \t]*$/gm;
+
+/**
+ * Whether a Markdown cell's text may give an element this id: a heading whose text makes it (as
+ * the renderer's slugs do, the text's own marks left out), or the id written out as one.
+ */
+function mayHoldId(source: string, id: string): boolean {
+  if ([`{#${id}}`, `id="${id}"`, `id='${id}'`].some((written) => source.includes(written))) return true;
+  const slugs = new GithubSlugger();
+  for (const [, text] of source.matchAll(HEADING)) if (slugs.slug(text.replace(/\]\([^)]*\)|[*_`~[\]]/g, "")) === id) return true;
+  return false;
+}
+
 // A notebook of this many cells draws enough Markdown to be worth a worker.
 const AHEAD_CELLS = 100;
 const REST_MS = 1000;
+const FIND_TRIES = 3;
 
 function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookStore; fontFamilyMono: string; fontSize: number }) {
   const scroller = useRef<HTMLDivElement>(null);
@@ -307,7 +323,25 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
     },
     [store, many],
   );
-  const { heights, size, marks, open, stamps, want, openGroup } = useCellSlices(store, fontSize, scroller, column, prepare, ahead, onIdle);
+  const { heights, size, marks, open, stamps, want, openGroup, drawNow } = useCellSlices(store, fontSize, scroller, column, prepare, ahead, onIdle);
+  // A link to a heading in a cell not drawn yet draws that cell first, then goes to it.
+  useEffect(
+    () =>
+      registerIdFinder((id) => {
+        // Each cell drawn here is drawn in this task: a few at most, for an id no cell gives.
+        let tries = 0;
+        for (let index = 0; index < store.cells.length && tries < FIND_TRIES; index += 1) {
+          const cell = store.cells[index];
+          if (marks[index] || cell.kind !== "markdown" || !mayHoldId(cell.source, id)) continue;
+          tries += 1;
+          drawNow(index);
+          const found = document.getElementById(id);
+          if (found) return found;
+        }
+        return null;
+      }),
+    [store, marks, drawNow],
+  );
   const setScroller = useMemo(
     () => (element: HTMLDivElement | null) => {
       scroller.current = element;

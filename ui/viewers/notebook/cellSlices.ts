@@ -65,6 +65,8 @@ export interface CellSlices {
   want: (index: number) => void;
   /** Gives a group's cells boxes of their own, as the group comes near the view. */
   openGroup: (group: number) => void;
+  /** Draws a cell at once (a link's target in it), its group opened. */
+  drawNow: (index: number) => void;
 }
 
 /** A place in the column: a group and a box in it. */
@@ -304,5 +306,16 @@ export function useCellSlices(
     },
     [open],
   );
-  return { heights, size: groupSize(count), marks, open, stamps, want, openGroup };
+  const drawNow = useCallback(
+    (index: number) => {
+      if (marks[index] || index >= store.cells.length) return;
+      const group = Math.floor(index / groupSize(marks.length));
+      open[group] = 1;
+      marks[index] = 1;
+      stamps[group] += 1;
+      flushSync(() => setDrawn((previous) => (previous.plan === current ? { plan: current, version: previous.version + 1 } : previous)));
+    },
+    [store, current, marks, open, stamps],
+  );
+  return { heights, size: groupSize(count), marks, open, stamps, want, openGroup, drawNow };
 }
