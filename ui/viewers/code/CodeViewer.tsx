@@ -13,6 +13,9 @@ import "./CodeViewer.css";
 export { highlightCode };
 
 const LARGE_TEXT = 200_000;
+// Colouring takes the page about 1.4 ms per kilobyte: a longer text is coloured in the worker, so
+// no task of opening it passes 100 ms; a shorter one sooner than a worker would start.
+const COLOUR_ON_PAGE = 48_000;
 // A large text's blocks go into the page a slice at a time: enough for a tall window with the
 // first frame, the rest in later tasks, each slice sized to about this long.
 const FIRST_BLOCKS = 4;
@@ -71,7 +74,7 @@ function afterPaint(then: () => void): () => void {
  * plain text has painted. Until then, or without colours, null.
  */
 function useColouredChunks(content: string, language: string | undefined): string[] | null {
-  const large = content.length > LARGE_TEXT;
+  const large = content.length > COLOUR_ON_PAGE;
   const small = useMemo(() => (large ? null : colour(content, language)), [large, content, language]);
   const [done, setDone] = useState<Coloured | null>(null);
   const known = done !== null && done.content === content && done.language === language;
