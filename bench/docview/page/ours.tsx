@@ -89,8 +89,10 @@ window.runBench = async (kind, name) => {
  * Jumps to the document's last heading as the table of contents does, and times it until the
  * heading is drawn in the view and stays in place (ten frames).
  */
-async function jumpToLastHeading(host: HTMLElement, text: string): Promise<{ ms: number; longest: number; gaps: string }> {
+async function jumpToLastHeading(host: HTMLElement, text: string): Promise<{ ms: number; longest: number; gaps: string } | null> {
   const headings = await renderedHeadingsLater(text);
+  // The hostile documents have none.
+  if (headings.length === 0) return null;
   const id = headings[headings.length - 1].id;
   const scroller = host.querySelector(".themed-content")!;
   const heartbeat = startHeartbeat();
