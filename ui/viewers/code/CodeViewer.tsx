@@ -78,6 +78,13 @@ function useColouredChunks(content: string, language: string | undefined): strin
   const small = useMemo(() => (large ? null : colour(content, language)), [large, content, language]);
   const [done, setDone] = useState<Coloured | null>(null);
   const known = done !== null && done.content === content && done.language === language;
+  // A print started before the worker's colours came colours a text of moderate length at once,
+  // as it was before such texts went to the worker: the print blocks the window anyway.
+  const printing = usePrinting();
+  const forPrint = useMemo(
+    () => (printing && large && !known && content.length <= LARGE_TEXT ? colour(content, language) : null),
+    [printing, large, known, content, language],
+  );
   const wanted = large && !known && !!language && language !== "plaintext";
   useEffect(() => {
     if (!wanted) return;
@@ -121,7 +128,7 @@ function useColouredChunks(content: string, language: string | undefined): strin
     };
   }, [wanted, content, language]);
   if (!large) return small?.chunks ?? null;
-  return known ? done.chunks : null;
+  return known ? done.chunks : (forPrint?.chunks ?? null);
 }
 
 /**
