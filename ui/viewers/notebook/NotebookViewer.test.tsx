@@ -11,6 +11,7 @@ import { markdownSource } from "../../document/markdown/pipeline";
 import { runRequest } from "../../document/markdown/renderJob";
 import type { RenderReply, RenderRequest } from "../../document/markdown/renderJob";
 import { setWorkerFactory } from "../../document/markdown/renderService";
+import { FakeObserver } from "../../lib/testing/intersection";
 
 afterEach(() => {
   act(() => void window.dispatchEvent(new Event("afterprint")));
@@ -87,29 +88,9 @@ describe("NotebookViewer", () => {
   });
 });
 
-/** Stands in for the engine's observer: the test says which elements come near the view. */
-class FakeObserver {
-  static all: FakeObserver[] = [];
-  targets = new Set<Element>();
-  constructor(private readonly callback: IntersectionObserverCallback) {
-    FakeObserver.all.push(this);
-  }
-  observe(target: Element) {
-    this.targets.add(target);
-  }
-  unobserve(target: Element) {
-    this.targets.delete(target);
-  }
-  disconnect() {
-    this.targets.clear();
-  }
-  static bringNear(target: Element) {
-    for (const observer of FakeObserver.all) {
-      if (!observer.targets.has(target)) continue;
-      const entry = { target, isIntersecting: true } as IntersectionObserverEntry;
-      act(() => observer.callback([entry], observer as unknown as IntersectionObserver));
-    }
-  }
+/** The test says which elements come near the view. */
+function bringNear(target: Element): void {
+  for (const observer of FakeObserver.made) act(() => observer.report([target], true));
 }
 
 // Cells tall enough that the first screen holds only the first few.
@@ -132,7 +113,7 @@ const lastGroup = (container: HTMLElement) => [...container.querySelectorAll("[d
 describe("a long notebook", () => {
   it("draws the first cells at once and a far cell when it comes near the view, not those between", () => {
     vi.useFakeTimers();
-    FakeObserver.all = [];
+    FakeObserver.made = [];
     vi.stubGlobal("IntersectionObserver", FakeObserver);
     const { container } = render(<NotebookViewer content={notebook(longCells(200, "alpha"))} fileName="long.ipynb" />);
     expect(drawnTexts(container)[0]).toContain("alpha note 0");
@@ -141,11 +122,11 @@ describe("a long notebook", () => {
     expect(groups).toHaveLength(14);
     expect(lastGroup(container).children).toHaveLength(1);
     expect(container.querySelectorAll("[data-notebook-cell]").length).toBeLessThan(40);
-    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    bringNear(lastGroup(container).firstElementChild!);
     act(() => void vi.runAllTimers());
     expect(lastGroup(container).children).toHaveLength(5);
     expect(drawnCell(container, 13, 4)).toBeNull();
-    FakeObserver.bringNear(lastGroup(container).children[4]);
+    bringNear(lastGroup(container).children[4]);
     act(() => void vi.runAllTimers());
     expect(drawnCell(container, 13, 4)?.textContent).toContain("alpha out 199");
     expect(drawnCell(container, 13, 3)).toBeNull();
@@ -153,12 +134,12 @@ describe("a long notebook", () => {
   });
 
   it("keeps the estimated height of the cells in a group's box, gaps included", () => {
-    FakeObserver.all = [];
+    FakeObserver.made = [];
     vi.stubGlobal("IntersectionObserver", FakeObserver);
     const { container } = render(<NotebookViewer content={notebook(longCells(200, "delta"))} fileName="long.ipynb" />);
     const spacers = () => [...lastGroup(container).children].map((box) => (box as HTMLElement).style.height);
     const [whole] = spacers();
-    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    bringNear(lastGroup(container).firstElementChild!);
     return vi.waitFor(() => {
       const heights = spacers();
       expect(heights).toHaveLength(5);
@@ -168,7 +149,7 @@ describe("a long notebook", () => {
   });
 
   it("draws the cell a link's heading or id is in before going to it", () => {
-    FakeObserver.all = [];
+    FakeObserver.made = [];
     vi.stubGlobal("IntersectionObserver", FakeObserver);
     const scrolled: string[] = [];
     const original = Element.prototype.scrollIntoView;
@@ -198,14 +179,14 @@ describe("a long notebook", () => {
   });
 
   it("makes an HTML output's frame when it comes near the view, sandboxed, with the stored markup", () => {
-    FakeObserver.all = [];
+    FakeObserver.made = [];
     vi.stubGlobal("IntersectionObserver", FakeObserver);
     const html = "<table><tr><td>1</td></tr></table><script>draw()</script>";
     const { container } = render(
       <NotebookViewer content={notebook([{ cell_type: "code", execution_count: 1, source: "df", outputs: [{ output_type: "execute_result", data: { "text/html": html } }] }])} fileName="f.ipynb" />,
     );
     expect(container.querySelector("iframe")).toBeNull();
-    FakeObserver.bringNear(container.querySelector("[data-notebook-frame-pending]")!);
+    bringNear(container.querySelector("[data-notebook-frame-pending]")!);
     const frame = container.querySelector("iframe")!;
     expect(frame.getAttribute("sandbox")).toBe("allow-scripts");
     expect(frame.getAttribute("srcdoc")).toBe(html);
@@ -213,7 +194,7 @@ describe("a long notebook", () => {
   });
 
   it("draws every cell and frame for the print, and keeps them drawn after it", () => {
-    FakeObserver.all = [];
+    FakeObserver.made = [];
     vi.stubGlobal("IntersectionObserver", FakeObserver);
     const cells = longCells(120, "beta");
     cells.push({ cell_type: "code", execution_count: 1, source: "df", outputs: [{ output_type: "display_data", data: { "text/html": "<b>framed</b>" } }] } as never);
@@ -322,7 +303,7 @@ class Catch extends Component<{ children: ReactNode }, { message: string | null 
 describe("a large notebook read in the worker", () => {
   beforeEach(() => {
     ThreadWorker.made = [];
-    FakeObserver.all = [];
+    FakeObserver.made = [];
     vi.stubGlobal("Worker", ThreadWorker);
     vi.stubGlobal("IntersectionObserver", FakeObserver);
   });
@@ -340,9 +321,9 @@ describe("a large notebook read in the worker", () => {
     expect(screen.getByTestId("notebook-summary").textContent).toBe("Python 3 · 300 cells");
     await vi.waitFor(() => expect(drawnTexts(container)[0]).toContain("alpha note 0"));
     // The last cell comes near before its part has come: it is drawn once the part is there.
-    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    bringNear(lastGroup(container).firstElementChild!);
     await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));
-    FakeObserver.bringNear(lastGroup(container).lastElementChild!);
+    bringNear(lastGroup(container).lastElementChild!);
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(lastGroup(container).lastElementChild!.hasAttribute("data-notebook-pending")).toBe(true);
     expect(worker.ended).toBe(false);
@@ -485,7 +466,7 @@ const settledCells = (container: HTMLElement) => container.querySelector("[data-
 async function drawAll(container: HTMLElement) {
   await vi.waitFor(
     () => {
-      for (const observer of FakeObserver.all) for (const target of [...observer.targets]) FakeObserver.bringNear(target);
+      for (const observer of FakeObserver.made) for (const target of [...observer.targets]) bringNear(target);
       expect(settledCells(container)).toBe(true);
     },
     { timeout: 20000, interval: 20 },
@@ -496,7 +477,7 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
   beforeEach(() => {
     MarkdownThread.made = [];
     MarkdownThread.hold = false;
-    FakeObserver.all = [];
+    FakeObserver.made = [];
     vi.stubGlobal("IntersectionObserver", FakeObserver);
   });
   afterEach(() => {
@@ -514,12 +495,12 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
     page.unmount();
     expect(expected).toHaveLength(SPECIAL_CELLS.length * 3 + 50);
 
-    FakeObserver.all = [];
+    FakeObserver.made = [];
     useMarkdownThread();
     const { container } = render(<NotebookViewer content={content} fileName="worker.ipynb" />);
     // The first cells are drawn on the page while the worker starts; the last ones come from it.
     await workerStarted();
-    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    bringNear(lastGroup(container).firstElementChild!);
     await drawAll(container);
     expect(markdownCells(container)).toEqual(expected);
     const asked = markdownThread().sources;
@@ -534,9 +515,9 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
     MarkdownThread.hold = true;
     const asked = () => markdownThread().sources;
     // Every cell of the last group wants its Markdown: one render is in the worker, the others wait.
-    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    bringNear(lastGroup(container).firstElementChild!);
     await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));
-    for (const box of [...lastGroup(container).children]) FakeObserver.bringNear(box);
+    for (const box of [...lastGroup(container).children]) bringNear(box);
     await vi.waitFor(() => expect(asked().at(-1)).toContain("old"));
     const before = asked().length;
 
@@ -546,9 +527,9 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
     expect(asked().slice(before).filter((source) => source.includes("old"))).toEqual([]);
     expect(container.textContent).not.toContain("olda");
 
-    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    bringNear(lastGroup(container).firstElementChild!);
     await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));
-    for (const box of [...lastGroup(container).children]) FakeObserver.bringNear(box);
+    for (const box of [...lastGroup(container).children]) bringNear(box);
     await vi.waitFor(() => expect(asked().at(-1)).toContain("new"));
     const open = asked().length;
     unmount();
@@ -562,9 +543,9 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
     const { container } = render(<NotebookViewer content={mixedNotebook("print")} fileName="p.ipynb" />);
     await workerStarted();
     MarkdownThread.hold = true;
-    FakeObserver.bringNear(lastGroup(container).firstElementChild!);
+    bringNear(lastGroup(container).firstElementChild!);
     await vi.waitFor(() => expect(lastGroup(container).children.length).toBeGreaterThan(1));
-    for (const box of [...lastGroup(container).children]) FakeObserver.bringNear(box);
+    for (const box of [...lastGroup(container).children]) bringNear(box);
     await vi.waitFor(() => expect(markdownThread().sources.at(-1)).toContain("print"));
 
     act(() => void window.dispatchEvent(new Event("beforeprint")));
