@@ -11,7 +11,8 @@ import { FrontMatterPanel } from "./FrontMatterPanel";
 import { useDocumentPictures } from "./documentImages";
 import { parseFrontMatter } from "./frontMatter";
 import { convertBlockMarkup } from "./blockMarkup";
-import { useRenderedSlices } from "./useRenderedSlices";
+import { FIRST_PAINT_LIMIT, useRenderedSlices } from "./useRenderedSlices";
+import { warmFormulaFonts } from "./formulaFonts";
 import { SliceHost } from "./sliceDom";
 import type { Slice } from "./sliceDom";
 import { DIAGRAM_SOURCE_ATTRIBUTE } from "./blockHtml";
@@ -118,6 +119,18 @@ export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps
   useEffect(() => () => forgetHeadings(source), [source]);
   const root = useRef<HTMLDivElement>(null);
   useDocumentPictures(root, currentFilePath);
+  // While a long text's leading blocks are made off the page, the fonts of their text and
+  // formulas are set up on it; nothing of that stays once the document is whole.
+  const stopWarming = useRef<(() => void) | null>(null);
+  useEffect(() => {
+    if (source.length <= FIRST_PAINT_LIMIT || !(source.includes("$") || source.includes("```math"))) return;
+    const stop = warmFormulaFonts(root.current!);
+    stopWarming.current = stop;
+    return stop;
+  }, [source]);
+  useLayoutEffect(() => {
+    if (!busy) stopWarming.current?.();
+  }, [busy]);
   const printing = usePrinting();
   return (
     <div

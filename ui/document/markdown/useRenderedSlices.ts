@@ -182,10 +182,27 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
     const onReply = (reply: RenderReply) => {
       if (!live) return;
       switch (reply.type) {
-        case "leading":
+        case "leading": {
           leadingEnd = reply.end;
-          show({ slices: cutSlices(reply.blocks, "l", 0), complete: false, error: null, provisional: null });
+          // Half a slice's markup or more fills the first screen; the rest goes in a slice per
+          // task after it: laying all of them out with the page's first formulas was one long task.
+          const leading = cutSlices(reply.blocks, "l", 0);
+          let first = 0;
+          for (let size = 0; first < leading.length && (first === 0 || size < SLICE_CHARS / 2); first += 1) size += sliceSize(leading[first]);
+          const shownLeading = leading.splice(0, first);
+          commit({ slices: shownLeading.slice(), complete: false, error: null, provisional: null });
+          const next = () => {
+            timer = undefined;
+            if (!live) return;
+            shownLeading.push(leading.shift()!);
+            commit({ slices: shownLeading.slice(), complete: false, error: null, provisional: null });
+            if (leading.length > 0) timer = afterFrame(next);
+            // The whole waited for them.
+            else if (pending.length > 0 || done) step();
+          };
+          if (leading.length > 0) timer = afterFrame(next);
           return;
+        }
         case "part":
           pending.push(...reply.blocks);
           pendingEnds.push(...reply.ends);
@@ -199,6 +216,8 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
           if (timer === undefined) step();
           return;
         case "error":
+          timer?.();
+          timer = undefined;
           show({ slices: [], complete: true, error: reply.message, provisional: null });
           return;
       }

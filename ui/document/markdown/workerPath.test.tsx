@@ -18,6 +18,7 @@ import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS }
 import { runRequest } from "./renderJob";
 import type { RenderReply, RenderRequest } from "./renderJob";
 import { setWorkerFactory } from "./renderService";
+import { SLICE_CHARS } from "./useRenderedSlices";
 import { rehypeSlugs } from "./rehypeSlugs";
 import { ViewerErrorBoundary } from "../ViewerErrorBoundary";
 import { followLink, stopAnchorWait } from "../documentLinks";
@@ -32,7 +33,11 @@ class ThreadWorker {
   terminated = false;
   requests: RenderRequest[] = [];
   replies: RenderReply[] = [];
-  constructor(private readonly delay: number) {
+  /** Each reply `delay` after the one before it, or at `when(index)` when given. */
+  constructor(
+    private readonly delay: number,
+    private readonly when?: (index: number) => number,
+  ) {
     ThreadWorker.made.push(this);
   }
   postMessage(request: RenderRequest) {
@@ -43,7 +48,7 @@ class ThreadWorker {
     replies.forEach((reply, index) =>
       setTimeout(() => {
         if (!this.terminated) this.onmessage?.({ data: reply } as MessageEvent);
-      }, this.delay * (index + 1)),
+      }, this.when?.(index) ?? this.delay * (index + 1)),
     );
   }
   terminate() {
@@ -51,8 +56,8 @@ class ThreadWorker {
   }
 }
 
-function useThreadWorker(delay = 0) {
-  setWorkerFactory(() => Promise.resolve(new ThreadWorker(delay) as unknown as Worker));
+function useThreadWorker(delay = 0, when?: (index: number) => number) {
+  setWorkerFactory(() => Promise.resolve(new ThreadWorker(delay, when) as unknown as Worker));
 }
 
 beforeEach(() => {
@@ -141,8 +146,8 @@ function unsliced(root: HTMLElement): string {
   return normalised(copy);
 }
 
-async function workerRender(content: string): Promise<HTMLElement> {
-  const { container } = render(<MarkdownViewer content={content} currentFilePath={PATH} />);
+async function workerRender(content: string, shown?: HTMLElement): Promise<HTMLElement> {
+  const container = shown ?? render(<MarkdownViewer content={content} currentFilePath={PATH} />).container;
   await waitFor(() => expect(container.querySelector(".markdown-preview:not([aria-busy])")).not.toBeNull(), { timeout: 90000 });
   return container.querySelector<HTMLElement>(".markdown-preview")!;
 }
@@ -176,6 +181,25 @@ describe("the worker path", () => {
     const replies = ThreadWorker.made[0].replies.map((reply) => reply.type);
     expect(replies[0]).toBe("leading");
     expect(replies.filter((type) => type === "part").length).toBeGreaterThan(1);
+    expect(unsliced(root)).toBe(wholeRender(content));
+  }, 120000);
+
+  it("puts the leading blocks on the page a slice per task, the first screen at once, and the whole after them", async () => {
+    // The leading blocks at once, the whole while they are still going in.
+    useThreadWorker(0, (index) => (index === 0 ? 0 : 50));
+    // Formulas weigh: the leading blocks are many slices.
+    const content = `# Formulas\n\n${Array.from({ length: 400 }, (_, n) => `Line ${n} with $x_{${n}}^2 + y$.\n`).join("\n")}`;
+    const { container } = render(<MarkdownViewer content={content} currentFilePath={PATH} />);
+    const slices = () => container.querySelectorAll(".md-slice").length;
+    await waitFor(() => expect(slices()).toBeGreaterThan(0), { timeout: 30000 });
+    const leading = ThreadWorker.made[0].replies[0];
+    if (leading.type !== "leading") throw new Error("no leading blocks");
+    const markup = (count: number) => leading.blocks.slice(0, count).join("").length;
+    const first = container.querySelector(".md-slice")!.childNodes.length;
+    expect(slices()).toBe(1);
+    expect(first).toBeLessThan(leading.blocks.length);
+    expect(markup(first)).toBeGreaterThanOrEqual(SLICE_CHARS / 2);
+    const root = await workerRender(content, container);
     expect(unsliced(root)).toBe(wholeRender(content));
   }, 120000);
 
