@@ -1,6 +1,6 @@
 // Colours a large text away from the page's thread, so the page stays responsive meanwhile.
 import { markupChunks } from "./chunks";
-import { highlightCode } from "./highlight";
+import { highlightSections } from "./highlight";
 import { TextParts } from "../shared/textParts";
 
 /** A part of the text; the text is coloured once its `last` part has come. */
@@ -24,7 +24,7 @@ const parts = new TextParts();
 self.onmessage = (event: MessageEvent<HighlightRequest>) => {
   const content = parts.add(event.data.part, event.data.last);
   if (content === null) return;
-  const markup = highlightCode(content, event.data.language);
+  const markup = highlightSections(content, event.data.language);
   if (markup === null) {
     self.postMessage({ chunks: null, last: true } satisfies HighlightBatch);
     return;
