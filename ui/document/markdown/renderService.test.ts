@@ -1,6 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { runRequest } from "./renderJob";
 import type { RenderReply, RenderRequest } from "./renderJob";
-import { renderAhead, retainRenderer, setWorkerFactory, submit, workerAlive } from "./renderService";
+import { renderAhead, renderHere, retainRenderer, setWorkerFactory, submit, workerAlive } from "./renderService";
+
+// Counted, to tell a render on the page from one handed over.
+vi.mock("./renderJob", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("./renderJob")>();
+  return { ...actual, runRequest: vi.fn(actual.runRequest) };
+});
 
 /** Answers every request at once with its end, as a worker that has rendered it. */
 class AnsweringWorker {
@@ -146,5 +153,40 @@ describe("short texts rendered ahead", () => {
     worker.answer();
     expect(renderAhead("# b", ready)).not.toBeNull();
     release();
+  });
+});
+
+describe("short texts rendered on the page ahead of their views", () => {
+  const pageRenders = (source: string) => vi.mocked(runRequest).mock.calls.filter(([request]) => request.source === source).length;
+
+  it("are what their views get, rendered once however many hold them, until the last lets go", () => {
+    setWorkerFactory(() => Promise.resolve(new SlowWorker() as unknown as Worker));
+    const source = "# here\n\n$x^2$ and *y*\n";
+    const before = pageRenders(source);
+    const first = renderHere(source)!;
+    const second = renderHere(source)!;
+    expect(pageRenders(source)).toBe(before + 1);
+    const got: RenderReply[] = [];
+    submit({ type: "render", source, leadingLimit: 8192 }, (reply) => got.push(reply));
+    expect(pageRenders(source)).toBe(before + 1);
+    const direct: RenderReply[] = [];
+    runRequest({ type: "render", source, leadingLimit: source.length, id: 0 }, (reply) => direct.push(reply));
+    expect(got.map(({ id: _, ...reply }) => reply)).toEqual(direct.map(({ id: _, ...reply }) => reply));
+
+    first();
+    first();
+    atOnce(source);
+    expect(pageRenders(source)).toBe(before + 2);
+    second();
+    atOnce(source);
+    expect(pageRenders(source)).toBe(before + 3);
+    // Nothing of it reached a worker.
+    expect(SlowWorker.made).toEqual([]);
+  });
+
+  it("are left to the view where views render on the page anyway, and for a text that is not short", () => {
+    expect(renderHere("# a")).toBeNull();
+    setWorkerFactory(() => Promise.resolve(new SlowWorker() as unknown as Worker));
+    expect(renderHere("x".repeat(5000))).toBeNull();
   });
 });

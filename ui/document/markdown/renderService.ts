@@ -245,7 +245,30 @@ export function renderAhead(source: string, onReady: () => void): (() => void) |
     ahead.set(source, made);
     entry = made;
   }
-  const held = entry;
+  return hold(source, entry, onReady);
+}
+
+/**
+ * Renders a short text on the page now, kept as `renderAhead` keeps the worker's: the view given
+ * it then only puts its markup in, so rendering and drawing can be two tasks. Answers null where
+ * views render on the page anyway (no worker in the page) or the text is not short; the answer
+ * lets go of it.
+ */
+export function renderHere(source: string): (() => void) | null {
+  if (!startWorker || source.length > PAGE_TEXT) return null;
+  let entry = ahead.get(source);
+  if (!entry) {
+    const replies: RenderReply[] = [];
+    runRequest({ type: "render", source, leadingLimit: source.length, id: nextId++ }, (reply) => replies.push(reply));
+    // A failed one is not kept: its view renders it again and shows the failure.
+    if (replies[replies.length - 1]?.type !== "done") return null;
+    entry = { replies, holds: 0, waiting: [], cancel: () => {} };
+    ahead.set(source, entry);
+  }
+  return hold(source, entry, () => {});
+}
+
+function hold(source: string, held: Ahead, onReady: () => void): () => void {
   held.holds += 1;
   let called = false;
   const ready = () => {

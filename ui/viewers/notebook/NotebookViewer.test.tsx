@@ -273,6 +273,11 @@ class ThreadWorker {
 }
 
 vi.mock("./notebookWorker", () => ({ startNotebookWorker: () => new ThreadWorker() }));
+// Counted, to tell a cell rendered again on the page from one that took its render.
+vi.mock("../../document/markdown/renderJob", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../../document/markdown/renderJob")>();
+  return { ...actual, runRequest: vi.fn(actual.runRequest) };
+});
 
 // Long enough to be read in the worker.
 const large = (word: string, count = 300) => {
@@ -357,6 +362,26 @@ describe("a large notebook read in the worker", () => {
     worker.deliver(1);
     unmount();
     expect(worker.ended).toBe(true);
+  });
+
+  it("renders a Markdown cell once before drawing it, though its box came near while it waited", async () => {
+    setWorkerFactory(() => Promise.resolve(new MarkdownThread() as unknown as Worker));
+    try {
+      const { container } = render(<NotebookViewer content={large("once")} fileName="o.ipynb" />);
+      const worker = await postedWorker(1);
+      worker.deliver(1);
+      for (const box of [...container.querySelectorAll("[data-notebook-pending]")]) bringNear(box);
+      await vi.waitFor(() => expect(drawnTexts(container).filter((text) => text.includes("once note")).length).toBeGreaterThan(1));
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      const notes = drawnTexts(container).flatMap((text) => /once note (\d+)/.exec(text)?.[1] ?? []);
+      const renders = notes.map((index) => {
+        const source = markdownSource(`once note ${index}\n\n${"line\n".repeat(20)}`);
+        return vi.mocked(runRequest).mock.calls.filter(([request]) => request.source === source).length;
+      });
+      expect(renders).toEqual(notes.map(() => 1));
+    } finally {
+      setWorkerFactory(null);
+    }
   });
 
   it("prints every cell while the worker still reads, read on the page at once", async () => {

@@ -6,7 +6,7 @@ import { usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
 import { markdownSource } from "../../document/markdown/pipeline";
-import { renderAhead, retainRenderer, submit, warmUp } from "../../document/markdown/renderService";
+import { renderAhead, renderHere, retainRenderer, submit, warmUp } from "../../document/markdown/renderService";
 import { registerIdFinder } from "../../document/markdown/links";
 import GithubSlugger from "github-slugger";
 import { highlightCode } from "../code/highlight";
@@ -249,23 +249,54 @@ const CellGroup = memo(function CellGroup({ group, first, end, open, marks, cell
 });
 
 // Starting the Markdown pipeline, its formulas and colouring a language for the first time each
-// cost more than drawing a cell: each is done with a short text, in a task of its own, before
-// the first cell that needs it is drawn.
+// cost more than drawing a cell, and so does the page's first layout of a formula (its styles
+// and fonts looked up): each is done with a short text, in a task of its own, before the first
+// cell that needs it is drawn.
 const readied = new Set<string>();
-const readyMarkdown = (source: string) => () => submit({ type: "render", source, leadingLimit: source.length }, () => {})();
-const MARKDOWN_STEPS: [string, () => void][] = [
-  ["markdown", readyMarkdown("# a\n\n*b* `c` [e](#f)\n\n- g\n\n> h\n")],
-  ["formulas", readyMarkdown("$a_1 = \\frac{1}{N}\\sum_i b_i$\n")],
+// The formulas' blocks, laid out by the steps after them.
+let sample: string[] = [];
+const readyMarkdown = (source: string) => () =>
+  submit({ type: "render", source, leadingLimit: source.length }, (reply) => {
+    if (reply.type === "part") sample = reply.blocks;
+  })();
+
+/** Lays a Markdown cell's markup out where the cells are, out of sight, and takes it away again. */
+const layOutSample = (block: number) => (host: HTMLElement | null) => {
+  const part = sample.filter((html) => html.trim() !== "")[block];
+  if (!host || part === undefined) return;
+  const box = document.createElement("div");
+  box.className = "themed-content";
+  box.setAttribute("aria-hidden", "true");
+  box.style.cssText = `position:absolute;left:0;top:0;width:${host.clientWidth}px;visibility:hidden;pointer-events:none`;
+  const preview = box.appendChild(document.createElement("div"));
+  preview.className = "markdown-preview";
+  const markup = preview.appendChild(document.createElement("div"));
+  markup.className = "md-document";
+  markup.innerHTML = part;
+  host.append(box);
+  box.getBoundingClientRect();
+  box.remove();
+};
+
+// The pipeline's first run is split in two; each formula of the sample takes fonts of its own.
+const MARKDOWN_STEPS: [string, (host: HTMLElement | null) => void][] = [
+  ["markdown", readyMarkdown("a\n")],
+  ["markdown blocks", readyMarkdown("# a\n\n*b* `c` [e](#f)\n\n- g\n\n> h\n")],
+  ["formulas", readyMarkdown("*b* `c`\n\n$a$\n\n$1 = 2$\n\n$a_1 = \\frac{1}{N}\\sum_i b_i$\n")],
+  ["layout text", layOutSample(0)],
+  ["layout letters", layOutSample(1)],
+  ["layout numbers", layOutSample(2)],
+  ["layout operators", layOutSample(3)],
 ];
 
-function preparation(cell: CellModel | undefined, language: string): (() => void) | null {
-  const steps: [string, () => void][] =
+function preparation(cell: CellModel | undefined, language: string, host: HTMLElement | null): (() => void) | null {
+  const steps: [string, (host: HTMLElement | null) => void][] =
     cell?.kind === "markdown" ? MARKDOWN_STEPS : cell?.kind === "code" ? [[`code ${language}`, () => void highlightCode("a = [b(1) for c in 'd']  # e\n", language)]] : [];
   const step = steps.find(([key]) => !readied.has(key));
   if (!step) return null;
   return () => {
     readied.add(step[0]);
-    step[1]();
+    step[1](host);
   };
 }
 
@@ -293,7 +324,7 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
   const [watcher] = useState(() => (typeof IntersectionObserver === "undefined" ? null : new NearWatcher()));
   useEffect(() => () => watcher?.disconnect(), [watcher]);
   const printing = usePrinting();
-  const prepare = useMemo(() => (index: number) => preparation(store.cells[index], store.language), [store]);
+  const prepare = useMemo(() => (index: number) => preparation(store.cells[index], store.language, column.current), [store]);
   // In a notebook long enough to need it, a Markdown cell is rendered in the worker before it is
   // drawn, so drawing it only puts its markup on the page. Starting the worker slows the page down
   // for a while (its code is loaded and compiled), so it is started once the drawing has rested
@@ -319,7 +350,28 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
   const ahead = useMemo(
     () => (index: number, onReady: () => void) => {
       const cell = store.cells[index];
-      return many && rested.current && cell?.kind === "markdown" ? renderAhead(markdownSource(cell.source), onReady) : null;
+      if (!many || cell?.kind !== "markdown") return null;
+      const source = markdownSource(cell.source);
+      const inWorker = rested.current ? renderAhead(source, onReady) : null;
+      if (inWorker || preparation(cell, store.language, column.current) !== null) return inWorker;
+      // Until the worker takes them, a Markdown cell is rendered on the page in a task of its own,
+      // and drawn in a later one: the two together were one long task. The task is queued once
+      // the slice that asked has ended, so the page may answer between them.
+      let release: (() => void) | null = null;
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      let live = true;
+      queueMicrotask(() => {
+        if (!live) return;
+        timer = setTimeout(() => {
+          release = renderHere(source);
+          onReady();
+        }, 0);
+      });
+      return () => {
+        live = false;
+        clearTimeout(timer);
+        release?.();
+      };
     },
     [store, many],
   );

@@ -187,6 +187,8 @@ export function useCellSlices(
     // Cells whose content is being made off the page, held until they are drawn; and those of them made.
     const holds = new Map<number, () => void>();
     const made = new Set<number>();
+    // Cells marked in this step, not yet on the page: theirs is let go once they are.
+    const drawing = new Set<number>();
     const letGo = (index: number) => {
       holds.get(index)?.();
       holds.delete(index);
@@ -196,7 +198,7 @@ export function useCellSlices(
       while (wanted.current.length > 0) {
         const index = wanted.current.shift()!;
         if (marks[index]) {
-          if (holds.has(index)) letGo(index);
+          if (holds.has(index) && !drawing.has(index)) letGo(index);
           continue;
         }
         if (index < store.cells.length) return index;
@@ -254,6 +256,7 @@ export function useCellSlices(
         load += store.weights[index];
         changed = true;
         drawn.push(index);
+        drawing.add(index);
         if (alone) break;
       }
       if (!changed) {
@@ -266,6 +269,7 @@ export function useCellSlices(
       flushSync(() => setDrawn((previous) => (previous.plan === current ? { plan: current, version: previous.version + 1 } : previous)));
       // The drawn cells have taken what was made for them.
       for (const index of drawn) letGo(index);
+      drawing.clear();
       // Keeping the anchor lays the page out: that is part of the slice's cost.
       keepAnchor(scroller.current, column.current, anchor);
       const spent = performance.now() - started;
