@@ -91,10 +91,9 @@ const lineCount = (text: string, start: number, end: number) => {
  * give back, slowing the page meanwhile); a section's tokens go as soon as its markup is made.
  *
  * Each section is coloured with `overlapLines` more lines after it, for the patterns that look
- * ahead, and ends where no span is open.
- * The next section starts there afresh and must colour those lines as the one before did; where
- * it does not, the text is coloured whole, as before. Inside a long comment or string a section
- * is taken twice as long.
+ * ahead, and ends where no span is open. The next section starts there afresh and must colour
+ * those lines as the one before did; where it does not, the text is coloured whole, as before.
+ * Inside a long comment or string a section is taken twice as long.
  */
 export function highlightSections(
   content: string,
