@@ -15,13 +15,21 @@ const RUNS = Number(process.env.BENCH_RUNS ?? 5);
 // The bare pages are the reference; in this engine marked alone may take minutes on the document.
 const BASELINE_RUNS = Number(process.env.BENCH_BASELINE_RUNS ?? RUNS);
 const VERBOSE = Boolean(process.env.BENCH_VERBOSE);
+// Each viewer-alone run in a browser of its own: in one browser, the pages before left their
+// garbage (the whole document's nodes and the floor's, twice 364,000 elements) in the engine's
+// one heap, and its collection fell in the next run's timings (gaps of 130 to 520 ms).
+const FRESH = process.env.BENCH_FRESH !== "0";
+// As in the program's lines: a short document first, so a fresh engine's first use of each font
+// and kind of element is not in every run's figures. BENCH_WARM=0 times the cold engine.
+const WARM = process.env.BENCH_WARM !== "0";
+const WARM_NAME = "warm.md";
 const BINARY = process.env.BENCH_BINARY ?? path.resolve(here, "../..", process.argv[2] ?? "build/test", "zunta");
 
 runBench("zunta-bench-docview-", async (work) => {
   const fixtures = { "doc.md": markdownFixture(), "big.ts": codeFixture(), ...hostileFixtures() };
   const notebook = notebookFixture();
   buildPages(here, path.join(work, "dist"));
-  const server = await serve(path.join(work, "dist"), { ...fixtures, [NOTEBOOK_NAME]: notebook });
+  const server = await serve(path.join(work, "dist"), { ...fixtures, [NOTEBOOK_NAME]: notebook, [WARM_NAME]: markdownFixture(32 * 1024) });
   const site = `http://127.0.0.1:${server.address().port}`;
   const browser = await openBrowser(work, { scriptTimeout: 3600000 });
   await browser.command("POST", "/window/rect", { width: 1200, height: 900 }).catch(() => {});
@@ -35,8 +43,13 @@ runBench("zunta-bench-docview-", async (work) => {
     const jumps = [];
     let nodes = 0;
     for (let run = 0; run < runs; run += 1) {
+      if (FRESH && page === "ours") {
+        await browser.renew();
+        await browser.command("POST", "/window/rect", { width: 1200, height: 900 }).catch(() => {});
+      }
       await openPage(browser, `${site}/${page}.html${query}`, "runBench");
-      const result = await callPage(browser, "runBench", [kind, name]);
+      const warm = WARM && page === "ours" && kind === "markdown" && name === undefined ? WARM_NAME : undefined;
+      const result = await callPage(browser, "runBench", [kind, name, warm]);
       if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)${result.gaps ? `; gaps over 50 ms (start+length): ${result.gaps}` : ""}`);
       times.push(result.ms);
       completes.push(result.complete ?? result.ms);

@@ -142,13 +142,23 @@ export async function openBrowser(work, { scriptTimeout }) {
       await sleep(100);
     }
   }
-  const session = await webdriver(base, "POST", "/session", {
-    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] } } },
-  });
-  const route = `/session/${session.sessionId}`;
+  let route = "";
   const command = (method, sub, body) => webdriver(base, method, `${route}${sub}`, body);
-  await command("POST", "/timeouts", { script: scriptTimeout, pageLoad: 60000 });
-  return { command, close: () => webdriver(base, "DELETE", route).catch(() => {}) };
+  const begin = async () => {
+    const session = await webdriver(base, "POST", "/session", {
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] } } },
+    });
+    route = `/session/${session.sessionId}`;
+    await command("POST", "/timeouts", { script: scriptTimeout, pageLoad: 60000 });
+  };
+  await begin();
+  const close = () => webdriver(base, "DELETE", route).catch(() => {});
+  // A browser of its own: a new web process, whose heap holds nothing of the pages before.
+  const renew = async () => {
+    await close();
+    await begin();
+  };
+  return { command, close, renew };
 }
 
 /** Loads `url` and waits until the page has defined `window[entry]`. */

@@ -20,7 +20,8 @@ export interface BenchResult {
 
 declare global {
   interface Window {
-    runBench: (kind: "markdown" | "code", name?: string) => Promise<BenchResult>;
+    /** `warm` names a short document rendered whole first, untimed. */
+    runBench: (kind: "markdown" | "code", name?: string, warm?: string) => Promise<BenchResult>;
   }
 }
 

@@ -29,27 +29,44 @@ setWorkerFactory(async () => {
   return worker;
 });
 
-window.runBench = async (kind, name) => {
+const markdownView = (text: string) => (
+  <div className="themed-content" style={{ height: "100%", padding: "1.5rem" }}>
+    <div style={{ maxWidth: "56rem", margin: "0 auto" }}>
+      <MarkdownViewer content={text} currentFilePath="/bench/doc.md" />
+    </div>
+  </div>
+);
+
+const markdownWhole = (host: HTMLElement) => host.querySelector(".markdown-preview[aria-busy]") === null && host.querySelector(".md-slice") !== null;
+
+/**
+ * A short document rendered whole and closed before the timed one, as in the program, whose
+ * window has shown text before: the engine's first use of each font and each kind of element in
+ * a fresh web process is timed apart (without `warm`), not in every run.
+ */
+async function warmUp(host: HTMLElement, name: string): Promise<void> {
+  const text = await fetchFixture("markdown", name);
+  const root = createRoot(host);
+  flushSync(() => root.render(markdownView(text)));
+  while (!markdownWhole(host)) await new Promise((resolve) => setTimeout(resolve, 100));
+  await nextFrame();
+  root.unmount();
+  host.replaceChildren();
+  await nextFrame();
+}
+
+window.runBench = async (kind, name, warm) => {
   const text = await fetchFixture(kind, name);
   const host = document.getElementById("root")!;
   host.replaceChildren();
+  if (warm) await warmUp(host, warm);
   const root = createRoot(host);
   const heartbeat = startHeartbeat();
   const start = performance.now();
   renderStart = start;
   replies = { parts: 0 };
   flushSync(() => {
-    root.render(
-      kind === "markdown" ? (
-        <div className="themed-content" style={{ height: "100%", padding: "1.5rem" }}>
-          <div style={{ maxWidth: "56rem", margin: "0 auto" }}>
-            <MarkdownViewer content={text} currentFilePath="/bench/doc.md" />
-          </div>
-        </div>
-      ) : (
-        <CodeViewer content={text} language="typescript" fileName="big.ts" />
-      ),
-    );
+    root.render(kind === "markdown" ? markdownView(text) : <CodeViewer content={text} language="typescript" fileName="big.ts" />);
   });
   const built = performance.now() - start;
   await nextFrame();
@@ -59,10 +76,7 @@ window.runBench = async (kind, name) => {
   // as a box or made, which is when the viewer no longer marks itself busy. That it holds every
   // section is checked after, untimed.
   const sections = (text.match(/^## /gm) ?? []).length;
-  const done = () =>
-    kind === "markdown"
-      ? host.querySelector(".markdown-preview[aria-busy]") === null && host.querySelector(".md-slice") !== null
-      : host.querySelector("code.hljs") !== null;
+  const done = () => (kind === "markdown" ? markdownWhole(host) : host.querySelector("code.hljs") !== null);
   while (!done()) {
     if (kind === "markdown" && !host.querySelector(".markdown-preview")) throw new Error("the viewer failed");
     await new Promise((resolve) => setTimeout(resolve, 100));
