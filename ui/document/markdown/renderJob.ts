@@ -22,13 +22,28 @@ const PART_WEIGHT = 4000;
 // nodes are done, so the page commits the first parts while the rest is transformed.
 export const PIECE_WEIGHT = 1000;
 
+/** The furthest end in the text of the nodes inside `node` that have a place there. */
+function innerEnd(node: RootContent): number | undefined {
+  let end: number | undefined;
+  if ("children" in node) {
+    for (const child of node.children) {
+      const found = child.position?.end.offset ?? innerEnd(child);
+      if (found !== undefined && (end === undefined || found > end)) end = found;
+    }
+  }
+  return end;
+}
+
 /**
- * Where a node ends in the text. The line feed between two blocks has no place of its own: it
- * ends where the block before it does. Footnotes and other generated nodes end with the text.
+ * Where a node ends in the text, never before the node before it. The line feed between two
+ * blocks has no place of its own: it ends where the block before it does. A node made by a step
+ * (an alert's box, the footnotes) ends where the text inside it does, or else with the block
+ * before it: taken as the text's end, one in the middle made the page replace its leading blocks
+ * with too few of the whole's.
  */
-function endOf(node: RootContent, previous: number, length: number): number {
-  if (node.position) return node.position.end.offset ?? previous;
-  return node.type === "text" && node.value.trim() === "" ? previous : length;
+function endOf(node: RootContent, previous: number): number {
+  const end = node.position?.end.offset ?? innerEnd(node) ?? previous;
+  return Math.max(previous, end);
 }
 
 /** Runs one request, handing each reply to `post` as it is ready. */
@@ -62,7 +77,7 @@ export function runRequest(request: RenderRequest, post: (reply: RenderReply) =>
         for (const heading of piece.headings) headings.push(heading);
         for (const node of piece.nodes) {
           nodes.push(node);
-          ends.push(endOf(node, last, source.length));
+          ends.push(endOf(node, last));
           last = ends[ends.length - 1];
           load += weight(node);
           if (load >= PART_WEIGHT) postPart();

@@ -101,8 +101,21 @@ describe("rendering in pieces", () => {
 });
 
 describe("the render request", () => {
+  // The page replaces the leading blocks with the whole's first blocks up to where they ended in
+  // the text: an end that jumps ahead takes too few of them, and the rest vanish for a while.
+  it.each(DOCUMENTS)("gives each block of %s its end in the text, in order", (_label, content) => {
+    const source = markdownSource(content);
+    const ends: number[] = [];
+    runRequest({ id: 1, type: "render", source, leadingLimit: 0 }, (reply) => {
+      if (reply.type === "part") ends.push(...reply.ends);
+    });
+    expect(ends).toEqual([...ends].sort((a, b) => a - b));
+    expect(ends.at(-1)).toBeLessThanOrEqual(source.length);
+  });
+
   it("hands over parts that join into the whole tree, then the headings", () => {
-    const content = `# Long\n\n${prose(1200)}\n## Long\n\nA note[^n].\n\n[^n]: The note.\n`;
+    // Formulas on their own lines among the prose: what replaces them keeps their place.
+    const content = `# Long\n\n${prose(600)}\n$$\nx^2\n$$\n\n\`\`\`math\ny^2\n\`\`\`\n\n${prose(600)}\n## Long\n\nA note[^n].\n\n[^n]: The note.\n`;
     const source = markdownSource(content);
     const replies: RenderReply[] = [];
     runRequest({ id: 1, type: "render", source, leadingLimit: 8192 }, (reply) => replies.push(structuredClone(reply)));
@@ -114,7 +127,8 @@ describe("the render request", () => {
     expect(blocks).toEqual(blocksHtml(whole.tree.children));
     const ends = parts.flatMap((part) => part.ends);
     expect(ends).toEqual([...ends].sort((a, b) => a - b));
-    expect(ends.at(-1)).toBe(source.length);
+    // The footnotes end where their text does.
+    expect(ends.at(-1)).toBe(source.trimEnd().length);
     expect(replies.at(-1)).toEqual({ id: 1, type: "done", headings: whole.headings });
     expect(whole.headings.map((heading) => heading.id)).toEqual(["long", "long-1", "footnote-label"]);
   });

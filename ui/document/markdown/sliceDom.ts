@@ -349,7 +349,11 @@ export class SliceHost {
     for (const entry of this.queue) {
       if (performance.now() - start > MAKE_MS) break;
       this.queue.delete(entry);
-      if (!entry.blocks && this.nearby.has(entry)) added.push(...this.make(entry));
+      if (!entry.blocks && this.nearby.has(entry)) {
+        added.push(...this.make(entry));
+        // Laid out here, where the time is counted, and not in the frame after it.
+        entry.element.getBoundingClientRect();
+      }
     }
     this.report(added, []);
     if (this.queue.size > 0) this.making = setTimeout(() => this.makeQueued(), 0);

@@ -203,6 +203,22 @@ describe("the worker path", () => {
     expect(unsliced(root)).toBe(wholeRender(content));
   }, 120000);
 
+  it("keeps the leading blocks' text on the page while the whole takes their place", async () => {
+    useThreadWorker(0, (index) => (index === 0 ? 0 : 50));
+    // A formula on its own lines right at the start, and more text after it in the first screen.
+    const content = `# Formulas\n\n${Array.from({ length: 600 }, (_, n) => `Line ${n} text.\n\n$$\nx_{${n}}\n$$\n`).join("\n")}`;
+    const { container } = render(<MarkdownViewer content={content} currentFilePath={PATH} />);
+    await waitFor(() => expect(container.textContent).toContain("Line 3 text."), { timeout: 30000 });
+    let lost = false;
+    const observer = new MutationObserver(() => {
+      if (!container.textContent?.includes("Line 3 text.")) lost = true;
+    });
+    observer.observe(container, { childList: true, subtree: true, characterData: true });
+    await waitFor(() => expect(container.querySelector(".markdown-preview:not([aria-busy])")).not.toBeNull(), { timeout: 60000 });
+    observer.disconnect();
+    expect(lost).toBe(false);
+  }, 120000);
+
   it("never shows the slices of a document replaced while it renders", async () => {
     // Replies far apart, so the old render is still under way when it is replaced.
     useThreadWorker(200);
