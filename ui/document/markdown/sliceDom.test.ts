@@ -74,6 +74,20 @@ describe("the slices of a document", () => {
     expect(host.childElementCount).toBe(0);
   });
 
+  it("keep the slices of the same blocks where a new render cuts them alike, and make the first that differs anew", () => {
+    const { host, view } = mount();
+    // The leading blocks, then the whole's first part: the same first slices, the last one longer.
+    const texts = Array.from({ length: 40 }, (_, n) => `Block ${n}`);
+    view.show(slicesOf(texts.slice(0, 9).map(block), 2, "l"), false);
+    const before = [...host.querySelectorAll(".md-slice")];
+    view.show(slicesOf(texts.map(block), 2), false);
+    const after = [...host.querySelectorAll(".md-slice")];
+    expect(after.slice(0, 4)).toEqual(before.slice(0, 4));
+    expect(after[4]).not.toBe(before[4]);
+    expect(before[4].isConnected).toBe(false);
+    expect(shownBlocks(host)).toEqual(texts);
+  });
+
   it("keep the nodes of unchanged blocks through an edit that moves them to other slices and groups", () => {
     const { host, view, diagrams } = mount();
     const texts = Array.from({ length: 900 }, (_, n) => `Block ${n}`);
@@ -254,13 +268,16 @@ describe("the slices of a long document", () => {
     // An edit: the same blocks, one changed, cut into slices anew.
     const edited = texts.map((text, n) => block(n === 5 ? "Changed" : text));
     view.show(slicesOf(edited, 2, "e"), true);
-    for (const box of oldBoxes) {
+    // The two slices before the change hold the same blocks and stay; none from it on does.
+    expect(slicesOnPage().slice(0, 2)).toEqual(oldBoxes.slice(0, 2));
+    const replaced = oldBoxes.slice(2);
+    for (const box of replaced) {
       expect(near.targets.has(box)).toBe(false);
       expect(far.targets.has(box)).toBe(false);
     }
     // Late reports about the old boxes change nothing.
-    near.report(oldBoxes, true);
-    expect(slicesOnPage().every((box) => !oldBoxes.includes(box))).toBe(true);
+    near.report(replaced, true);
+    expect(slicesOnPage().every((box) => !replaced.includes(box))).toBe(true);
     // Where the view was, the slices are made at once with the same nodes.
     expect([...slicesOnPage()[20].childNodes, ...slicesOnPage()[21].childNodes]).toEqual(kept);
     expect(made()[28]).toBe(false);

@@ -108,6 +108,8 @@ const PIN_MS = 10_000;
 
 const TAGS = /<[^>]*>/g;
 
+const sameBlocks = (a: Slice, b: Slice) => a === b || (a.blocks.length === b.blocks.length && a.blocks.every((markup, index) => markup === b.blocks[index]));
+
 /** The column scrolling the document, or null for the window's. */
 function scrollingAncestor(element: HTMLElement): Element | null {
   for (let node = element.parentElement; node; node = node.parentElement) {
@@ -168,8 +170,13 @@ export class SliceHost {
 
   show(slices: Slice[], complete: boolean): void {
     hosts.add(this);
+    // A slice of the same blocks as the one shown in its place (the whole's first ones where the
+    // leading ones were, an edit's far from it) keeps its element, laid out as it was.
     let same = 0;
-    while (same < this.shown.length && same < slices.length && this.shown[same].slice === slices[same]) same += 1;
+    while (same < this.shown.length && same < slices.length && sameBlocks(this.shown[same].slice, slices[same])) {
+      this.shown[same].slice = slices[same];
+      same += 1;
+    }
     this.dropFrom(same);
     // A short document in place of a long one is made whole at once, as any short one.
     if (same === 0 && complete && slices.length <= LAZY_AFTER) this.stopLazy();
