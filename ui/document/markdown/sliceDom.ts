@@ -170,8 +170,8 @@ export class SliceHost {
 
   show(slices: Slice[], complete: boolean): void {
     hosts.add(this);
-    // A slice of the same blocks as the one shown in its place (the whole's first ones where the
-    // leading ones were, an edit's far from it) keeps its element, laid out as it was.
+    // A slice of the same blocks as the one shown in its place (the whole's first slices where
+    // the leading ones were, an edited text's before the edit) keeps its element, laid out as it was.
     let same = 0;
     while (same < this.shown.length && same < slices.length && sameBlocks(this.shown[same].slice, slices[same])) {
       this.shown[same].slice = slices[same];
