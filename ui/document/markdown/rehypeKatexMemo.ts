@@ -49,9 +49,6 @@ export function rehypeKatexMemo() {
       const scoped = isMath(node) || (node.tagName === "pre" && node.children.some(isFencedMath));
       if (!scoped) return;
       const result = render(node, file);
-      // The formula's place in the text stays with what replaced it: the page knows from it how
-      // far a part of the document reaches.
-      if (node.position) for (const made of result) made.position ??= node.position;
       parent.children.splice(index, 1, ...result);
       return [SKIP, index + result.length];
     });

@@ -37,9 +37,9 @@ function innerEnd(node: RootContent): number | undefined {
 /**
  * Where a node ends in the text, never before the node before it. The line feed between two
  * blocks has no place of its own: it ends where the block before it does. A node made by a step
- * (an alert's box, the footnotes) ends where the text inside it does, or else with the block
- * before it: taken as the text's end, one in the middle made the page replace its leading blocks
- * with too few of the whole's.
+ * ends where the text inside it does (an alert's box, the footnotes), or else with the block
+ * before it (a formula): taken as the text's end, one in the middle made the page replace its
+ * leading blocks with too few of the whole's.
  */
 function endOf(node: RootContent, previous: number): number {
   const end = node.position?.end.offset ?? innerEnd(node) ?? previous;

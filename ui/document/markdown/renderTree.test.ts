@@ -114,7 +114,7 @@ describe("the render request", () => {
   });
 
   it("hands over parts that join into the whole tree, then the headings", () => {
-    // Formulas on their own lines among the prose: what replaces them keeps their place.
+    // Formulas on their own lines among the prose: what replaces them has no place in the text.
     const content = `# Long\n\n${prose(600)}\n$$\nx^2\n$$\n\n\`\`\`math\ny^2\n\`\`\`\n\n${prose(600)}\n## Long\n\nA note[^n].\n\n[^n]: The note.\n`;
     const source = markdownSource(content);
     const replies: RenderReply[] = [];
