@@ -548,7 +548,16 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
     for (const [n, number, line] of await levels(visited)) {
       assert.ok(number !== null && line !== null && Math.abs(number - line) < 1, `line ${n}: number at ${number}, text at ${line}`);
     }
-    const after = await shape();
+    // A block's colours come in steps once it has come near, the last visited one's after the
+    // others' still under way: waited for, within bounds, before they are checked.
+    let after = await shape();
+    await waitUntil(
+      async () => {
+        after = await shape();
+        return visited.every((n) => after.coloured[blockOf(n)]);
+      },
+      { timeout: 30000, message: "the visited blocks' colours" },
+    ).catch(() => {});
     assert.equal(after.text, source);
     for (const n of visited) assert.equal(after.coloured[blockOf(n)], true, `the block of line ${n} is coloured`);
     assert.equal(after.continued, "   the first\n   block */", "the comment goes on coloured in the next block");
