@@ -119,6 +119,51 @@ describe("the slices of a document", () => {
   });
 });
 
+describe("a commit of much fresh markup", () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  // Blocks of about 10 KB of markup: a commit makes one slice's worth at once.
+  const heavy = (n: number) => `<p>Heavy ${n} ${"word ".repeat(2000)}</p>`;
+
+  it("makes a slice's worth at once and the rest in the tasks after, in order, its diagrams reported then", async () => {
+    const { host, view, diagrams } = mount();
+    const markup = [heavy(0), heavy(1), heavy(2), DIAGRAM, heavy(3), heavy(4)];
+    view.show(slicesOf(markup, 1), true);
+    const made = () => [...host.querySelectorAll(".md-slice")].map((slice) => slice.childNodes.length > 0);
+    expect(made()).toEqual([true, true, false, false, false, false]);
+    const box = host.querySelectorAll<HTMLElement>(".md-slice")[2];
+    expect(parseFloat(box.style.height)).toBeGreaterThan(0);
+    expect(diagrams.added.length).toBe(0);
+    await vi.waitFor(() => expect(made().every(Boolean)).toBe(true));
+    expect(box.style.height).toBe("");
+    expect(diagrams.added.length).toBe(1);
+    expect(shownBlocks(host).map((text) => text.slice(0, 7))).toEqual(["Heavy 0", "Heavy 1", "Heavy 2", "", "Heavy 3", "Heavy 4"]);
+  });
+
+  it("makes one slice at least, and for a printout all of it", () => {
+    const { host, view } = mount();
+    view.show(slicesOf([`<p>${"word ".repeat(10000)}</p>`, heavy(1)], 1), false);
+    const made = () => [...host.querySelectorAll(".md-slice")].map((slice) => slice.childNodes.length > 0);
+    expect(made()).toEqual([true, false]);
+    view.setPrinting(true);
+    expect(made()).toEqual([true, true]);
+  });
+
+  it("leaves what a long document's commit did not make to the view", async () => {
+    const { view, observers, slicesOnPage, made } = lazyMount();
+    const markup = Array.from({ length: 30 }, (_, n) => heavy(n));
+    view.show(slicesOf(markup, 1), false);
+    const { near } = observers();
+    near.report(slicesOnPage().slice(3, 5), true);
+    await vi.waitFor(() => expect(made()[4]).toBe(true));
+    // Only the first commit's slices and those near the view are made.
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(made().map((on, index) => on !== (index < 2 || index === 3 || index === 4))).toEqual(made().map(() => false));
+  });
+});
+
 describe("SliceHost letting go", () => {
   it("empties the blocks it no longer shows, but not what the page mounted in a diagram", async () => {
     const host = document.createElement("div");

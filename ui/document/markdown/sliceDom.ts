@@ -103,10 +103,16 @@ const NEAR_MARGIN = "300% 0px";
 const FAR_MARGIN = "1000% 0px";
 // Slices made in one task, for about this long at most; the rest in the tasks after.
 const MAKE_MS = 30;
+// The fresh markup one commit makes at once (at least one slice): parsing and laying out a
+// slice's worth of dense text and formulas takes up to about 50 ms. What follows it is a box
+// made in the tasks after, near the view first in a long document, in order in a short one.
+const COMMIT_MAKE_CHARS = 24 * 1024;
 // A slice made for a jump to it is kept this long even when the view never comes near it.
 const PIN_MS = 10_000;
 
 const TAGS = /<[^>]*>/g;
+
+const sliceSize = (slice: Slice) => slice.blocks.reduce((sum, markup) => sum + markup.length, 0);
 
 const sameBlocks = (a: Slice, b: Slice) => a === b || (a.blocks.length === b.blocks.length && a.blocks.every((markup, index) => markup === b.blocks[index]));
 
@@ -145,7 +151,8 @@ registerIdFinder((id) => {
  * its nodes only near the view, and gives them back once the view is far again: the engine's
  * frame visits every node of the page after any change, and the nodes of a long document are
  * hundreds of megabytes its allocator keeps after they go. Jumps to an id (`findId`) and
- * printing make what they need first.
+ * printing make what they need first. A commit makes at most a slice's worth of new markup
+ * itself; a short document's slices after it are made in the tasks that follow.
  */
 export class SliceHost {
   private shown: Shown[] = [];
@@ -182,6 +189,8 @@ export class SliceHost {
     if (same === 0 && complete && slices.length <= LAZY_AFTER) this.stopLazy();
     const added: Element[] = [];
     const fresh: Shown[] = [];
+    let made = 0;
+    let deferred = false;
     for (const slice of slices.slice(same)) {
       const index = this.shown.length;
       if (!this.lazy && index >= LAZY_AFTER && typeof IntersectionObserver === "function") this.startLazy();
@@ -194,14 +203,25 @@ export class SliceHost {
       element.style.containIntrinsicSize = `auto ${guess}px`;
       // Blocks kept from the last render were near the view: their slice is made at once, so an
       // edit never shows an empty box where the text was.
-      if (!this.lazy || this.printing || slice.blocks.some((markup) => (this.spare.get(markup)?.length ?? 0) > 0)) added.push(...this.make(entry));
-      else element.style.height = `${guess}px`;
+      const reused = slice.blocks.some((markup) => (this.spare.get(markup)?.length ?? 0) > 0);
+      const size = sliceSize(slice);
+      if (this.printing || reused || (!this.lazy && !deferred && (made === 0 || made + size <= COMMIT_MAKE_CHARS))) {
+        added.push(...this.make(entry));
+        made += size;
+      } else {
+        element.style.height = `${guess}px`;
+        if (!this.lazy) {
+          this.queue.add(entry);
+          deferred = true;
+        }
+      }
       this.groupFor(index).append(element);
       this.shown.push(entry);
       this.byElement.set(element, entry);
       fresh.push(entry);
     }
     if (this.lazy) for (const entry of fresh) this.observe(entry);
+    if (deferred && this.making === undefined) this.making = setTimeout(() => this.makeQueued(), 0);
     // Laid out here, so the caller's clock sees what the slices cost the engine as well.
     if (same < slices.length) this.host.getBoundingClientRect();
     const removed = complete ? this.dropSpare() : [];
@@ -356,7 +376,8 @@ export class SliceHost {
     for (const entry of this.queue) {
       if (performance.now() - start > MAKE_MS) break;
       this.queue.delete(entry);
-      if (!entry.blocks && this.nearby.has(entry)) {
+      // A long document makes only what is near the view; a short one makes what a commit left.
+      if (!entry.blocks && (this.nearby.has(entry) || !this.lazy)) {
         added.push(...this.make(entry));
         // Laid out here, where the time is counted, and not in the frame after it.
         entry.element.getBoundingClientRect();

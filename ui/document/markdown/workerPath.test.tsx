@@ -146,9 +146,11 @@ function unsliced(root: HTMLElement): string {
   return normalised(copy);
 }
 
-async function workerRender(content: string, shown?: HTMLElement): Promise<HTMLElement> {
+/** Renders until whole; a document made whole also waits for what its commits left to make in the tasks after. */
+async function workerRender(content: string, shown?: HTMLElement, madeWhole = true): Promise<HTMLElement> {
   const container = shown ?? render(<MarkdownViewer content={content} currentFilePath={PATH} />).container;
   await waitFor(() => expect(container.querySelector(".markdown-preview:not([aria-busy])")).not.toBeNull(), { timeout: 90000 });
+  if (madeWhole) await waitFor(() => expect(container.querySelector(".md-slice:empty")).toBeNull(), { timeout: 30000 });
   return container.querySelector<HTMLElement>(".markdown-preview")!;
 }
 
@@ -314,7 +316,7 @@ describe("a long document through the worker path", () => {
       "[^far]: Defined at the end.",
       "",
     ].join("\n");
-    const root = await workerRender(content);
+    const root = await workerRender(content, undefined, false);
     const slices = () => [...root.querySelectorAll<HTMLElement>(".md-slice")];
     const made = () => slices().filter((slice) => slice.childNodes.length > 0).length;
     expect(slices().length).toBeGreaterThan(10);
