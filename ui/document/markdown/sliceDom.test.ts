@@ -227,8 +227,10 @@ describe("the slices of a long document", () => {
     expect(margin(near)).toBeLessThan(margin(far));
     expect(near.targets.size).toBe(40);
 
+    // Made in the task after the report.
     near.report(slicesOnPage().slice(20, 23), true);
-    expect(made().map((on, index) => on !== index < 8)).toEqual(made().map((_, index) => index >= 20 && index < 23));
+    expect(made()[21]).toBe(false);
+    await vi.waitFor(() => expect(made().map((on, index) => on !== index < 8)).toEqual(made().map((_, index) => index >= 20 && index < 23)));
     expect(slicesOnPage()[21].style.height).toBe("");
     // Near the view, all of them: made, some in the tasks after if need be.
     near.report(slicesOnPage(), true);
@@ -236,7 +238,7 @@ describe("the slices of a long document", () => {
     expect(shownBlocks(host)).toEqual(texts);
   });
 
-  it("give a far slice's nodes back with its height kept, and its diagrams reported gone; near again, made again", () => {
+  it("give a far slice's nodes back with its height kept, and its diagrams reported gone; near again, made again", async () => {
     const { host, view, observers, slicesOnPage, made, diagrams } = lazyMount();
     const markup = Array.from({ length: 60 }, (_, n) => block(`Block ${n}`));
     markup[1] = DIAGRAM;
@@ -254,7 +256,7 @@ describe("the slices of a long document", () => {
     expect(made()[1]).toBe(true);
 
     near.report([first], true);
-    expect(first.style.height).toBe("");
+    await vi.waitFor(() => expect(first.style.height).toBe(""));
     expect([...first.childNodes].map((node) => node.textContent)).toEqual(texts);
     expect(diagrams.added.length).toBe(2);
     expect(diagrams.added[1]).not.toBe(diagrams.added[0]);

@@ -1,6 +1,7 @@
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { dropPageIds } from "./rawIds";
 import { registerIdFinder } from "./links";
+import { inTurn } from "./inTurn";
 
 /** A run of top-level blocks, each the markup of one node of the rendered tree. */
 export interface Slice {
@@ -168,7 +169,7 @@ export class SliceHost {
   private nearby = new Set<Shown>();
   private queue = new Set<Shown>();
   private distant = new Set<Shown>();
-  private making: ReturnType<typeof setTimeout> | undefined;
+  private making: (() => void) | undefined;
 
   constructor(
     private readonly host: HTMLElement,
@@ -221,7 +222,7 @@ export class SliceHost {
       fresh.push(entry);
     }
     if (this.lazy) for (const entry of fresh) this.observe(entry);
-    if (deferred && this.making === undefined) this.making = setTimeout(() => this.makeQueued(), 0);
+    if (deferred && this.making === undefined) this.making = inTurn(() => this.makeQueued());
     // Laid out here, so the caller's clock sees what the slices cost the engine as well.
     if (same < slices.length) this.host.getBoundingClientRect();
     const removed = complete ? this.dropSpare() : [];
@@ -349,7 +350,9 @@ export class SliceHost {
         if (!entry.blocks) this.queue.add(entry);
       } else this.nearby.delete(entry);
     }
-    if (this.making === undefined) this.makeQueued();
+    // In a task of its own: the observer reports right after a frame, and what waited through
+    // the frame goes first.
+    if (this.making === undefined && this.queue.size > 0) this.making = inTurn(() => this.makeQueued());
   }
 
   private onFar(entries: IntersectionObserverEntry[]): void {
@@ -368,23 +371,27 @@ export class SliceHost {
   }
 
   // The slices that came near are made in order, a short task's worth at a time; one that went
-  // away again meanwhile (passed by a jump) is not made.
+  // away again meanwhile (passed by a jump) is not made. The next slice is left for the next
+  // task when what the ones before it cost per character says it would end past the limit.
   private makeQueued(): void {
     this.making = undefined;
     const start = performance.now();
     const added: Element[] = [];
+    let chars = 0;
     for (const entry of this.queue) {
-      if (performance.now() - start > MAKE_MS) break;
+      const spent = performance.now() - start;
+      if (chars > 0 && spent + (sliceSize(entry.slice) * spent) / chars > MAKE_MS) break;
       this.queue.delete(entry);
       // A long document makes only what is near the view; a short one makes what a commit left.
       if (!entry.blocks && (this.nearby.has(entry) || !this.lazy)) {
         added.push(...this.make(entry));
         // Laid out here, where the time is counted, and not in the frame after it.
         entry.element.getBoundingClientRect();
+        chars += sliceSize(entry.slice);
       }
     }
     this.report(added, []);
-    if (this.queue.size > 0) this.making = setTimeout(() => this.makeQueued(), 0);
+    if (this.queue.size > 0) this.making = inTurn(() => this.makeQueued());
   }
 
   /** The group that holds slice `index`, the next one to be shown. */
@@ -448,7 +455,7 @@ export class SliceHost {
     this.nearby.clear();
     this.queue.clear();
     this.distant.clear();
-    clearTimeout(this.making);
+    this.making?.();
     this.making = undefined;
   }
 

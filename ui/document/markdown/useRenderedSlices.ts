@@ -4,6 +4,7 @@ import { rememberHeadings } from "./pipeline";
 import type { Slice } from "./sliceDom";
 import { retainRenderer, setWorkerFactory, submit } from "./renderService";
 import type { RenderReply } from "./renderJob";
+import { inTurn } from "./inTurn";
 
 if (typeof Worker !== "undefined") {
   setWorkerFactory(() => import("./markdownWorker").then(({ startMarkdownWorker }) => startMarkdownWorker()));
@@ -24,14 +25,19 @@ const MAX_TASK_CHARS = 256 * 1024;
 // A page the engine does not render (hidden) has no frames: the next commit comes after this.
 const FRAME_WAIT_MS = 100;
 
-/** Runs `then` in a task after the next frame has been rendered, or after a while without one. */
+/**
+ * Runs `then` in a task after the next frame has been rendered, or after a while without one.
+ * A timer set while the frame starts would come due before the ones that waited through the
+ * frame, so the task after it only sets the one that runs `then`: what waited goes first.
+ */
 function afterFrame(then: () => void): () => void {
   let timer: ReturnType<typeof setTimeout> | undefined;
   let frame: number | undefined;
+  let turn: (() => void) | undefined;
   const run = () => {
     if (frame !== undefined) cancelAnimationFrame(frame);
     clearTimeout(timer);
-    then();
+    turn = inTurn(then);
   };
   if (typeof requestAnimationFrame === "function") {
     frame = requestAnimationFrame(() => {
@@ -44,6 +50,7 @@ function afterFrame(then: () => void): () => void {
   return () => {
     if (frame !== undefined) cancelAnimationFrame(frame);
     clearTimeout(timer);
+    turn?.();
   };
 }
 // The most markup a slice holds: a slice is laid out whole when any of it comes into view, which
@@ -175,8 +182,7 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
 
     const schedule = () => {
       if (timer !== undefined) return;
-      const waiting = setTimeout(step, 0);
-      timer = () => clearTimeout(waiting);
+      timer = inTurn(step);
     };
 
     const onReply = (reply: RenderReply) => {
