@@ -27,6 +27,20 @@ std::vector<std::string> preferred_languages() {
     return out;
 }
 
+// The engine measures its web process every 30 s against a limit of at most 3 GiB, made for a
+// browser's many processes, and past a third of it gives memory back there and then: caches,
+// compiled code, a collection, all in the window's thread. A long document rendering takes the
+// window's one process to about 2 GiB for a while, and each such measure held the window for
+// 0.1 to 0.5 s. The window's process may use the machine's memory; the engine's watch of the
+// system's free memory still has it give memory back when the machine runs short.
+guint web_process_memory_limit_mib() {
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0) return 0;
+    unsigned long long bytes = static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page);
+    return static_cast<guint>(std::min<unsigned long long>(bytes / (1024 * 1024), G_MAXUINT));
+}
+
 std::string user_dir(const char* base, const std::string& identifier) {
     char* path = g_build_filename(base, identifier.c_str(), nullptr);
     std::string out(path);
@@ -43,7 +57,13 @@ Status AppCore::init_web_context() {
     std::string cache = user_dir(g_get_user_cache_dir(), context.config.identifier);
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    web_context = webkit_web_context_new_with_website_data_manager(manager);
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    if (guint limit = web_process_memory_limit_mib(); limit > 0) {
+        webkit_memory_pressure_settings_set_memory_limit(pressure, limit);
+    }
+    web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                  "memory-pressure-settings", pressure, nullptr));
+    webkit_memory_pressure_settings_free(pressure);
     g_object_unref(manager);
     if (!web_context) return fail("the web context could not be created");
 
