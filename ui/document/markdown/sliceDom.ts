@@ -1,7 +1,7 @@
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { dropPageIds } from "./rawIds";
 import { registerIdFinder } from "./links";
-import { inTurn } from "./inTurn";
+import { inTurn } from "../../lib/turns";
 
 /** A run of top-level blocks, each the markup of one node of the rendered tree. */
 export interface Slice {

@@ -4,7 +4,7 @@ import { rememberHeadings } from "./pipeline";
 import type { Slice } from "./sliceDom";
 import { retainRenderer, setWorkerFactory, submit } from "./renderService";
 import type { RenderReply } from "./renderJob";
-import { inTurn } from "./inTurn";
+import { afterFrame, inTurn } from "../../lib/turns";
 
 if (typeof Worker !== "undefined") {
   setWorkerFactory(() => import("./markdownWorker").then(({ startMarkdownWorker }) => startMarkdownWorker()));
@@ -25,34 +25,6 @@ const MAX_TASK_CHARS = 256 * 1024;
 // A page the engine does not render (hidden) has no frames: the next commit comes after this.
 const FRAME_WAIT_MS = 100;
 
-/**
- * Runs `then` in a task after the next frame has been rendered, or after a while without one.
- * A timer set while the frame starts would come due before the ones that waited through the
- * frame, so the task after it only sets the one that runs `then`: what waited goes first.
- */
-function afterFrame(then: () => void): () => void {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  let frame: number | undefined;
-  let turn: (() => void) | undefined;
-  const run = () => {
-    if (frame !== undefined) cancelAnimationFrame(frame);
-    clearTimeout(timer);
-    turn = inTurn(then);
-  };
-  if (typeof requestAnimationFrame === "function") {
-    frame = requestAnimationFrame(() => {
-      frame = undefined;
-      clearTimeout(timer);
-      timer = setTimeout(run, 0);
-    });
-  }
-  timer = setTimeout(run, FRAME_WAIT_MS);
-  return () => {
-    if (frame !== undefined) cancelAnimationFrame(frame);
-    clearTimeout(timer);
-    turn?.();
-  };
-}
 // The most markup a slice holds: a slice is laid out whole when any of it comes into view, which
 // must stay a short task. A single larger block is a slice of its own.
 export const SLICE_CHARS = 24 * 1024;
@@ -177,7 +149,7 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
         const frame = performance.now() - started - spent;
         if (spent > 0) budget = Math.max(SLICE_CHARS, Math.min(MAX_TASK_CHARS, (load * Math.max(MIN_TASK_MS, FRAME_MS - frame, frame / 2)) / spent));
         step();
-      });
+      }, FRAME_WAIT_MS);
     };
 
     const schedule = () => {
@@ -202,11 +174,11 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
             if (!live) return;
             shownLeading.push(leading.shift()!);
             commit({ slices: shownLeading.slice(), complete: false, error: null, provisional: null });
-            if (leading.length > 0) timer = afterFrame(next);
+            if (leading.length > 0) timer = afterFrame(next, FRAME_WAIT_MS);
             // The whole waited for them.
             else if (pending.length > 0 || done) step();
           };
-          if (leading.length > 0) timer = afterFrame(next);
+          if (leading.length > 0) timer = afterFrame(next, FRAME_WAIT_MS);
           return;
         }
         case "part":

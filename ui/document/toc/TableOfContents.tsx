@@ -5,6 +5,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
 import { TocScan, extractTocEntries, matchTargets, renderedHeadingsLater, type TocEntry } from "./headings";
 import { scrollToId } from "../markdown/links";
+import { afterFrame, inTurn } from "../../lib/turns";
 import "./toc.css";
 
 export interface TableOfContentsProps {
@@ -28,6 +29,7 @@ const ENTRY_REM = 2;
 // enough to do with a long document, each task given this long; a shorter one's at once.
 export const DEFERRED_TOC_CHARS = 64 * 1024;
 const SCAN_MS = 8;
+const FIRST_SCAN_WAIT_MS = 100;
 const NO_ENTRIES: TocEntry[] = [];
 
 /** A hidden list's headings are not looked for. */
@@ -46,10 +48,12 @@ function useTocEntries(content: string, maxLevel: number, visible: boolean): Toc
     const scan = new TocScan(content, maxLevel);
     const step = () => {
       if (scan.run(performance.now() + SCAN_MS)) setFound(scan.entries);
-      else timer = setTimeout(step, 0);
+      else stop = inTurn(step);
     };
-    let timer = setTimeout(step, 0);
-    return () => clearTimeout(timer);
+    // Once the tab's first frame is out, so the list and its layout come apart from the new
+    // viewer's first layout, each in a stretch of its own.
+    let stop = afterFrame(step, FIRST_SCAN_WAIT_MS);
+    return () => stop();
   }, [content, maxLevel, deferred, visible]);
   // Until a changed long text's are found, the last ones stay: the list going and coming again
   // would change the document column's width, and lay out the whole document twice.

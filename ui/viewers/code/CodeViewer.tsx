@@ -2,6 +2,7 @@ import { memo, useEffect, useMemo, useRef, useState } from "react";
 import type { CSSProperties, RefObject } from "react";
 import { flushSync } from "react-dom";
 import { useShallow } from "zustand/react/shallow";
+import { afterFrame } from "../../lib/turns";
 import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { textPartEnd } from "../shared/textParts";
@@ -54,18 +55,6 @@ const colour = (content: string, language: string | undefined): Coloured => {
 };
 
 
-/** Runs `then` once a frame has been painted: a timeout queued from a frame callback runs after it. */
-function afterPaint(then: () => void): () => void {
-  let timer = 0;
-  const frame = requestAnimationFrame(() => {
-    timer = window.setTimeout(then, 0);
-  });
-  return () => {
-    cancelAnimationFrame(frame);
-    window.clearTimeout(timer);
-  };
-}
-
 /**
  * The coloured markup of a text, remembered per text and language. A large text is coloured in a
  * worker where the page has one, so the page stays responsive meanwhile: the worker loads and
@@ -88,7 +77,7 @@ function useColouredChunks(content: string, language: string | undefined): strin
   const wanted = large && !known && !!language && language !== "plaintext";
   useEffect(() => {
     if (!wanted) return;
-    if (typeof Worker === "undefined") return afterPaint(() => setDone(colour(content, language)));
+    if (typeof Worker === "undefined") return afterFrame(() => setDone(colour(content, language)));
     let worker: Worker | null = null;
     let cancelled = false;
     let postTimer = 0;
@@ -194,7 +183,7 @@ function useColouring(viewerRef: RefObject<HTMLElement | null>, markup: string[]
       // Laid out here, so the step's cost is known.
       viewer.getBoundingClientRect();
       size = nextSize(size, performance.now() - started);
-      if (queue.length > 0) stop = afterPaint(step);
+      if (queue.length > 0) stop = afterFrame(step);
     };
     // Blocks are known by their place: marking each with its number would touch every block of
     // the text in the task that takes the colours.
@@ -247,9 +236,9 @@ function useMountedBlocks(content: string, total: number, viewerRef: RefObject<H
       // Laid out here, so the slice's cost is known and the next frame has nothing left to do.
       viewerRef.current?.getBoundingClientRect();
       slice = nextSize(slice, performance.now() - started);
-      if (count < total) stop = afterPaint(step);
+      if (count < total) stop = afterFrame(step);
     };
-    let stop = afterPaint(step);
+    let stop = afterFrame(step);
     return () => stop();
   }, [gradual, content, total, viewerRef]);
   if (!gradual) return total;
