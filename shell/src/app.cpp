@@ -33,6 +33,13 @@ std::vector<std::string> preferred_languages() {
 // window's one process to about 2 GiB for a while, and each such measure held the window for
 // 0.1 to 0.5 s. The window's process may use the machine's memory; the engine's watch of the
 // system's free memory still has it give memory back when the machine runs short.
+//
+// The measure itself reads /proc/self/smaps in the window's thread, 35 to 110 ms once the process
+// has thousands of mappings, while its own threads' allocations hold the lock the read waits on:
+// every 30 s a scroll or a render stalled for it. Against a limit of the whole machine's memory
+// it is taken every ten minutes.
+constexpr double WEB_PROCESS_MEASURE_SECONDS = 600;
+
 guint web_process_memory_limit_mib() {
     long pages = sysconf(_SC_PHYS_PAGES);
     long page = sysconf(_SC_PAGESIZE);
@@ -60,6 +67,7 @@ Status AppCore::init_web_context() {
     WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
     if (guint limit = web_process_memory_limit_mib(); limit > 0) {
         webkit_memory_pressure_settings_set_memory_limit(pressure, limit);
+        webkit_memory_pressure_settings_set_poll_interval(pressure, WEB_PROCESS_MEASURE_SECONDS);
     }
     web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
                                                   "memory-pressure-settings", pressure, nullptr));
