@@ -260,3 +260,49 @@ TEST(FsTree, JsonEscapesControlCharacters) {
     EXPECT_NE(text.find("\"a\\\"b\\\\c\\nd\\u0001.txt\""), std::string::npos);
     EXPECT_EQ(Json::parse(text)["children"][0]["name"], "a\"b\\c\nd\x01.txt");
 }
+
+// Subfolders are built on several threads: the tree must come out whole, in
+// order and the same every time, loops cut where they close.
+TEST(FsTree, WideTreeIsWholeAndOrdered) {
+    fs_test::TempDir t;
+    constexpr int kTop = 24, kSub = 6, kFiles = 5;
+    for (int i = 0; i < kTop; ++i)
+        for (int j = 0; j < kSub; ++j)
+            for (int k = 0; k < kFiles; ++k)
+                t.file("d" + std::to_string(i) + "/S" + std::to_string(j) + "/f" + std::to_string(k) +
+                       (k % 2 ? ".md" : ".TXT"));
+    t.file("d3/.hidden/x.md");
+    t.link("../..", "d5/S1/up");
+    t.file("top.md");
+
+    size_t files = 0;
+    std::function<void(const FileNode&)> check = [&](const FileNode& n) {
+        if (!n.children) {
+            ++files;
+            return;
+        }
+        const auto& kids = *n.children;
+        for (size_t i = 1; i < kids.size(); ++i) EXPECT_TRUE(compare_file_nodes(kids[i - 1], kids[i])) << n.path;
+        for (const auto& c : kids) {
+            EXPECT_EQ(c.path, n.path + "/" + c.name);
+            check(c);
+        }
+    };
+    auto first = read_directory_tree(t.path());
+    ASSERT_TRUE(first.ok());
+    check(first.value());
+    EXPECT_EQ(files, size_t{kTop * kSub * kFiles + 1});
+    EXPECT_EQ(names(*child(*child(first.value(), "d5"), "S1")).front(), "up");
+    EXPECT_EQ(names(*child(*child(*child(first.value(), "d5"), "S1"), "up")), V{});
+    EXPECT_EQ(child(first.value(), "d3")->children->size(), size_t{kSub});
+
+    const std::string text = to_json_text(first.value());
+    for (int again = 0; again < 5; ++again) EXPECT_EQ(to_json_text(read_directory_tree(t.path()).value()), text);
+
+    auto filtered = read_directory_tree_filtered(t.path(), {"md"}, false);
+    files = 0;
+    check(filtered.value());
+    EXPECT_EQ(files, size_t{kTop * kSub * (kFiles / 2) + 1});
+    auto hidden = read_directory_tree_with_hidden(t.path(), {"md"}, false);
+    EXPECT_TRUE(child(*child(hidden.value(), "d3"), ".hidden")->is_hidden);
+}

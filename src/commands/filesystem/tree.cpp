@@ -4,6 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -28,6 +35,94 @@ struct DirId {
 
 enum class Mode { plain, filtered, hidden };
 
+// Subfolders handed to other threads. A large tree is mostly listing and
+// allocating, which one thread does at well under the kernel's pace. A
+// handed-over folder that no thread has started yet is built by the folder
+// that waits for it, so a wait never depends on a free thread.
+class FolderTasks {
+public:
+    struct Task {
+        std::function<void()> work;
+        std::atomic<bool> taken{false};
+        std::atomic<bool> done{false};
+
+        void run_or_wait() {
+            if (!run()) done.wait(false, std::memory_order_acquire);
+        }
+        bool run() {
+            if (taken.exchange(true, std::memory_order_acq_rel)) return false;
+            work();
+            work = nullptr;
+            done.store(true, std::memory_order_release);
+            done.notify_all();
+            return true;
+        }
+    };
+
+    explicit FolderTasks(unsigned threads) : max_threads_(threads) {}
+    FolderTasks(const FolderTasks&) = delete;
+    FolderTasks& operator=(const FolderTasks&) = delete;
+    ~FolderTasks() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        ready_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+    // Whether another task is worth queueing: enough wait already to keep
+    // every thread busy, and the rest is cheaper built where it is found.
+    bool wanted() const { return queued_.load(std::memory_order_relaxed) < 2 * max_threads_; }
+
+    std::shared_ptr<Task> hand_over(std::function<void()> work) {
+        auto task = std::make_shared<Task>();
+        task->work = std::move(work);
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(task);
+            queued_.fetch_add(1, std::memory_order_relaxed);
+            if (threads_.size() < max_threads_ && idle_ == 0) start_thread();
+        }
+        ready_.notify_one();
+        return task;
+    }
+
+private:
+    void start_thread() {
+        try {
+            threads_.emplace_back([this] { serve(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the waiting folders build their tasks.
+        }
+    }
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            --idle_;
+            if (queue_.empty()) return;
+            auto task = std::move(queue_.front());
+            queue_.pop_front();
+            queued_.fetch_sub(1, std::memory_order_relaxed);
+            lock.unlock();
+            task->run();
+            lock.lock();
+        }
+    }
+
+    const unsigned max_threads_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::shared_ptr<Task>> queue_;
+    std::atomic<unsigned> queued_{0};
+    std::vector<std::thread> threads_;
+    unsigned idle_ = 0;
+    bool closing_ = false;
+};
+
 struct Builder {
     explicit Builder(Mode m, const std::unordered_set<std::string>* a = nullptr, bool empty = false)
         : mode(m), allowed(a), show_empty(empty) {}
@@ -37,6 +132,7 @@ struct Builder {
     // Folders on the current path; a folder met again (a link to an
     // ancestor) is listed empty instead of being entered.
     std::vector<DirId> ancestors;
+    FolderTasks* tasks = nullptr;
 
     bool allowed_has(const std::string& e) const { return allowed->count(e) != 0; }
 };
@@ -221,12 +317,25 @@ std::optional<FileNode> build_folder(Builder& b, std::string name, std::string p
     FileNode node = folder_node(std::move(name), std::move(path));
     if (std::find(b.ancestors.begin(), b.ancestors.end(), id) != b.ancestors.end()) return node;
     b.ancestors.push_back(id);
-    std::vector<FileNode> kids;
-    kids.reserve(entries.size());
-    for (auto& e : entries)
-        if (auto child = map_entry(b, e)) kids.push_back(std::move(*child));
+    std::vector<std::optional<FileNode>> found(entries.size());
+    std::vector<std::shared_ptr<FolderTasks::Task>> handed;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry& e = entries[i];
+        if (e.is_dir && b.tasks && b.tasks->wanted()) {
+            auto build = [inner = b, &e, &slot = found[i]]() mutable { slot = map_entry(inner, e); };
+            handed.push_back(b.tasks->hand_over(std::move(build)));
+        } else {
+            found[i] = map_entry(b, e);
+        }
+    }
+    for (auto& task : handed) task->run_or_wait();
     b.ancestors.pop_back();
     entries = {};
+    std::vector<FileNode> kids;
+    kids.reserve(found.size());
+    for (auto& child : found)
+        if (child) kids.push_back(std::move(*child));
+    found = {};
     sort_children(kids);
     kids.shrink_to_fit();
     *node.children = std::move(kids);
@@ -247,6 +356,8 @@ Result<FileNode> read_tree(Builder& b, const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return fail("Directory does not exist");
     if (!S_ISDIR(st.st_mode)) return fail("Path is not a directory");
+    FolderTasks tasks(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
+    b.tasks = &tasks;
     auto node = build_root(b, path);
     if (!node) return fail("Failed to build tree");
     return std::move(*node);
