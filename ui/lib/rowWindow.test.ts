@@ -1,5 +1,6 @@
-import { describe, expect, it } from "vitest";
-import { FALLBACK_ROWS, drawnRows, windowRange } from "./rowWindow";
+import { act, renderHook } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { FALLBACK_ROWS, drawnRows, useRowViewport, windowRange } from "./rowWindow";
 
 describe("the drawn window", () => {
   // Rows 20 px high.
@@ -30,5 +31,47 @@ describe("the drawn window", () => {
     ["the same row pinned twice", [8, 8], [3, 4, 5, 8]],
   ])("drawn rows: %s", (_name, pinned, expected) => {
     expect(drawnRows({ start: 3, end: 6 }, pinned)).toEqual(expected);
+  });
+});
+
+describe("the viewport of a list", () => {
+  // A scroller whose reads are counted: each read of its layout on mount forced a layout.
+  function scroller(height: number, top: number) {
+    const element = document.createElement("div");
+    let reads = 0;
+    Object.defineProperty(element, "clientHeight", { get: () => (reads++, height) });
+    Object.defineProperty(element, "scrollTop", { get: () => (reads++, top) });
+    return { element, reads: () => reads };
+  }
+
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  it("takes its first measure from the resize observer, not in the commit", () => {
+    const observed: ResizeObserverCallback[] = [];
+    vi.stubGlobal(
+      "ResizeObserver",
+      class {
+        constructor(callback: ResizeObserverCallback) {
+          observed.push(callback);
+        }
+        observe() {}
+        disconnect() {}
+      },
+    );
+    const { element, reads } = scroller(200, 40);
+    const { result } = renderHook(() => useRowViewport(element, null, 1));
+    expect(reads()).toBe(0);
+    expect(result.current.height).toBe(0);
+    act(() => observed[0]([], {} as ResizeObserver));
+    expect(result.current).toEqual({ top: 32, height: 200, rowPx: 16 });
+  });
+
+  it("measures at once without a resize observer", () => {
+    vi.stubGlobal("ResizeObserver", undefined);
+    const { element } = scroller(200, 40);
+    const { result } = renderHook(() => useRowViewport(element, null, 1));
+    expect(result.current).toEqual({ top: 32, height: 200, rowPx: 16 });
   });
 });

@@ -56,10 +56,12 @@ export function useRowViewport(scroller: HTMLElement | null, sizer: HTMLElement 
       const height = scroller.clientHeight;
       setView((old) => (old.top === top && old.height === height && old.rowPx === rowPx ? old : { top, height, rowPx }));
     };
-    update();
     scroller.addEventListener("scroll", update, { passive: true });
     // The sizer's height changes with the row count and with the interface font size.
     const observer = typeof ResizeObserver === "function" ? new ResizeObserver(update) : null;
+    // The observer's first call, after the engine's next layout, takes the first measure: read
+    // here, a list just put on the page forced the page's whole layout into the commit's task.
+    if (!observer) update();
     observer?.observe(scroller);
     if (sizer) observer?.observe(sizer);
     return () => {
