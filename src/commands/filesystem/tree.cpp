@@ -71,8 +71,8 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    // Whether another task is worth queueing: enough wait already to keep
-    // every thread busy, and the rest is cheaper built where it is found.
+    // Whether to hand over one more folder: two waiting per thread keep them
+    // all busy, and past that a folder is cheaper built where it is found.
     bool wanted() const { return queued_.load(std::memory_order_relaxed) < 2 * max_threads_; }
 
     std::shared_ptr<Task> hand_over(std::function<void()> work) {
