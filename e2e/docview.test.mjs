@@ -564,6 +564,46 @@ test("a long source file shows in blocks of lines, coloured off the page's threa
   });
 });
 
+test("a viewer fills its panel and scrolls its own text, beside the editor too", async (t) => {
+  // Long enough to scroll: the guide a few times over, and a source of some hundred lines.
+  const guide = fixture("guide.md");
+  const files = { "docs/long.md": [1, 2, 3, 4].map((n) => guide.replace(/^# /m, `# Part ${n}: `)).join("\n"), "docs/long.py": fixture("sample.py").repeat(12) };
+  const CTRL = "\uE009";
+  // The viewer's box against the column it sits in, and whether its scroller moves.
+  const measure = (app, scroller) =>
+    app.execute(
+      `const scroller = [...document.querySelectorAll(arguments[0])].pop();
+       const box = scroller.closest('.viewer-box') ?? scroller;
+       const column = box.parentElement.getBoundingClientRect();
+       const rect = box.getBoundingClientRect();
+       scroller.scrollTop = 0;
+       scroller.scrollTop = 400;
+       return { box: [Math.round(rect.width), Math.round(rect.height)], column: [Math.round(column.width), Math.round(column.height)],
+                scrolled: scroller.scrollTop, tall: scroller.scrollHeight > scroller.clientHeight + 400 };`,
+      scroller,
+    );
+  const fills = (got, what) => {
+    assert.ok(got.box[1] > 300, `${what}: the box is ${got.box[1]} px high`);
+    assert.ok(got.box[0] > 200, `${what}: the box is ${got.box[0]} px wide`);
+    assert.ok(Math.abs(got.box[0] - got.column[0]) <= 1 && Math.abs(got.box[1] - got.column[1]) <= 1, `${what}: box ${got.box} in a column of ${got.column}`);
+    assert.ok(got.tall && got.scrolled === 400, `${what}: scrolls within its box (${JSON.stringify(got)})`);
+  };
+  await withApp(t, { files }, async (app) => {
+    await openFromTree(app, "long.md");
+    await waitForMarkdown(app, "Part 4");
+    fills(await measure(app, ".themed-content"), "the Markdown view");
+    await app.driver.sendKeys(await app.driver.findElement("body"), `${CTRL}e${CTRL}`);
+    await app.driver.click(await findBy(app, "return document.querySelector('[data-view-mode=split]');"));
+    await waitUntil(() => app.execute("return document.querySelector('.monaco-editor') !== null;"), { timeout: 60000, message: "the editor beside its preview" });
+    await waitForMarkdown(app, "Part 4");
+    fills(await measure(app, ".themed-content"), "the preview beside the editor");
+    await app.driver.sendKeys(await app.driver.findElement("body"), `${CTRL}e${CTRL}`);
+    await openFromTree(app, "long.py");
+    await waitUntil(() => app.execute("return document.querySelector('.code-viewer-text code.hljs') !== null;"), { timeout: 30000, message: "the coloured source" });
+    fills(await measure(app, ".code-viewer"), "the source view");
+  });
+});
+
 test("a document the viewer cannot render shows the error card and its plain text", async (t) => {
   // Nesting this deep exhausts the renderer's stack.
   const deep = "<div>".repeat(30000) + "too deep" + "</div>".repeat(30000) + "\n";

@@ -108,6 +108,24 @@ const READ_THROUGH = `
   step();
 `;
 
+// In the page, once the document is whole: its scroller moved 300 px a frame for 60 frames from
+// the top; the times between the frames, as a reader scrolling fast through it sees them.
+const SCROLL_FRAMES = `
+  const [selector, done] = arguments;
+  const scroller = document.querySelector(selector);
+  scroller.scrollTop = 0;
+  const frames = [];
+  let last = 0;
+  const tick = (now) => {
+    if (last) frames.push(now - last);
+    last = now;
+    if (frames.length >= 60) return done({ frames, top: scroller.scrollTop });
+    scroller.scrollTop += 300;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+`;
+
 export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
   process.env.ZUNTA_BINARY = binary;
   const { startApp, waitUntil, sleep } = await import("../../e2e/lib/index.mjs");
@@ -134,11 +152,19 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
       const completes = [];
       const longest = [];
       const memory = [];
+      const scrolls = [];
       const launcher = Number(fs.readFileSync(app.env.ZUNTA_E2E_STATUS + ".pid", "utf8"));
       const web = webProcessOf(launcher);
       const closeTab = async () => {
         await app.execute("document.querySelector('[role=tab].active .tab-close').click();");
         await waitUntil(() => app.execute("return document.querySelector('[role=tab]') === null;"), { timeout: 60000, message: "the tab to close" });
+      };
+      // Apart from the memory figures: scrolled, the engine keeps more of the document for a while.
+      const scrollThrough = async (run) => {
+        const scrolled = await app.executeAsync(SCROLL_FRAMES, kind === "markdown" ? ".themed-content" : ".code-viewer");
+        if (scrolled.top < 300 * 50) throw new Error(`${name} scrolled to ${scrolled.top} px only`);
+        scrolls.push(scrolled.frames);
+        if (verbose) console.error(`app ${kind} run ${run + 1}: scrolled 300 px a frame, frames ${scrolled.frames.map((ms) => ms.toFixed(0)).join(" ")} ms`);
       };
       let cold = Number.NaN;
       let warm = Number.NaN;
@@ -189,6 +215,7 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
           const again = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
           if (again.error) throw new Error(again.error);
           await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 900000, interval: 200, message: `${name} rendered whole again` });
+          await scrollThrough(run);
           const jump = await app.executeAsync(JUMP_TO_LAST);
           if (jump.error) throw new Error(jump.error);
           const through = await app.executeAsync(READ_THROUGH);
@@ -199,13 +226,20 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
           read = { before: readBefore, whole: readWhole, after: readAfter, jump };
           if (verbose) console.error(`app ${kind} run ${run + 1}: jump to the last heading drawn after ${jump.ms.toFixed(0)} ms (longest task ${jump.longest.toFixed(0)} ms); read through in ${through.steps} page-downs (${through.height} px), slices made at the end ${made}; memory ${readBefore.toFixed(0)} / ${readWhole.toFixed(0)} / ${readAfter.toFixed(0)} MiB`);
         }
+        if (kind === "code") {
+          const again = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
+          if (again.error) throw new Error(again.error);
+          await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 900000, interval: 200, message: `${name} coloured again` });
+          await scrollThrough(run);
+          await closeTab();
+        }
         memory.push({ before, warm: run === 0 ? warm : Number.NaN, whole, after, ended, read });
         if (verbose && web) console.error(`app ${kind} run ${run + 1}: 20 s after closing ${describeMap(memoryMap(web))}`);
         if (verbose) console.error(`app ${kind} run ${run + 1}: gaps over 50 ms (start+length): ${gaps}`);
         if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms (${(await app.execute("return window.__benchAfterClose;")).toFixed(0)} ms in the 5 s after closing), memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB; after closing, per second: ${samples.map((value) => value.toFixed(0)).join(" ")}`);
         if (ended) console.error(`app ${kind} run ${run + 1}: the web process ended ${ended} s after the tab was closed\n${app.programLog().split("\n").slice(-20).join("\n")}`);
       }
-      results[kind] = { firsts, completes, longest, memory };
+      results[kind] = { firsts, completes, longest, memory, scrolls };
     }
   } finally {
     await app.stop();

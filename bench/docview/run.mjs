@@ -132,6 +132,10 @@ runBench("zunta-bench-docview-", async (work) => {
         const longest = Math.max(...app[kind].longest);
         console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
       }
+      if (app[kind].scrolls?.length) {
+        const frames = app[kind].scrolls.flat();
+        console.log(`  program, scrolled 300 px a frame once whole: frames ${ms(median(frames))} (median), longest ${ms(Math.max(...frames))}`);
+      }
       for (const [run, { before, warm, whole, after, ended, read }] of (app[kind].memory ?? []).entries()) {
         const label = `  program, web process resident memory run ${run + 1}:`;
         const gone = ended ? `; the web process ENDED ${ended} s after closing` : "";

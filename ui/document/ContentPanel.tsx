@@ -217,7 +217,7 @@ export function ContentPanel() {
 
   const documentColumn = (inner: ReactNode, markdown: boolean) => (
     <div
-      className="themed-content min-h-0 flex-1"
+      className="themed-content contained-view min-h-0 flex-1"
       style={{ padding: documentPadding(settings.documentPadding), zoom: documentZoom(settings.documentZoom) } as CSSProperties}
     >
       <div
@@ -235,7 +235,7 @@ export function ContentPanel() {
   const wrap = (viewer: ReactNode, boxed = true) => (
     <ViewerErrorBoundary fileName={activeTab.name} content={displayed}>
       <Suspense fallback={<DelayedSpinner />}>
-        {boxed ? <div className="relative min-h-0 min-w-0 flex-1 overflow-hidden">{viewer}</div> : viewer}
+        {boxed ? <div className="viewer-box relative min-h-0 min-w-0 flex-1 overflow-hidden">{viewer}</div> : viewer}
       </Suspense>
     </ViewerErrorBoundary>
   );
