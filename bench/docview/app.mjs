@@ -166,27 +166,30 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         scrolls.push(scrolled.frames);
         if (verbose) console.error(`app ${kind} run ${run + 1}: scrolled 300 px a frame, frames ${scrolled.frames.map((ms) => ms.toFixed(0)).join(" ")} ms`);
       };
+      // Double-clicks the row and waits, polled from outside (the page may stay busy longer than one
+      // command should wait), until the document is whole: its first frame and whole times.
+      const openWhole = async (target, count, message, timeout = 900000) => {
+        const first = await app.executeAsync(OPEN_AND_TIME, target, kind, count);
+        if (first.error) throw new Error(first.error);
+        const complete = await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout, interval: 200, message });
+        return { first: first.ms, complete };
+      };
       let cold = Number.NaN;
       let warm = Number.NaN;
       if (kind === "markdown" && WARM && web) {
         cold = residentMiB(web);
         if (verbose) console.error(`app markdown: before anything opened ${describeMap(memoryMap(web))}`);
         const warmFile = app.files[`docs/${WARM_NAME}`];
-        const first = await app.executeAsync(OPEN_AND_TIME, warmFile, kind, (files[WARM_NAME].match(/^## /gm) ?? []).length);
-        if (first.error) throw new Error(first.error);
-        await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 300000, interval: 200, message: `${WARM_NAME} rendered whole` });
+        await openWhole(warmFile, (files[WARM_NAME].match(/^## /gm) ?? []).length, `${WARM_NAME} rendered whole`, 300000);
         await closeTab();
         ({ least: warm } = await followMemory(web, 15, sleep));
         if (verbose) console.error(`app markdown: after a 32 KB document opened and closed ${warm.toFixed(0)} MiB; ${describeMap(memoryMap(web))}`);
       }
       for (let run = 0; run < runs; run += 1) {
         const before = run === 0 && !Number.isNaN(cold) ? cold : web ? residentMiB(web) : Number.NaN;
-        const first = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
-        if (first.error) throw new Error(first.error);
-        // Polled from outside: the page may stay busy longer than one command should wait.
-        const complete = await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 900000, interval: 200, message: `${name} rendered whole` });
-        if (verbose) console.error(`app ${kind} run ${run + 1}: first frame ${first.ms.toFixed(0)} ms, whole ${complete.toFixed(0)} ms`);
-        firsts.push(first.ms);
+        const { first, complete } = await openWhole(file, sections, `${name} rendered whole`);
+        if (verbose) console.error(`app ${kind} run ${run + 1}: first frame ${first.toFixed(0)} ms, whole ${complete.toFixed(0)} ms`);
+        firsts.push(first);
         completes.push(complete);
         longest.push(await app.execute("return window.__benchLongest;"));
         const gaps = (await app.execute("return window.__benchGaps.join(' ');")) || "none";
@@ -212,9 +215,7 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         let read = null;
         if (kind === "markdown" && READ) {
           const readBefore = residentMiB(web);
-          const again = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
-          if (again.error) throw new Error(again.error);
-          await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 900000, interval: 200, message: `${name} rendered whole again` });
+          await openWhole(file, sections, `${name} rendered whole again`);
           await scrollThrough(run);
           const jump = await app.executeAsync(JUMP_TO_LAST);
           if (jump.error) throw new Error(jump.error);
@@ -227,9 +228,7 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
           if (verbose) console.error(`app ${kind} run ${run + 1}: jump to the last heading drawn after ${jump.ms.toFixed(0)} ms (longest task ${jump.longest.toFixed(0)} ms); read through in ${through.steps} page-downs (${through.height} px), slices made at the end ${made}; memory ${readBefore.toFixed(0)} / ${readWhole.toFixed(0)} / ${readAfter.toFixed(0)} MiB`);
         }
         if (kind === "code") {
-          const again = await app.executeAsync(OPEN_AND_TIME, file, kind, sections);
-          if (again.error) throw new Error(again.error);
-          await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout: 900000, interval: 200, message: `${name} coloured again` });
+          await openWhole(file, sections, `${name} coloured again`);
           await scrollThrough(run);
           await closeTab();
         }
