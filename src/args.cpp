@@ -297,6 +297,19 @@ Result<std::optional<bool>> extract_command_argument<OptionalFlag>(std::string_v
 }
 
 template <>
+Result<std::optional<std::string>> extract_command_argument<OptionalText>(std::string_view command,
+                                                                          std::string_view key,
+                                                                          const shell::Payload& payload) {
+    auto m = member(command, key, payload, true);
+    if (!m) return fail(invalid_args(command, key, m.error()));
+    const Json* v = m.value();
+    if (!v || v->is_null()) return std::optional<std::string>();
+    auto s = read_string(*v, "a string");
+    if (!s) return fail(invalid_args(command, key, s.error()));
+    return std::optional<std::string>(std::move(s).value());
+}
+
+template <>
 Result<double> extract_command_argument<Number>(std::string_view command, std::string_view key,
                                                 const shell::Payload& payload) {
     return extract<double>(command, key, payload, [](const Json& v) -> Detail<double> {

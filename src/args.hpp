@@ -30,6 +30,9 @@ struct Flag {  // "a boolean"
 struct OptionalFlag {  // absent or null: no value
     using type = std::optional<bool>;
 };
+struct OptionalText {  // absent or null: no value; else "a string"
+    using type = std::optional<std::string>;
+};
 struct Number {  // any JSON number, "f64"
     using type = double;
 };

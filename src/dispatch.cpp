@@ -25,6 +25,9 @@ std::string body(const std::vector<fs::SearchResult>& v) { return fs::to_json_te
 std::string body(const fs::FolderScanResult& v) { return fs::to_json_text(v); }
 std::string body(const std::string& v) { return args::write_json_string(v); }
 std::string body(const std::optional<std::string>& v) { return v ? args::write_json_string(*v) : "null"; }
+std::string body(const fs::SaveOutcome& v) {
+    return std::string("{\"saved\":") + (v.saved ? "true" : "false") + ",\"version\":" + body(v.version) + "}";
+}
 std::string body(const commands::window::WindowBounds& v) { return args::write_json(commands::window::to_json(v)); }
 std::string body(const std::optional<commands::updater::ReleasesJson>& v) {
     return v ? args::write_json(commands::updater::to_json(*v)) : "null";
@@ -149,6 +152,11 @@ const std::unordered_map<std::string_view, Handler>& table() {
              ZUNTA_ARG(path, Text, "path");
              respond(inv.responder, fs::read_file_content(path));
          }},
+        {"file_version",
+         [](Invocation& inv) {
+             ZUNTA_ARG(path, Text, "path");
+             respond(inv.responder, fs::file_version(path));
+         }},
         {"read_file_encoding",
          [](Invocation& inv) {
              ZUNTA_ARG(path, Text, "path");
@@ -158,7 +166,12 @@ const std::unordered_map<std::string_view, Handler>& table() {
          [](Invocation& inv) {
              ZUNTA_ARG(path, Text, "path");
              ZUNTA_ARG(content, Text, "content");
-             respond(inv.responder, fs::write_file_content(path, content));
+             // With an expected version the reply says whether it was written.
+             ZUNTA_ARG(expected, OptionalText, "expectedVersion");
+             if (expected)
+                 respond(inv.responder, fs::write_file_content_checked(path, content, *expected));
+             else
+                 respond(inv.responder, fs::write_file_content(path, content));
          }},
         {"read_file_base64",
          [](Invocation& inv) {

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include <filesystem>
+#include <fstream>
 
 #include "commands/filesystem.hpp"
 #include "fs_fixture.hpp"
@@ -155,19 +156,68 @@ TEST(FsContent, WriteErrors) {
 
 TEST(FsContent, WriteFailureKeepsTheOldFile) {
     // A write that fails half-way (as on a full disk), made here by a file
-    // size limit.
+    // size limit; a file with two names is written in place, so its limit
+    // is known before a byte is touched.
     fs_test::TempDir t;
     std::string p = t.file("keep.txt", "precious");
+    std::string shared = t.file("shared.txt", "precious");
+    ASSERT_EQ(::link(shared.c_str(), (t / "other.txt").c_str()), 0);
     struct rlimit old;
     ::getrlimit(RLIMIT_FSIZE, &old);
     struct rlimit small = {4, old.rlim_max};
     ::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    auto r = write_file_content(p, "far too long for the limit");
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_EQ(r.error(), "Failed to write file: File too large (os error 27)");
-    EXPECT_EQ(fs_test::slurp(p), "precious");
-    for (const auto& e : sfs::directory_iterator(t.path())) EXPECT_EQ(e.path().filename(), "keep.txt");
+    for (const std::string& target : {p, shared}) {
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        auto r = write_file_content(target, "far too long for the limit");
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(r.error(), "Failed to write file: File too large (os error 27)") << target;
+        EXPECT_EQ(fs_test::slurp(target), "precious") << target;
+    }
+    for (const auto& e : sfs::directory_iterator(t.path()))
+        EXPECT_EQ(e.path().filename().string().find(".zunta-save"), std::string::npos) << e.path();
+}
+
+// A save checked against the version the text was read from writes only
+// over that version; its reply is the version a later save checks against.
+TEST(FsContent, VersionsGuardASave) {
+    fs_test::TempDir t;
+    std::string p = t.file("shared.md", "# Shared\n");
+    auto read = file_version(p);
+    ASSERT_TRUE(read.ok()) << read.error();
+    ASSERT_TRUE(read.value());
+    EXPECT_EQ(file_version(p).value(), read.value());
+
+    // Another program appends a line, keeping nothing but the name.
+    { std::ofstream(p, std::ios::app) << "their line\n"; }
+    auto stale = write_file_content_checked(p, "# Shared\nmine\n", *read.value());
+    ASSERT_TRUE(stale.ok()) << stale.error();
+    EXPECT_FALSE(stale.value().saved);
+    EXPECT_EQ(stale.value().version, file_version(p).value());
+    EXPECT_EQ(fs_test::slurp(p), "# Shared\ntheir line\n");
+
+    // Saved over what is on disk now, then again from the version it gave.
+    auto saved = write_file_content_checked(p, "# Shared\nmine\n", *stale.value().version);
+    ASSERT_TRUE(saved.value().saved);
+    EXPECT_EQ(saved.value().version, file_version(p).value());
+    auto again = write_file_content_checked(p, "# Shared\nmine, more\n", *saved.value().version);
+    EXPECT_TRUE(again.value().saved);
+    EXPECT_EQ(fs_test::slurp(p), "# Shared\nmine, more\n");
+
+    // An empty expectation writes whatever is there; a file gone is a change.
+    EXPECT_TRUE(write_file_content_checked(p, "forced", "").value().saved);
+    std::string version = *file_version(p).value();
+    sfs::remove(p);
+    EXPECT_EQ(file_version(p).value(), std::nullopt);
+    auto gone = write_file_content_checked(p, "back", version);
+    EXPECT_FALSE(gone.value().saved);
+    EXPECT_FALSE(sfs::exists(p));
+    // Failures keep the command's own text.
+    EXPECT_EQ(write_file_content_checked(t / "missing/x", "x", "").error(),
+              "Failed to write file: No such file or directory (os error 2)");
+    ASSERT_EQ(::chmod(t.dir("closed").c_str(), 0), 0);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(file_version(t / "closed/x").error(), "Failed to read file: Permission denied (os error 13)");
+    }
 }
 
 TEST(FsContent, Base64DataUrls) {

@@ -8,7 +8,12 @@
 #include <optional>
 #include <string>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <iterator>
 
 #include "../shell/plugins/plugins.hpp"
 #include "zunta/config/grants.hpp"
@@ -68,6 +73,30 @@ TEST_F(FsPluginTest, WritesAndReadsTextAnywhereAbsolute) {
     // Writing again replaces the whole text.
     call(*fs_, "write_text_file", {{"path", file}, {"contents", "x"}});
     EXPECT_EQ(call(*fs_, "read_text_file", {{"path", file}})->value, "x");
+}
+
+// An export over an older export: a write that fails half-way (a full disk,
+// here a file size limit) leaves the older file whole; one that goes through
+// keeps the file's mode.
+TEST_F(FsPluginTest, ExportNeverCutsTheOlderFileShort) {
+    const std::string file = path("zunta-settings.json");
+    const std::string older = "{\n  \"fontSize\": 16\n}";
+    std::ofstream(file, std::ios::binary) << older;
+    ::chmod(file.c_str(), 0600);
+    struct rlimit old;
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = {8, old.rlim_max};
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto w = call(*fs_, "write_text_file", {{"path", file}, {"contents", "{\n  \"fontSize\": 18,\n  \"lineHeight\": 1.6\n}"}});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(w->status, 400);
+    EXPECT_EQ(w->value, "File too large (os error 27)");
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), older);
+    EXPECT_EQ(call(*fs_, "write_text_file", {{"path", file}, {"contents", "{}"}})->status, 200);
+    EXPECT_EQ(stdfs::status(file).permissions(), stdfs::perms::owner_read | stdfs::perms::owner_write);
+    for (const auto& e : stdfs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "zunta-settings.json");
 }
 
 TEST_F(FsPluginTest, ErrorsAreClear) {

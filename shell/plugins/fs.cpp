@@ -11,6 +11,7 @@
 
 #include "plugins.hpp"
 #include "support.hpp"
+#include "zunta/shell/file_writer.hpp"
 
 namespace zunta::shell {
 
@@ -44,20 +45,7 @@ Result<std::string> read_all(const std::string& path) {
 }
 
 Status write_all(const std::string& path, const std::string& data) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(os_error(errno));
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            close(fd);
-            return fail(os_error(e));
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (close(fd) != 0) return fail(os_error(errno));
+    if (int err = write_file_safely(path, data)) return fail(os_error(err));
     return ok_status();
 }
 

@@ -48,6 +48,23 @@ Result<std::string> read_file_content(const std::string& path);
 // the text holds replacement characters and a save could not give them back.
 Result<std::optional<std::string>> read_file_encoding(const std::string& path);
 Status write_file_content(const std::string& path, const std::string& content);
+
+// What identifies the version of a file on disk, as a text the page keeps
+// and hands back: device, inode, size and modification time to the
+// nanosecond. Any write by another program changes one of them. Asked
+// before a read, it is never newer than the text read.
+// The version on disk now; none when the path names nothing.
+Result<std::optional<std::string>> file_version(const std::string& path);
+// A save that first checks the file is still at `expected` (an empty text
+// skips the check). When it is not, nothing is written and `saved` is false
+// with the version found (none for a file gone); otherwise `version` is the
+// one just written.
+struct SaveOutcome {
+    bool saved = false;
+    std::optional<std::string> version;
+};
+Result<SaveOutcome> write_file_content_checked(const std::string& path, const std::string& content,
+                                               const std::string& expected);
 Result<std::string> read_file_base64(const std::string& path);
 // The same data URL already written as its JSON reply text (a quoted
 // string), sparing a copy of a reply that can be hundreds of megabytes.

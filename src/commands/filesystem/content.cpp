@@ -1,6 +1,5 @@
-// Reading and writing text files. A save never leaves the user's file cut
-// short: the text goes to a temporary file beside the target, which then
-// replaces it in one rename.
+// Reading and writing text files. Saving goes through the shell's one file
+// writer, which never leaves the user's file cut short.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include "commands/filesystem/file_io.hpp"
 #include "commands/filesystem/names.hpp"
 #include "common/os_error.hpp"
+#include "zunta/shell/file_writer.hpp"
 
 namespace zunta::commands::filesystem {
 
@@ -61,57 +61,6 @@ std::string decode_utf16(std::string_view bytes, bool big_endian) {
         }
     }
     return out;
-}
-
-bool write_all(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Create or truncate, then write: for a new file, or one whose other names
-// or mount a replacing rename would cut off.
-int write_in_place(const std::string& path, const std::string& content) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    int err = write_all(fd, content) ? 0 : errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    return err;
-}
-
-// Writes through a temporary file in the target's folder. Returns 0, an
-// errno, or -1 when no temporary file could be made (the caller then writes
-// in place).
-int write_replacing(const std::string& target, const struct stat& st, const std::string& content) {
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tmp = dir + "." + name + ".zunta-save-XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    int err = 0;
-    if (!write_all(fd, content)) err = errno;
-    if (!err) {
-        (void)::fchown(fd, st.st_uid, st.st_gid);  // keeps the owner where allowed
-        if (::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-    }
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return -1;  // e.g. a file mounted on its own: write it in place
-    }
-    if (err) ::unlink(tmp.c_str());
-    return err;
 }
 
 }  // namespace
@@ -242,11 +191,7 @@ Mark utf16_mark(std::string_view bytes) {
     return Mark::None;
 }
 
-}  // namespace
-
-Result<std::string> read_file_content(const std::string& path) {
-    std::string bytes;
-    if (int err = read_whole_file(path, bytes)) return fail("Failed to read file: " + os_error_text(err));
+std::string decode_text(std::string&& bytes) {
     switch (utf16_mark(bytes)) {
         case Mark::Utf16Be:
             return decode_utf16(std::string_view(bytes).substr(2), true);
@@ -258,9 +203,32 @@ Result<std::string> read_file_content(const std::string& path) {
     return utf8_lossy(std::move(bytes));
 }
 
+std::string version_of(const struct stat& st) {
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+Err read_failed(int err) { return fail("Failed to read file: " + os_error_text(err)); }
+Err write_failed(int err) { return fail("Failed to write file: " + os_error_text(err)); }
+
+}  // namespace
+
+Result<std::string> read_file_content(const std::string& path) {
+    std::string bytes;
+    if (int err = read_whole_file(path, bytes)) return read_failed(err);
+    return decode_text(std::move(bytes));
+}
+
+Result<std::optional<std::string>> file_version(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return std::optional<std::string>(version_of(st));
+    if (errno == ENOENT) return std::optional<std::string>();
+    return read_failed(errno);
+}
+
 Result<std::optional<std::string>> read_file_encoding(const std::string& path) {
     std::string bytes;
-    if (int err = read_whole_file(path, bytes)) return fail("Failed to read file: " + os_error_text(err));
+    if (int err = read_whole_file(path, bytes)) return read_failed(err);
     switch (utf16_mark(bytes)) {
         case Mark::Utf16Be:
             return std::optional<std::string>("utf-16be");
@@ -274,29 +242,20 @@ Result<std::optional<std::string>> read_file_encoding(const std::string& path) {
 }
 
 Status write_file_content(const std::string& path, const std::string& content) {
-    auto failed = [](int err) { return fail("Failed to write file: " + os_error_text(err)); };
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return failed(EISDIR);
-        if (!S_ISREG(st.st_mode)) return failed(EINVAL);
-        // Replace the file a link points at, so the link stays a link; a
-        // file with several names is written in place to keep them joined.
-        if (st.st_nlink == 1) {
-            char resolved[PATH_MAX];
-            if (::realpath(path.c_str(), resolved)) {
-                // A file we may not write stays refused, although its
-                // folder would let a new file replace it.
-                int probe = ::open(resolved, O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-                if (probe < 0) return failed(errno);
-                ::close(probe);
-                int err = write_replacing(resolved, st, content);
-                if (err == 0) return ok_status();
-                if (err > 0) return failed(err);
-            }
-        }
-    }
-    if (int err = write_in_place(path, content)) return failed(err);
+    if (int err = shell::write_file_safely(path, content)) return write_failed(err);
     return ok_status();
+}
+
+Result<SaveOutcome> write_file_content_checked(const std::string& path, const std::string& content,
+                                               const std::string& expected) {
+    if (!expected.empty()) {
+        auto now = file_version(path);
+        if (!now) return fail(now.error());
+        if (now.value() != expected) return SaveOutcome{false, now.value()};
+    }
+    struct stat st;
+    if (int err = shell::write_file_safely(path, content, &st)) return write_failed(err);
+    return SaveOutcome{true, version_of(st)};
 }
 
 }  // namespace zunta::commands::filesystem
