@@ -84,13 +84,13 @@ describe("ContentPanel in edit mode", () => {
 
   it("keeps the editor with its unsaved text when a save fails, and drops the error once a save goes through", async () => {
     channel.handle("write_file_content", () => {
-      throw "disk full";
+      throw "Failed to write file: No space left on device (os error 28)";
     });
     render(<ContentPanel />);
     fireEvent.change(editor()!, { target: { value: "first line, changed" } });
     fireEvent.click(saveButton());
     await act(() => settle());
-    expect(screen.getByRole("alert").textContent).toBe("Failed to save file");
+    expect(screen.getByRole("alert").textContent).toBe("Could not save the file: No space left on device (os error 28)");
     expect(editor()!.value).toBe("first line, changed");
     expect(useWorkspaceStore.getState().tabs[0].editedContent).toBe("first line, changed");
 
@@ -101,8 +101,8 @@ describe("ContentPanel in edit mode", () => {
     expect(useWorkspaceStore.getState().error).toBeNull();
     expect(useWorkspaceStore.getState().tabs[0].content).toBe("first line, changed");
     expect(channel.calls.filter((c) => c.cmd === "write_file_content").map((c) => c.args)).toEqual([
-      { path: A, content: "first line, changed" },
-      { path: A, content: "first line, changed" },
+      { path: A, content: "first line, changed", expectedVersion: "" },
+      { path: A, content: "first line, changed", expectedVersion: "" },
     ]);
   });
 

@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useWorkspaceStore } from "../stores/workspaceStore";
 import { useGlobalShortcuts } from "../lib/shortcuts";
 import { ContentPanel } from "../document/ContentPanel";
-import { CollapsedSidebarFlyout, Sidebar, useFileTabs } from "./workspaceSlots";
+import { CollapsedSidebarFlyout, SaveConflictHost, Sidebar, useFileTabs } from "./workspaceSlots";
 
 export const SIDEBAR_MIN_WIDTH = 200;
 export const SIDEBAR_MAX_WIDTH = 500;
@@ -121,8 +121,9 @@ export function MainLayout() {
           />
         </>
       )}
-      <div className="min-w-0 flex-1 overflow-hidden">
+      <div className="relative min-w-0 flex-1 overflow-hidden">
         <ContentPanel />
+        <SaveConflictHost />
       </div>
     </div>
   );

@@ -13,6 +13,8 @@ export { CollapsedSidebarFlyout } from "../workspace/sidebar/CollapsedSidebarFly
 
 // The workspace's tab logic, sessions, tab strip and search page.
 export { restoreSession, saveCurrentSession, useFileTabs } from "../workspace/tabs";
+// The question before a save writes over a change made on disk.
+export { SaveConflictHost } from "../workspace/tabs";
 
 /** What the content panel shows around a document: the tab strip, search page, edit toolbar and EPUB contents. */
 export const PANEL_PARTS: PanelParts = { TabBar, SearchPanel, EditorToolbar, EpubTocPanel };

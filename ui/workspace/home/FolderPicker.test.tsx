@@ -96,7 +96,8 @@ describe("the home screen", () => {
     render(<FolderPicker />);
     fireEvent.click(screen.getByText("p"));
     await flush();
-    expect(cmds()).toEqual(["read_directory_tree_filtered", "plugin:analytics|track_event", "read_file_content"]);
+    // The version on disk is asked before the text, so a later save can tell an outside change.
+    expect(cmds()).toEqual(["read_directory_tree_filtered", "plugin:analytics|track_event", "file_version", "read_file_content"]);
     expect(channel.calls[0].args).toEqual({ path: "/p", allowedExtensions: ["md"] });
     const ws = useWorkspaceStore.getState();
     expect(ws.selectedFolder).toBe("/p");

@@ -9,7 +9,9 @@ import { saveFile } from "./fileTabs";
 const DEFAULT_DELAY_MS = 5000;
 
 /** Starts watching the stores; returns the function that stops it again. */
-export function startAutoSave(save: (id: string) => Promise<void> = saveFile): () => void {
+export function startAutoSave(
+  save: (id: string) => Promise<void> = (id) => saveFile(id, { automatic: true }),
+): () => void {
   let timer: ReturnType<typeof setTimeout> | null = null;
   let previousActive = useWorkspaceStore.getState().activeTabId;
   let seen = snapshot();

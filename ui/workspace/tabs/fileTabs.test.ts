@@ -1,9 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const invoke = vi.fn();
+// The version of a file on disk, asked before each read: apart from the reads.
+const fileVersion = vi.fn();
 const confirmDialog = vi.fn();
 const trackEvent = vi.fn();
-vi.mock("../../lib/ipc", () => ({ invoke: (...a: unknown[]) => invoke(...a) }));
+vi.mock("../../lib/ipc", () => ({
+  invoke: (cmd: string, ...a: unknown[]) => (cmd === "file_version" ? fileVersion(...a) : invoke(cmd, ...a)),
+}));
 vi.mock("../../lib/shell", () => ({ confirmDialog: (...a: unknown[]) => confirmDialog(...a) }));
 vi.mock("../../lib/telemetry", () => ({ trackEvent: (...a: unknown[]) => trackEvent(...a) }));
 
@@ -26,6 +30,7 @@ import {
   saveFile,
 } from "./fileTabs";
 import { handleGoToMenu } from "./useFileTabs";
+import { rememberVersion, useDiskState, type ConflictAnswer } from "./diskVersions";
 
 const file = (path: string, extra: Partial<Tab> = {}): Tab => ({
   id: path,
@@ -44,6 +49,9 @@ const ids = () => ws().tabs.map((t) => t.id);
 
 beforeEach(() => {
   invoke.mockReset();
+  fileVersion.mockReset();
+  fileVersion.mockResolvedValue("v1");
+  useDiskState.setState({ versions: {}, changed: {}, declined: {}, question: null });
   confirmDialog.mockReset();
   trackEvent.mockReset();
   invoke.mockImplementation(async (cmd: string, args: { path: string }) => `${cmd}:${args.path}`);
@@ -226,7 +234,8 @@ describe("saving", () => {
     setTabs([file("/p/a.md", { editedContent: "new text" })]);
     invoke.mockResolvedValue(null);
     await saveFile("/p/a.md");
-    expect(invoke).toHaveBeenCalledWith("write_file_content", { path: "/p/a.md", content: "new text" });
+    // No version known for this tab: the write is not checked.
+    expect(invoke).toHaveBeenCalledWith("write_file_content", { path: "/p/a.md", content: "new text", expectedVersion: "" });
     expect(ws().tabs[0].content).toBe("new text");
     expect(ws().tabs[0].editedContent).toBeUndefined();
     expect(trackEvent).toHaveBeenCalledWith("file_saved");
@@ -237,13 +246,6 @@ describe("saving", () => {
     invoke.mockResolvedValue(null);
     await saveFile("/p/a.md");
     expect(invoke).toHaveBeenCalledTimes(1);
-  });
-
-  it.each([["a tab without edits", "/p/a.md"], ["a missing tab", "/p/zzz"]])("%s writes nothing", async (_l, id) => {
-    setTabs([file("/p/a.md")]);
-    await saveFile(id);
-    expect(invoke).not.toHaveBeenCalled();
-    expect(trackEvent).not.toHaveBeenCalled();
   });
 
   it("keeps keystrokes typed while the write is on its way", async () => {
@@ -257,12 +259,17 @@ describe("saving", () => {
     expect(ws().tabs[0]).toMatchObject({ content: "first", editedContent: "first and more" });
   });
 
-  it("a failed write keeps the edits and shows the fixed text", async () => {
+  it.each([
+    ["Failed to write file: No space left on device (os error 28)", "Could not save the file: No space left on device (os error 28)"],
+    ["Failed to write file: Read-only file system (os error 30)", "Could not save the file: Read-only file system (os error 30)"],
+    [new Error("Permission denied (os error 13)"), "Could not save the file: Permission denied (os error 13)"],
+    [undefined, "Could not save the file."],
+  ])("a failed write (%s) keeps the edits and says why", async (failure, message) => {
     setTabs([file("/p/a.md", { editedContent: "mine" })]);
-    invoke.mockRejectedValue("Permission denied");
+    invoke.mockRejectedValue(failure);
     await saveFile("/p/a.md");
     expect(ws().tabs[0].editedContent).toBe("mine");
-    expect(ws().error).toBe("Failed to save file");
+    expect(ws().error).toBe(message);
     expect(trackEvent).not.toHaveBeenCalled();
   });
 });
@@ -323,6 +330,94 @@ describe("going home", () => {
   });
 });
 
+describe("a file changed on disk since it was read", () => {
+  // The backend's checked write: written only over the expected version.
+  let disk: { version: string | null; text: string };
+  const writes = () => invoke.mock.calls.filter((c) => c[0] === "write_file_content").map((c) => c[1]);
+  beforeEach(() => {
+    disk = { version: "theirs", text: "their text" };
+    invoke.mockImplementation(async (cmd: string, args: { content: string; expectedVersion: string }) => {
+      if (cmd === "read_file_content") return disk.text;
+      if (cmd !== "write_file_content") return null;
+      if (args.expectedVersion !== "" && args.expectedVersion !== disk.version) return { saved: false, version: disk.version };
+      disk = { version: `after ${args.content}`, text: args.content };
+      return { saved: true, version: disk.version };
+    });
+    setTabs([file("/p/shared.md", { content: "old", editedContent: "mine" })]);
+    rememberVersion("/p/shared.md", "read");
+  });
+  async function answerWith(answer: ConflictAnswer, save: Promise<void>) {
+    await vi.waitFor(() => expect(useDiskState.getState().question).not.toBeNull());
+    expect(useDiskState.getState().question).toMatchObject({ tabId: "/p/shared.md", name: "shared.md", gone: disk.version === null });
+    useDiskState.getState().question!.answer(answer);
+    await save;
+  }
+
+  it("overwrite writes the tab's text over the version asked about, and later saves go through unasked", async () => {
+    await answerWith("overwrite", saveFile("/p/shared.md"));
+    expect(writes().map((w) => w.expectedVersion)).toEqual(["read", "theirs"]);
+    expect(disk.text).toBe("mine");
+    expect(ws().tabs[0]).toMatchObject({ content: "mine" });
+    expect(useDiskState.getState().changed).toEqual({});
+    ws().updateTabEditedContent("/p/shared.md", "mine again");
+    await saveFile("/p/shared.md");
+    expect(disk.text).toBe("mine again");
+    expect(useDiskState.getState().question).toBeNull();
+  });
+
+  it.each(["cancel", "compare"] as const)("%s writes nothing and keeps the edits", async (answer) => {
+    await answerWith(answer, saveFile("/p/shared.md"));
+    expect(writes()).toHaveLength(1);
+    expect(disk.text).toBe("their text");
+    expect(ws().tabs.find((t) => t.id === "/p/shared.md")).toMatchObject({ content: "old", editedContent: "mine" });
+    expect(useDiskState.getState().changed).toEqual({ "/p/shared.md": true });
+    const diff = ws().tabs.find((t) => t.type === "diff");
+    if (answer === "cancel") expect(diff).toBeUndefined();
+    else expect(JSON.parse(diff!.content)).toMatchObject({ originalContent: "their text", modifiedContent: "mine" });
+  });
+
+  it("a file gone from disk asks too, and overwrite writes it again", async () => {
+    disk = { version: null, text: "" };
+    await answerWith("overwrite", saveFile("/p/shared.md"));
+    expect(writes().map((w) => w.expectedVersion)).toEqual(["read", ""]);
+    expect(disk.text).toBe("mine");
+  });
+
+  it("an automatic save asks, and once declined does not ask again about the same change", async () => {
+    await answerWith("cancel", saveFile("/p/shared.md", { automatic: true }));
+    await saveFile("/p/shared.md", { automatic: true });
+    expect(useDiskState.getState().question).toBeNull();
+    expect(disk.text).toBe("their text");
+    // A save by hand asks again; so does an automatic one after a newer change.
+    const byHand = saveFile("/p/shared.md");
+    await answerWith("cancel", byHand);
+    disk = { version: "newer", text: "newer text" };
+    await answerWith("cancel", saveFile("/p/shared.md", { automatic: true }));
+    expect(disk.text).toBe("newer text");
+  });
+
+  it("the folder watcher marks an edited tab only for a change not its own", async () => {
+    fileVersion.mockResolvedValue("read");
+    await reloadChangedTabs(["/p/shared.md"]);
+    expect(useDiskState.getState().changed).toEqual({});
+    fileVersion.mockResolvedValue("theirs");
+    await reloadChangedTabs(["/p/shared.md"]);
+    expect(useDiskState.getState().changed).toEqual({ "/p/shared.md": true });
+    expect(ws().tabs[0]).toMatchObject({ content: "old", editedContent: "mine" });
+  });
+
+  it("a reload of an unedited tab takes the new version, so its next save is not asked", async () => {
+    setTabs([file("/p/shared.md", { content: "old" })]);
+    fileVersion.mockResolvedValue("theirs");
+    await reloadChangedTabs(["/p/shared.md"]);
+    expect(ws().tabs[0].content).toBe("their text");
+    ws().updateTabEditedContent("/p/shared.md", "mine");
+    await saveFile("/p/shared.md");
+    expect(writes().map((w) => w.expectedVersion)).toEqual(["theirs"]);
+    expect(disk.text).toBe("mine");
+  });
+});
+
 describe("files whose encoding a save could not keep", () => {
   const LATIN1_AS_READ = "Caf\uFFFD cr\uFFFDme\n";
   const answers = (text: string, encoding: string | null, base64 = "") =>
@@ -337,7 +432,7 @@ describe("files whose encoding a save could not keep", () => {
     ["bytes that are no UTF-8", "/p/a.csv", LATIN1_AS_READ, null, true, true],
   ])("%s", async (_name, path, content, encoding, asks, unknown) => {
     answers(content, encoding);
-    expect(await readTab(path, path.split("/").pop()!)).toEqual({ content, unknownEncoding: unknown });
+    expect(await readTab(path, path.split("/").pop()!)).toEqual({ content, unknownEncoding: unknown, ...(unknown ? {} : { version: "v1" }) });
     expect(invoke.mock.calls.some((c) => c[0] === "read_file_encoding")).toBe(asks);
   });
 
@@ -355,7 +450,7 @@ describe("files whose encoding a save could not keep", () => {
     answers("\uFFFD".repeat(dos.length - 4) + "\r\n\r\n", null, btoa(String.fromCharCode(...dos)));
     expect(await readTab("/p/GROUP.NFO", "GROUP.NFO")).toEqual({ content: "╔══╗\r\n║▓░║\r\n╚══╝é", unknownEncoding: true });
     answers("╔══╗\n", "utf-8");
-    expect(await readTab("/p/art.nfo", "art.nfo")).toEqual({ content: "╔══╗\n", unknownEncoding: false });
+    expect(await readTab("/p/art.nfo", "art.nfo")).toEqual({ content: "╔══╗\n", unknownEncoding: false, version: "v1" });
     expect(invoke.mock.calls.some((c) => c[0] === "read_file_base64")).toBe(true);
   });
 

@@ -8,15 +8,24 @@ import { confirmDialog } from "../../lib/shell";
 import { trackEvent } from "../../lib/telemetry";
 import { isBinaryViewFile, isImageFile } from "../../document/fileTypes";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
+import { DIFF_PREFIX, isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { dataUrlBytes } from "../../lib/dataUrl";
 import { decodeCp437 } from "../../viewers/nfo/cp437";
+import {
+  askConflict,
+  declineOverwrite,
+  markChangedOnDisk,
+  questionPendingFor,
+  rememberVersion,
+  versionOf,
+  wasDeclined,
+} from "./diskVersions";
 
 /** Files inside an extracted archive carry this folder name in their path and open read-only. */
 export const ARCHIVE_PATH_MARKER = "zunta-archives";
 
 const READ_FAILED = "Failed to read file";
-const SAVE_FAILED = "Failed to save file";
+const WRITE_FAILED_PREFIX = "Failed to write file: ";
 
 /** The last component after "/" or "\", or "Untitled" when it is empty. */
 export function fileNameOf(path: string): string {
@@ -36,6 +45,16 @@ export function readsAsDataUrl(name: string): boolean {
   return isImageFile(extension) || isBinaryViewFile(extension);
 }
 
+/** What identifies the file's version on disk now, when it can be told. */
+async function diskVersion(path: string): Promise<string | undefined> {
+  try {
+    const version = await invoke<string | null>("file_version", { path });
+    return typeof version === "string" ? version : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
 /** Reads a file the way a tab of that name holds it. */
 export function readForTab(path: string, name: string): Promise<string> {
   return invoke<string>(readsAsDataUrl(name) ? "read_file_base64" : "read_file_content", { path });
@@ -45,6 +64,8 @@ export interface TabText {
   content: string;
   /** Read from bytes a save could not give back: the tab is shown, never edited or saved. */
   unknownEncoding: boolean;
+  /** What identifies the version on disk the text was read from (text files only). */
+  version?: string;
 }
 
 /**
@@ -55,15 +76,19 @@ export interface TabText {
  * Text art (.nfo) of such bytes is code page 437, as DOS drew it.
  */
 export async function readTab(path: string, name: string): Promise<TabText> {
+  if (readsAsDataUrl(name)) return { content: await readForTab(path, name), unknownEncoding: false };
+  // Asked before the read: a change made in between leaves the version older
+  // than the text, so a save asks rather than writes over it.
+  const version = await diskVersion(path);
   const content = await readForTab(path, name);
-  if (readsAsDataUrl(name) || !content.includes("\uFFFD")) return { content, unknownEncoding: false };
+  if (!content.includes("\uFFFD")) return { content, unknownEncoding: false, version };
   let encoding: string | null;
   try {
     encoding = await invoke<string | null>("read_file_encoding", { path });
   } catch {
     return { content, unknownEncoding: true };
   }
-  if (encoding !== null) return { content, unknownEncoding: false };
+  if (encoding !== null) return { content, unknownEncoding: false, version };
   if (extensionOf(name)?.toLowerCase() === "nfo") {
     try {
       return { content: decodeCp437(dataUrlBytes(await invoke<string>("read_file_base64", { path }))), unknownEncoding: true };
@@ -115,8 +140,9 @@ async function readAndOpen(path: string, open: (name: string, content: string, r
   store.setError(null);
   try {
     const name = fileNameOf(path);
-    const { content, unknownEncoding } = await readTab(path, name);
+    const { content, unknownEncoding, version } = await readTab(path, name);
     open(name, content, path.includes(ARCHIVE_PATH_MARKER) ? true : undefined);
+    rememberVersion(path, version);
     if (unknownEncoding) workspace().setTabEncodingUnknown(path, true);
   } catch (error) {
     workspace().setError(failureText(error, READ_FAILED));
@@ -215,8 +241,53 @@ export async function closeTabsToRight(id: string): Promise<void> {
 // The error text the last failed save showed, so that a later save that goes through can take it away.
 let saveFailure: string | null = null;
 
-/** Writes a tab's edited text; text typed during the write stays as unsaved edits. */
-export async function saveFile(id: string): Promise<void> {
+/** The page's text for a failed write, in the user's language, with the system's reason. */
+export function saveFailureText(error: unknown): string {
+  const reason = typeof error === "string" ? error : failureText(error, "");
+  const system = reason.startsWith(WRITE_FAILED_PREFIX) ? reason.slice(WRITE_FAILED_PREFIX.length) : reason;
+  return system ? i18n.t("editor.saving.failed", { reason: system }) : i18n.t("editor.saving.failedUnknown");
+}
+
+interface SaveReply {
+  saved: boolean;
+  version: string | null;
+}
+
+export interface SaveOptions {
+  /** An automatic save: it asks about a change on disk only once per change. */
+  automatic?: boolean;
+}
+
+/** Opens the compare view of the file as it is on disk and the tab's edited text. */
+async function compareWithDisk(tab: Tab, text: string): Promise<void> {
+  let onDisk = "";
+  try {
+    onDisk = await invoke<string>("read_file_content", { path: tab.path });
+  } catch {
+    // A file gone compares as empty.
+  }
+  const id = `${DIFF_PREFIX}${tab.path}:${tab.path}`;
+  const content = JSON.stringify({
+    originalPath: tab.path,
+    originalName: i18n.t("editor.saving.onDisk", { name: tab.name }),
+    originalContent: onDisk,
+    modifiedPath: tab.path,
+    modifiedName: i18n.t("editor.saving.edited", { name: tab.name }),
+    modifiedContent: text,
+  });
+  const name = `${tab.name} ↔ ${tab.name}`;
+  const store = workspace();
+  if (store.tabs.some((t) => t.id === id)) store.updateDiffTab(id, id, name, content);
+  else store.openDiffTab(id, name, content);
+}
+
+/**
+ * Writes a tab's edited text; text typed during the write stays as unsaved
+ * edits. The write goes through only over the version on disk the tab
+ * shows: when another program changed the file since, the user is asked
+ * whether to overwrite it, and nothing is written unless they say so.
+ */
+export async function saveFile(id: string, options: SaveOptions = {}): Promise<void> {
   const tab = workspace().tabs.find((t) => t.id === id);
   if (!tab || tab.editedContent === undefined) return;
   // Never over bytes the text could not hold.
@@ -224,13 +295,34 @@ export async function saveFile(id: string): Promise<void> {
     workspace().setError(i18n.t("editor.encodingNotKept"));
     return;
   }
+  if (questionPendingFor(id)) return;
   const text = tab.editedContent;
-  try {
-    await invoke("write_file_content", { path: tab.path, content: text });
-  } catch (error) {
-    saveFailure = failureText(error, SAVE_FAILED);
-    workspace().setError(saveFailure);
-    return;
+  const path = tab.path;
+  // Without a known version (a tab read before versions were kept) the write is not checked.
+  let expected = versionOf(path) ?? "";
+  for (;;) {
+    let reply: SaveReply | null;
+    try {
+      reply = await invoke<SaveReply | null>("write_file_content", { path, content: text, expectedVersion: expected });
+    } catch (error) {
+      saveFailure = saveFailureText(error);
+      workspace().setError(saveFailure);
+      return;
+    }
+    if (reply?.saved !== false) {
+      rememberVersion(path, reply?.version ?? undefined);
+      break;
+    }
+    markChangedOnDisk(path);
+    if (options.automatic && wasDeclined(path, reply.version)) return;
+    const answer = await askConflict(id, tab.name, reply.version === null);
+    if (answer !== "overwrite") {
+      declineOverwrite(path, reply.version);
+      if (answer === "compare") await compareWithDisk(tab, text);
+      return;
+    }
+    // Over the version the user was asked about; a newer change asks again.
+    expected = reply.version ?? "";
   }
   if (saveFailure !== null && workspace().error === saveFailure) workspace().setError(null);
   saveFailure = null;
@@ -240,7 +332,8 @@ export async function saveFile(id: string): Promise<void> {
 
 /**
  * Re-reads the open tabs whose files changed on disk, unless they hold unsaved
- * edits. A tab written with backslashes matches a path with forward slashes.
+ * edits; a tab with edits is marked as changed on disk instead. A tab written
+ * with backslashes matches a path with forward slashes.
  */
 export async function reloadChangedTabs(paths: readonly string[]): Promise<void> {
   const tabs = workspace().tabs;
@@ -248,14 +341,34 @@ export async function reloadChangedTabs(paths: readonly string[]): Promise<void>
     if (typeof path !== "string") continue;
     const backslashed = path.replace(/\//g, "\\");
     const tab = tabs.find((t) => t.path === path || t.path === backslashed);
-    if (!tab || tab.editedContent !== undefined) continue;
+    if (!tab) continue;
+    if (tab.editedContent !== undefined) {
+      await noteDiskChange(tab);
+      continue;
+    }
     try {
-      const { content, unknownEncoding } = await readTab(tab.path, tab.name);
+      const { content, unknownEncoding, version } = await readTab(tab.path, tab.name);
+      // Edits begun while the file was read keep the version their text came from.
+      const now = workspace().tabs.find((t) => t.id === tab.id);
+      if (!now || now.editedContent !== undefined) continue;
+      rememberVersion(tab.path, version);
       if (content === tab.content && unknownEncoding === (tab.unknownEncoding === true)) continue;
       workspace().reloadTabContent(tab.path, content);
       workspace().setTabEncodingUnknown(tab.path, unknownEncoding);
     } catch {
       // A file that cannot be read now keeps the text the tab has.
     }
+  }
+}
+
+/** Marks a tab whose file is no longer the version its text came from (the program's own saves are not). */
+export async function noteDiskChange(tab: Tab): Promise<void> {
+  const known = versionOf(tab.path);
+  if (known === undefined) return;
+  try {
+    const now = await invoke<string | null>("file_version", { path: tab.path });
+    if (now !== known && versionOf(tab.path) === known) markChangedOnDisk(tab.path);
+  } catch {
+    // Not readable now: nothing to tell.
   }
 }

@@ -12,3 +12,4 @@ export {
   ARCHIVE_PATH_MARKER,
 } from "./fileTabs";
 export { TabBar } from "./TabBar";
+export { SaveConflictHost } from "./SaveConflict";

@@ -6,6 +6,7 @@ import { readSessionTab, useProjectsStore, type ProjectSession, type SessionTab 
 import { useSettingsStore, type EditorViewMode } from "../../stores/settingsStore";
 import { useWorkspaceStore, type Tab, type WorkspaceFields } from "../../stores/workspaceStore";
 import { readTab } from "./fileTabs";
+import { rememberVersion } from "./diskVersions";
 
 const UNSAVED_TYPES: ReadonlySet<string> = new Set(["search", "diff", "chat"]);
 const VIEW_MODES: ReadonlySet<string> = new Set(["raw", "split", "preview"]);
@@ -93,6 +94,7 @@ export async function restoreSession(folderPath: string): Promise<void> {
     const tabs: Tab[] = [];
     reads.forEach((read, i) => {
       if (read.status !== "fulfilled" || typeof read.value.content !== "string") return;
+      rememberVersion(wanted[i].path, read.value.version);
       tabs.push({ ...wanted[i], content: read.value.content, ...(read.value.unknownEncoding ? { unknownEncoding: true as const } : {}) });
     });
     const active =

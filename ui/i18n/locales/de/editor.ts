@@ -22,6 +22,18 @@ const editor = {
     split: "Geteilt",
     previewLabel: "Vorschau",
     encodingNotKept: "Diese Datei ist kein UTF-8-Text: Ihre Kodierung kann nicht erhalten werden, daher wird sie schreibgeschützt geöffnet.",
+    saving: {
+      failed: "Die Datei konnte nicht gespeichert werden: {{reason}}",
+      failedUnknown: "Die Datei konnte nicht gespeichert werden.",
+      conflictTitle: "Datei auf dem Datenträger geändert",
+      conflictMessage: "„{{name}}“ wurde nach dem Öffnen von einem anderen Programm geändert. Wenn Sie jetzt speichern, ersetzt Ihr Text diese Änderung.",
+      conflictGone: "„{{name}}“ wurde nach dem Öffnen von einem anderen Programm gelöscht oder verschoben. Wenn Sie jetzt speichern, wird die Datei mit Ihrem Text neu geschrieben.",
+      overwrite: "Überschreiben",
+      compare: "Vergleichen",
+      changedOnDisk: "Diese Datei wurde auf dem Datenträger von einem anderen Programm geändert. Ihre Änderungen sind nicht gespeichert; beim Speichern werden Sie gefragt, bevor diese Änderung ersetzt wird.",
+      onDisk: "{{name}} (auf dem Datenträger)",
+      edited: "{{name}} (Ihre Änderungen)",
+    },
   },
 };
 

@@ -22,6 +22,18 @@ const editor = {
     split: "Split",
     previewLabel: "Preview",
     encodingNotKept: "This file is not UTF-8 text: its encoding cannot be kept, so it opens read-only.",
+    saving: {
+      failed: "Could not save the file: {{reason}}",
+      failedUnknown: "Could not save the file.",
+      conflictTitle: "File changed on disk",
+      conflictMessage: "\"{{name}}\" was changed by another program after it was opened. Saving now replaces that change with your text.",
+      conflictGone: "\"{{name}}\" was deleted or moved by another program after it was opened. Saving now writes it again with your text.",
+      overwrite: "Overwrite",
+      compare: "Compare",
+      changedOnDisk: "This file was changed on disk by another program. Your edits are not saved; saving asks before replacing that change.",
+      onDisk: "{{name}} (on disk)",
+      edited: "{{name}} (your edits)",
+    },
   },
 };
 

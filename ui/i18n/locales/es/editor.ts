@@ -22,6 +22,18 @@ const editor = {
     split: "Dividida",
     previewLabel: "Vista previa",
     encodingNotKept: "Este archivo no es texto UTF-8: su codificación no se puede conservar, así que se abre en solo lectura.",
+    saving: {
+      failed: "No se pudo guardar el archivo: {{reason}}",
+      failedUnknown: "No se pudo guardar el archivo.",
+      conflictTitle: "Archivo modificado en el disco",
+      conflictMessage: "Otro programa modificó «{{name}}» después de abrirlo. Si guarda ahora, su texto reemplazará ese cambio.",
+      conflictGone: "Otro programa eliminó o movió «{{name}}» después de abrirlo. Si guarda ahora, se volverá a escribir con su texto.",
+      overwrite: "Sobrescribir",
+      compare: "Comparar",
+      changedOnDisk: "Otro programa modificó este archivo en el disco. Sus cambios no están guardados; al guardar se le preguntará antes de reemplazar ese cambio.",
+      onDisk: "{{name}} (en el disco)",
+      edited: "{{name}} (sus cambios)",
+    },
   },
 };
 

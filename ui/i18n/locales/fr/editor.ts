@@ -22,6 +22,18 @@ const editor = {
     split: "Partagé",
     previewLabel: "Aperçu",
     encodingNotKept: "Ce fichier n'est pas du texte UTF-8 : son encodage ne peut pas être conservé, il s'ouvre donc en lecture seule.",
+    saving: {
+      failed: "Impossible d’enregistrer le fichier : {{reason}}",
+      failedUnknown: "Impossible d’enregistrer le fichier.",
+      conflictTitle: "Fichier modifié sur le disque",
+      conflictMessage: "« {{name}} » a été modifié par un autre programme après son ouverture. Enregistrer maintenant remplace cette modification par votre texte.",
+      conflictGone: "« {{name}} » a été supprimé ou déplacé par un autre programme après son ouverture. Enregistrer maintenant le réécrit avec votre texte.",
+      overwrite: "Écraser",
+      compare: "Comparer",
+      changedOnDisk: "Ce fichier a été modifié sur le disque par un autre programme. Vos modifications ne sont pas enregistrées ; l’enregistrement vous demandera avant de remplacer cette modification.",
+      onDisk: "{{name}} (sur le disque)",
+      edited: "{{name}} (vos modifications)",
+    },
   },
 };
 

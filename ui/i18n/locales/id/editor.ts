@@ -22,6 +22,18 @@ const editor = {
     split: "Terbagi",
     previewLabel: "Pratinjau",
     encodingNotKept: "Berkas ini bukan teks UTF-8: pengodeannya tidak dapat dipertahankan, jadi berkas dibuka hanya-baca.",
+    saving: {
+      failed: "Tidak dapat menyimpan berkas: {{reason}}",
+      failedUnknown: "Tidak dapat menyimpan berkas.",
+      conflictTitle: "Berkas berubah di disk",
+      conflictMessage: "\"{{name}}\" diubah oleh program lain setelah dibuka. Menyimpan sekarang akan mengganti perubahan itu dengan teks Anda.",
+      conflictGone: "\"{{name}}\" dihapus atau dipindahkan oleh program lain setelah dibuka. Menyimpan sekarang akan menulisnya lagi dengan teks Anda.",
+      overwrite: "Timpa",
+      compare: "Bandingkan",
+      changedOnDisk: "Berkas ini diubah di disk oleh program lain. Suntingan Anda belum disimpan; saat menyimpan, Anda akan ditanya sebelum perubahan itu diganti.",
+      onDisk: "{{name}} (di disk)",
+      edited: "{{name}} (suntingan Anda)",
+    },
   },
 };
 

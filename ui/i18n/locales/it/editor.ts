@@ -22,6 +22,18 @@ const editor = {
     split: "Divisa",
     previewLabel: "Anteprima",
     encodingNotKept: "Questo file non è testo UTF-8: la sua codifica non può essere conservata, quindi si apre in sola lettura.",
+    saving: {
+      failed: "Impossibile salvare il file: {{reason}}",
+      failedUnknown: "Impossibile salvare il file.",
+      conflictTitle: "File modificato sul disco",
+      conflictMessage: "«{{name}}» è stato modificato da un altro programma dopo l’apertura. Salvando ora, il tuo testo sostituirà quella modifica.",
+      conflictGone: "«{{name}}» è stato eliminato o spostato da un altro programma dopo l’apertura. Salvando ora, verrà riscritto con il tuo testo.",
+      overwrite: "Sovrascrivi",
+      compare: "Confronta",
+      changedOnDisk: "Questo file è stato modificato sul disco da un altro programma. Le tue modifiche non sono salvate; al salvataggio ti verrà chiesto prima di sostituire quella modifica.",
+      onDisk: "{{name}} (sul disco)",
+      edited: "{{name}} (le tue modifiche)",
+    },
   },
 };
 

@@ -22,6 +22,18 @@ const editor = {
     split: "분할",
     previewLabel: "미리 보기",
     encodingNotKept: "이 파일은 UTF-8 텍스트가 아닙니다. 인코딩을 유지할 수 없으므로 읽기 전용으로 열립니다.",
+    saving: {
+      failed: "파일을 저장할 수 없습니다: {{reason}}",
+      failedUnknown: "파일을 저장할 수 없습니다.",
+      conflictTitle: "디스크의 파일이 변경됨",
+      conflictMessage: "\"{{name}}\" 파일이 열린 뒤 다른 프로그램에 의해 변경되었습니다. 지금 저장하면 그 변경 내용이 내 텍스트로 바뀝니다.",
+      conflictGone: "\"{{name}}\" 파일이 열린 뒤 다른 프로그램에 의해 삭제되거나 이동되었습니다. 지금 저장하면 내 텍스트로 다시 기록됩니다.",
+      overwrite: "덮어쓰기",
+      compare: "비교",
+      changedOnDisk: "이 파일은 다른 프로그램에 의해 디스크에서 변경되었습니다. 편집 내용은 저장되지 않았으며, 저장할 때 그 변경 내용을 바꾸기 전에 묻습니다.",
+      onDisk: "{{name}} (디스크)",
+      edited: "{{name}} (내 편집)",
+    },
   },
 };
 

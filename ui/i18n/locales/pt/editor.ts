@@ -22,6 +22,18 @@ const editor = {
     split: "Dividido",
     previewLabel: "Pré-visualização",
     encodingNotKept: "Este arquivo não é texto UTF-8: sua codificação não pode ser mantida, por isso ele abre somente para leitura.",
+    saving: {
+      failed: "Não foi possível salvar o arquivo: {{reason}}",
+      failedUnknown: "Não foi possível salvar o arquivo.",
+      conflictTitle: "Arquivo alterado no disco",
+      conflictMessage: "\"{{name}}\" foi alterado por outro programa depois de ser aberto. Salvar agora substitui essa alteração pelo seu texto.",
+      conflictGone: "\"{{name}}\" foi excluído ou movido por outro programa depois de ser aberto. Salvar agora o grava de novo com o seu texto.",
+      overwrite: "Sobrescrever",
+      compare: "Comparar",
+      changedOnDisk: "Este arquivo foi alterado no disco por outro programa. Suas edições não estão salvas; ao salvar, você será consultado antes de substituir essa alteração.",
+      onDisk: "{{name}} (no disco)",
+      edited: "{{name}} (suas edições)",
+    },
   },
 };
 

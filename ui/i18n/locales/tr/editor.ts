@@ -22,6 +22,18 @@ const editor = {
     split: "Bölünmüş",
     previewLabel: "Önizleme",
     encodingNotKept: "Bu dosya UTF-8 metni değil: kodlaması korunamadığı için salt okunur açılır.",
+    saving: {
+      failed: "Dosya kaydedilemedi: {{reason}}",
+      failedUnknown: "Dosya kaydedilemedi.",
+      conflictTitle: "Diskteki dosya değişti",
+      conflictMessage: "\"{{name}}\" açıldıktan sonra başka bir program tarafından değiştirildi. Şimdi kaydederseniz bu değişiklik metninizle değiştirilir.",
+      conflictGone: "\"{{name}}\" açıldıktan sonra başka bir program tarafından silindi veya taşındı. Şimdi kaydederseniz metninizle yeniden yazılır.",
+      overwrite: "Üzerine yaz",
+      compare: "Karşılaştır",
+      changedOnDisk: "Bu dosya diskte başka bir program tarafından değiştirildi. Düzenlemeleriniz kaydedilmedi; kaydederken bu değişiklik değiştirilmeden önce size sorulur.",
+      onDisk: "{{name}} (diskteki)",
+      edited: "{{name}} (düzenlemeleriniz)",
+    },
   },
 };
 

@@ -22,6 +22,18 @@ const editor = {
     split: "Chia đôi",
     previewLabel: "Xem trước",
     encodingNotKept: "Tệp này không phải văn bản UTF-8: không thể giữ nguyên bảng mã của nó, nên tệp được mở ở chế độ chỉ đọc.",
+    saving: {
+      failed: "Không thể lưu tệp: {{reason}}",
+      failedUnknown: "Không thể lưu tệp.",
+      conflictTitle: "Tệp trên đĩa đã thay đổi",
+      conflictMessage: "\"{{name}}\" đã bị một chương trình khác thay đổi sau khi mở. Lưu bây giờ sẽ thay thế thay đổi đó bằng văn bản của bạn.",
+      conflictGone: "\"{{name}}\" đã bị một chương trình khác xóa hoặc di chuyển sau khi mở. Lưu bây giờ sẽ ghi lại tệp bằng văn bản của bạn.",
+      overwrite: "Ghi đè",
+      compare: "So sánh",
+      changedOnDisk: "Tệp này đã bị một chương trình khác thay đổi trên đĩa. Các chỉnh sửa của bạn chưa được lưu; khi lưu sẽ hỏi trước khi thay thế thay đổi đó.",
+      onDisk: "{{name}} (trên đĩa)",
+      edited: "{{name}} (chỉnh sửa của bạn)",
+    },
   },
 };
 

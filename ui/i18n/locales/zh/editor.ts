@@ -22,6 +22,18 @@ const editor = {
     split: "分栏",
     previewLabel: "预览",
     encodingNotKept: "此文件不是 UTF-8 文本：无法保留其编码，因此以只读方式打开。",
+    saving: {
+      failed: "无法保存文件：{{reason}}",
+      failedUnknown: "无法保存文件。",
+      conflictTitle: "磁盘上的文件已更改",
+      conflictMessage: "“{{name}}”在打开后被另一个程序更改。现在保存会用您的文本替换该更改。",
+      conflictGone: "“{{name}}”在打开后被另一个程序删除或移动。现在保存会用您的文本重新写入它。",
+      overwrite: "覆盖",
+      compare: "比较",
+      changedOnDisk: "此文件已被另一个程序在磁盘上更改。您的编辑尚未保存；保存时会在替换该更改之前询问您。",
+      onDisk: "{{name}}（磁盘上）",
+      edited: "{{name}}（您的编辑）",
+    },
   },
 };
 
