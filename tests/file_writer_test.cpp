@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,13 +20,13 @@ namespace sfs = std::filesystem;
 
 namespace {
 
-// A tmpfs mounted for one test (needs the right to mount: the tests run as
+// A tmpfs (or another memory filesystem) mounted for one test (needs the right to mount: the tests run as
 // root in CI); unmounted again at the end.
 class SmallFs {
 public:
-    SmallFs(const std::string& at, const std::string& options) : path_(at) {
+    SmallFs(const std::string& at, const std::string& options, const char* type = "tmpfs") : path_(at) {
         sfs::create_directories(at);
-        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) error_ = std::strerror(errno);
+        if (::mount(type, at.c_str(), type, 0, options.c_str()) != 0) error_ = std::strerror(errno);
     }
     ~SmallFs() {
         if (error_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
@@ -43,7 +44,7 @@ private:
 };
 
 #define MOUNT_OR_SKIP(fs) \
-    if (!(fs).mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << (fs).error()
+    if (!(fs).mounted()) GTEST_SKIP() << "cannot mount a memory filesystem here: " << (fs).error()
 
 // Fills the filesystem's free space with one file, so that not one more page
 // fits.
@@ -173,6 +174,26 @@ TEST(FileWriter, ReadOnlyFilesystemSaysSo) {
               "Failed to write file: Read-only file system (os error 30)");
     EXPECT_EQ(fs_test::slurp(doc), "kept");
     fs.remount(0);
+}
+
+// ramfs reserves nothing ahead (no fallocate): a file written in place there
+// has its old bytes kept elsewhere first, and that copy is gone afterwards.
+TEST(FileWriter, InPlaceWithoutReservationKeepsACopyFirst) {
+    fs_test::TempDir t;
+    SmallFs fs(t / "ram", "mode=0755", "ramfs");
+    MOUNT_OR_SKIP(fs);
+    std::string doc = fs / "doc.txt";
+    std::ofstream(doc, std::ios::binary) << "old text";
+    ASSERT_EQ(::link(doc.c_str(), (fs / "twin.txt").c_str()), 0);
+    std::string backups = t.dir("tmp");
+    const char* was = std::getenv("TMPDIR");
+    std::string saved = was ? was : "";
+    ::setenv("TMPDIR", backups.c_str(), 1);
+    int err = write_file_safely(doc, "new text, longer than the old one");
+    was ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(fs_test::slurp(fs / "twin.txt"), "new text, longer than the old one");
+    EXPECT_TRUE(sfs::is_empty(backups));
 }
 
 TEST(FileWriter, DanglingLinkCreatesItsTarget) {
