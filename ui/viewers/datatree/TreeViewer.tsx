@@ -8,9 +8,10 @@ import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from
 import type { DataNodeType, DataTreeNode } from "./dataTree";
 import { isMaskableScalar } from "../shared/secrets";
 import { MaskedValue, MaskSwitch, useMaskFlag } from "../shared/MaskedValue";
-import { CommitField, Divider, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
+import { CommitField, Divider, EditNotice, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import { JsonGraphView } from "./graph/JsonGraphView";
 import { toggledIn } from "./sets";
+import type { ErrorPlace } from "./formats";
 
 /** What holds the top-level nodes: their names are editable only as members of an object. */
 export type TreeRootType = "object" | "array" | "value";
@@ -28,6 +29,8 @@ export interface TreeViewerProps {
   rawContent: string;
   language: string;
   parseError?: string;
+  /** Where the text stopped parsing, when the reader tells. */
+  parseErrorAt?: ErrorPlace;
   previewOnly?: boolean;
   onLeafChange?: (path: string, value: unknown, detail?: TreeEditDetail) => void;
   onKeyChange?: (path: string, name: string, detail?: TreeEditDetail) => void;
@@ -323,6 +326,7 @@ export function TreeViewer({
   rawContent,
   language,
   parseError,
+  parseErrorAt,
   previewOnly = false,
   onLeafChange,
   onKeyChange,
@@ -359,11 +363,7 @@ export function TreeViewer({
   }, [handOver, masked, expandAll, collapseAll, t]);
   useEffect(() => () => handOverRef.current?.(null), []);
 
-  const shownNotice = notice ? (
-    <div role="alert" className="tree-edit-notice shrink-0 px-4 py-1" style={{ fontSize: "0.75rem", color: "var(--theme-error)", borderBottom: "1px solid var(--theme-border-primary)" }}>
-      {notice}
-    </div>
-  ) : null;
+  const shownNotice = notice ? <EditNotice message={notice} className="tree-edit-notice" /> : null;
   const tree = (
     <TreeBody
       data={data}
@@ -396,7 +396,14 @@ export function TreeViewer({
     return (
       <div className="flex h-full flex-col">
         <ViewerBar tag={format} fileName={fileName}>
-          <span className="tree-parse-error truncate" style={{ fontSize: "0.75rem", color: "var(--theme-error)" }}>
+          {parseErrorAt && (
+            <span className="tree-parse-error-at shrink-0" style={{ fontSize: "0.75rem", color: "var(--theme-error)" }}>
+              {parseErrorAt.near === undefined
+                ? t("viewers.common.parseErrorAt", { line: parseErrorAt.line, column: parseErrorAt.column })
+                : t("viewers.common.parseErrorAtNear", { line: parseErrorAt.line, column: parseErrorAt.column, near: parseErrorAt.near })}
+            </span>
+          )}
+          <span className="tree-parse-error truncate" title={parseError} style={{ fontSize: "0.75rem", color: "var(--theme-error)", maxWidth: "40vw" }}>
             {parseError}
           </span>
         </ViewerBar>
