@@ -11,7 +11,6 @@ import { MaskedValue, MaskSwitch, useMaskFlag } from "../shared/MaskedValue";
 import { CommitField, Divider, EditNotice, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import { JsonGraphView } from "./graph/JsonGraphView";
 import { toggledIn } from "./sets";
-import type { ErrorPlace } from "./formats";
 
 /** What holds the top-level nodes: their names are editable only as members of an object. */
 export type TreeRootType = "object" | "array" | "value";
@@ -38,6 +37,24 @@ export interface TreeViewerProps {
   rootType?: TreeRootType;
   /** A message about the last edit (one that could not be written), shown above the tree. */
   notice?: string;
+}
+
+/** Where a text stopped parsing: a line and a column counted from 1, and the text found there. */
+export interface ErrorPlace {
+  line: number;
+  column: number;
+  near?: string;
+}
+
+/** Where a text stopped parsing, as the header of an error view says it. */
+export function ErrorPlaceText({ place, className }: { place: ErrorPlace; className: string }) {
+  const { t } = useTranslation();
+  const { line, column, near } = place;
+  return (
+    <span className={`${className} shrink-0`} style={{ fontSize: "0.75rem", color: "var(--theme-error)" }}>
+      {near === undefined ? t("viewers.common.parseErrorAt", { line, column }) : t("viewers.common.parseErrorAtNear", { line, column, near })}
+    </span>
+  );
 }
 
 type TreeView = "tree" | "graph" | "raw";
@@ -396,13 +413,7 @@ export function TreeViewer({
     return (
       <div className="flex h-full flex-col">
         <ViewerBar tag={format} fileName={fileName}>
-          {parseErrorAt && (
-            <span className="tree-parse-error-at shrink-0" style={{ fontSize: "0.75rem", color: "var(--theme-error)" }}>
-              {parseErrorAt.near === undefined
-                ? t("viewers.common.parseErrorAt", { line: parseErrorAt.line, column: parseErrorAt.column })
-                : t("viewers.common.parseErrorAtNear", { line: parseErrorAt.line, column: parseErrorAt.column, near: parseErrorAt.near })}
-            </span>
-          )}
+          {parseErrorAt && <ErrorPlaceText place={parseErrorAt} className="tree-parse-error-at" />}
           <span className="tree-parse-error truncate" title={parseError} style={{ fontSize: "0.75rem", color: "var(--theme-error)", maxWidth: "40vw" }}>
             {parseError}
           </span>

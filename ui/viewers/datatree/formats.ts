@@ -7,7 +7,9 @@ import { TomlError } from "smol-toml";
 import { firstJsonFault, JSON_IN_PLACE, mayHoldRawNumbers } from "./jsonSource";
 import { readToml, TOML_IN_PLACE } from "./tomlSource";
 import { readYaml, YAML_IN_PLACE } from "./yamlSource";
-import type { TreeRootType } from "./TreeViewer";
+import type { ErrorPlace, TreeRootType } from "./TreeViewer";
+
+export type { ErrorPlace };
 
 export interface DocumentFormat {
   tag: string;
@@ -85,13 +87,6 @@ const BOM = "\uFEFF";
 // without it, and a rewrite puts it back so the file keeps its mark.
 function splitBom(text: string): [string, string] {
   return text.startsWith(BOM) ? [BOM, text.slice(1)] : ["", text];
-}
-
-/** Where a text stopped parsing: a line and a column counted from 1, and the text found there. */
-export interface ErrorPlace {
-  line: number;
-  column: number;
-  near?: string;
 }
 
 export interface ParsedDocument {
