@@ -119,6 +119,7 @@ const dataFiles = {
   "data/package.json": '{\n  "name": "app",\n  "version": ,\n  "private": true\n}\n',
   "data/compose.yaml": "services:\n  web:\n    image: nginx\n   ports: [80]\n",
   "data/Cargo.toml": '[package]\nname = "app"\nname = "again"\n',
+  "data/late.toml": 'released = 1987-07-05T17:45:00z\nname = = "x"\n',
   "data/.env": ["# deployment", "APP_NAME='zunta demo'", `PRIVATE_KEY="-----BEGIN RSA PRIVATE KEY-----`, ...PEM_LINES, '-----END RSA PRIVATE KEY-----"', "PORT=8080", ""].join("\n"),
 };
 
@@ -144,6 +145,8 @@ test("a TOML file with lower-case date forms opens with its values, broken data 
       ["package.json", "Line 3, column 14, at “,”"],
       ["compose.yaml", /^Line 4, column \d+/],
       ["Cargo.toml", /^Line 3, column 1/],
+      // A lower-case date before the fault does not hide where the fault is.
+      ["late.toml", /^Line 2, column/],
     ]) {
       await open(name);
       await waitUntil(async () => (await placeShown(name)) !== null, { message: `the parse error of ${name}` });

@@ -84,13 +84,16 @@ describe("TOML dates and times", () => {
   it.each([
     ["1987-07-05T17:45:00z", "1987-07-05T17:45:00Z"],
     ["1987-07-05t17:45:00Z", "1987-07-05T17:45:00Z"],
-    ["1987-07-05 17:45:00z", "1987-07-05T17:45:00Z"],
-    ["1979-05-27T00:32:00.999999-07:00", "1979-05-27T00:32:00.999-07:00"],
-    ["1979-05-27T07:32:00.5", "1979-05-27T07:32:00.500"],
-    ["07:32:00.123456", "07:32:00.123"],
+    ["1987-07-05 17:45:00z", "1987-07-05 17:45:00Z"],
+    ["1979-05-27t00:32:00.999999-07:00", "1979-05-27T00:32:00.999999-07:00"],
+    ["07:32:00.123456", "07:32:00.123456"],
     ["1979-05-27", "1979-05-27"],
   ])("%s is read in the engine's form %s", (token, engine) => {
     expect(engineDateText(token)).toBe(engine);
+  });
+
+  it("reports a fault after a lower-case date where it stands", () => {
+    expect(parseDocument(TOML_FORMAT, "a = 1987-07-05T17:45:00z\nb = = 2\n").errorAt).toMatchObject({ line: 2 });
   });
 
   it("opens a document of every date form with its values", () => {

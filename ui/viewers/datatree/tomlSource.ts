@@ -11,15 +11,12 @@ import type { InPlaceFormat, SourceEntry, SourceMap, Span } from "./inPlace";
 const READ_OPTIONS = { integersAsBigInt: "asNeeded" } as const;
 
 /**
- * A date or time written the way every engine's date reader takes it: "T" and "Z" in capitals
- * and a fraction of three digits, which the engine keeps anyway. TOML allows "t", "z", a space
- * and any fraction, but the reader hands its dates to the engine's own parser, which may not.
+ * A date or time with its "T" and "Z" in capitals, as the engine's date reader wants them. TOML
+ * allows "t" and "z", but the reader hands its dates to the engine's own parser, which refuses a
+ * lower-case "z". The length stays, so places in the text stay too.
  */
 export function engineDateText(token: string): string {
-  return token
-    .replace(/^(\d{4}-\d{2}-\d{2})[Tt ](?=\d{2}:)/, "$1T")
-    .replace(/z$/, "Z")
-    .replace(/(:\d{2})\.(\d+)/, (_, seconds: string, fraction: string) => `${seconds}.${fraction.slice(0, 3).padEnd(3, "0")}`);
+  return token.replace(/^(\d{4}-\d{2}-\d{2})t(?=\d{2}:)/, "$1T").replace(/z$/, "Z");
 }
 
 /** The text with every date and time value written in the engine's form, or the text itself. */
@@ -43,11 +40,8 @@ export function readToml(text: string): Record<string, unknown> {
   } catch (error) {
     const normal = withEngineDates(text);
     if (normal === text) throw error;
-    try {
-      return parseToml(normal, READ_OPTIONS) as Record<string, unknown>;
-    } catch {
-      throw error;
-    }
+    // Same length, same places: a fault found further on is the one to report.
+    return parseToml(normal, READ_OPTIONS) as Record<string, unknown>;
   }
 }
 
