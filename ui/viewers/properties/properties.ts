@@ -1,6 +1,6 @@
 import { linesWithOffsets, splice, trimmedStretch } from "../shared/stretch";
 import type { Stretch } from "../shared/stretch";
-import { checkedFieldEdit } from "../shared/editRefused";
+import { checkedFieldEdit, EditRefused, readsBackOtherwiseMessage } from "../shared/editRefused";
 import type { ReadEntry } from "../shared/editRefused";
 
 export interface PropertyEntry {
@@ -73,12 +73,16 @@ function readEntries(text: string): ReadEntry[] {
 /**
  * The text with one field of the entry shown at (group, entry) replaced in place; refused with
  * `EditRefused` when it would not read back as just that change (a key holding "=" or ":", or
- * starting a comment).
+ * starting a comment, or a text that would run into the next line).
  */
 export function editPropertyField(text: string, groupIndex: number, entryIndex: number, field: "key" | "value", next: string): string {
   const entries = parseProperties(text);
   const entry = groupPropertiesByPrefix(entries)[groupIndex]?.entries[entryIndex];
   if (!entry) return text;
+  // A line ending in an odd run of backslashes goes on with the next line for every other reader:
+  // an edit may keep such an ending, not make one.
+  const continues = (part: string) => /(^|[^\\])(\\\\)*\\$/.test(part.trim());
+  if (continues(next) && !continues(entry[field])) throw new EditRefused(readsBackOtherwiseMessage());
   const written = writePropertyField(text, entry, field, next);
   return checkedFieldEdit(written, readEntries, readEntries(text), entries.indexOf(entry), { [field]: next.trim() });
 }
