@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 import "../../i18n";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { IniViewer } from "./IniViewer";
-import { parseIni } from "./ini";
+import { editIniField, parseIni } from "./ini";
 
 afterEach(cleanup);
 beforeEach(() => useSettingsStore.setState({ maskSecretsDefault: true }));
@@ -53,6 +53,11 @@ describe("IniViewer", () => {
     expect(container.querySelectorAll(".kv-entry")).toHaveLength(2);
     expect(container.textContent).not.toContain("MIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo4lg");
     expect(container.querySelector(".kv-value [data-masked=hidden]")).not.toBeNull();
+  });
+
+  it("writes a value ending in a backslash in single quotes in an env file, and refuses it inside double quotes", () => {
+    expect(editIniField("A=1\nB=2\n", 0, 0, "value", "C:\\dir\\", true)).toBe("A='C:\\dir\\'\nB=2\n");
+    expect(() => editIniField('A="x"\nB="y"\n', 0, 0, "value", "C:\\dir\\", true)).toThrow(/nothing was written/);
   });
 
   it.each([

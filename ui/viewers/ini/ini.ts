@@ -1,5 +1,5 @@
 import { lineBreakOf, linesWithOffsets, splice, trimmedStretch } from "../shared/stretch";
-import { checkedFieldEdit } from "../shared/editRefused";
+import { checkedFieldEdit, EditRefused, readsBackOtherwiseMessage } from "../shared/editRefused";
 import type { ReadEntry } from "../shared/editRefused";
 import type { Stretch } from "../shared/stretch";
 
@@ -148,5 +148,12 @@ export function editIniField(text: string, sectionIndex: number, entryIndex: num
   const index = sections.slice(0, sectionIndex).reduce((sum, section) => sum + section.entries.length, 0) + entryIndex;
   const written = writeIniField(text, entry, field, next, env);
   const change = field === "key" ? { key: next.trim() } : { value: next.replace(/\r\n/g, "\n") };
-  return checkedFieldEdit(written, (read) => readEntries(read, env), readEntries(text, env), index, change);
+  const checked = checkedFieldEdit(written, (read) => readEntries(read, env), readEntries(text, env), index, change);
+  // In an env file a backslash escapes the double quote after it: a value that now ends in one
+  // would run on past its closing quote for env loaders.
+  const after = parseIni(checked, { env })[sectionIndex]?.entries[entryIndex];
+  if (env && field === "value" && after?.quote === '"' && /(^|[^\\])(\\\\)*\\$/.test(after.value) && !/(^|[^\\])(\\\\)*\\$/.test(entry.value)) {
+    throw new EditRefused(readsBackOtherwiseMessage());
+  }
+  return checked;
 }
