@@ -1,5 +1,5 @@
 import { lineBreakOf, linesWithOffsets, splice, trimmedStretch } from "../shared/stretch";
-import { checkedFieldEdit, EditRefused, readsBackOtherwiseMessage } from "../shared/editRefused";
+import { checkedFieldEdit, EditRefused, endsInLoneBackslash, readsBackOtherwiseMessage } from "../shared/editRefused";
 import type { ReadEntry } from "../shared/editRefused";
 import type { Stretch } from "../shared/stretch";
 
@@ -152,7 +152,7 @@ export function editIniField(text: string, sectionIndex: number, entryIndex: num
   // In an env file a backslash escapes the double quote after it: a value that now ends in one
   // would run on past its closing quote for env loaders.
   const after = parseIni(checked, { env })[sectionIndex]?.entries[entryIndex];
-  if (env && field === "value" && after?.quote === '"' && /(^|[^\\])(\\\\)*\\$/.test(after.value) && !/(^|[^\\])(\\\\)*\\$/.test(entry.value)) {
+  if (env && field === "value" && after?.quote === '"' && endsInLoneBackslash(after.value) && !endsInLoneBackslash(entry.value)) {
     throw new EditRefused(readsBackOtherwiseMessage());
   }
   return checked;

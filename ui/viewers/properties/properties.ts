@@ -1,6 +1,6 @@
 import { linesWithOffsets, splice, trimmedStretch } from "../shared/stretch";
 import type { Stretch } from "../shared/stretch";
-import { checkedFieldEdit, EditRefused, readsBackOtherwiseMessage } from "../shared/editRefused";
+import { checkedFieldEdit, EditRefused, endsInLoneBackslash, readsBackOtherwiseMessage } from "../shared/editRefused";
 import type { ReadEntry } from "../shared/editRefused";
 
 export interface PropertyEntry {
@@ -81,7 +81,7 @@ export function editPropertyField(text: string, groupIndex: number, entryIndex: 
   if (!entry) return text;
   // A line ending in an odd run of backslashes goes on with the next line for every other reader:
   // an edit may keep such an ending, not make one.
-  const continues = (part: string) => /(^|[^\\])(\\\\)*\\$/.test(part.trim());
+  const continues = (part: string) => endsInLoneBackslash(part.trim());
   if (continues(next) && !continues(entry[field])) throw new EditRefused(readsBackOtherwiseMessage());
   const written = writePropertyField(text, entry, field, next);
   return checkedFieldEdit(written, readEntries, readEntries(text), entries.indexOf(entry), { [field]: next.trim() });

@@ -39,3 +39,8 @@ export function checkedFieldEdit(
   if (!sameEntries(read(next), expected)) throw new EditRefused(readsBackOtherwiseMessage());
   return next;
 }
+
+/** Whether a text ends in an odd run of backslashes, which escapes what follows it. */
+export function endsInLoneBackslash(text: string): boolean {
+  return /(^|[^\\])(\\\\)*\\$/.test(text);
+}
