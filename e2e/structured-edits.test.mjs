@@ -1,6 +1,8 @@
 // Structured edits in the real program: visiting the fields of an env file, a
 // CRLF spreadsheet export and a CRLF subtitle file leaves the tab unmodified,
-// and a changed value is saved with every other byte of the file as it was.
+// and a changed value is saved with every other byte of the file as it was; an
+// ignore rule switched off and on again, and a refused BibTeX edit, leave the
+// file's bytes as they were.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import test from "node:test";
@@ -91,5 +93,71 @@ test("visiting fields writes nothing and a changed value is saved in place", asy
     await changeField(app, ".subtitle-table input[aria-label=start]", 1, "00:00:03.250");
     await save(app, srt, SRT);
     assert.equal(fs.readFileSync(srt, "utf8"), SRT.replace("00:00:03,000", "00:00:03,250"));
+  });
+});
+
+// A project's .gitignore (CRLF, headings, a rule switched off by hand) and a bibliography.
+const GITIGNORE = "# Logs\r\nlogs\r\n*.log\r\n\r\n# Dependency directories\r\nnode_modules\r\n#vendor\r\n\r\n# Build output\r\ndist/\r\n";
+const BIB = [
+  "% references for the thesis",
+  "@article{knuth1984,",
+  "  title = {Literate Programming},",
+  "  author = {Knuth, Donald E.},",
+  "  year = 1984,",
+  "}",
+  "",
+  '@book{lamport1994, title = "LaTeX: A Document Preparation System", year = {1994}}',
+  "",
+].join("\n");
+
+const ruleSwitch = (app, pattern) =>
+  findBy(
+    app,
+    "return [...document.querySelectorAll('.ignore-rule')].find((row) => row.querySelector('.rule-pattern').textContent === arguments[0])?.querySelector('[role=switch]');",
+    pattern,
+  );
+const switchState = (app, pattern) =>
+  app.execute(
+    "return [...document.querySelectorAll('.ignore-rule')].find((row) => row.querySelector('.rule-pattern').textContent === arguments[0])?.dataset.enabled ?? null;",
+    pattern,
+  );
+
+test("an ignore rule switched off and on again gives back the file's exact bytes; a BibTeX edit that breaks the file is refused", async (t) => {
+  await withApp(t, { files: { "proj/.gitignore": GITIGNORE, "proj/refs.bib": BIB } }, async (app) => {
+    const ignore = app.files["proj/.gitignore"];
+    const bib = app.files["proj/refs.bib"];
+    await openStoredFolder(app, `${app.dirs.files}/proj`);
+    await waitUntil(() => rowExists(app, ignore), { message: "the tree row of .gitignore" });
+    await doubleClickRow(app, ignore);
+    await waitUntil(() => app.execute("return document.querySelector('.ignore-viewer') !== null;"), { message: "the ignore viewer" });
+    // The rule switched off by hand reads as a rule, not as a heading.
+    assert.equal(await switchState(app, "vendor"), "false");
+    await editInSplit(app);
+
+    await click(app, await ruleSwitch(app, "node_modules"));
+    await waitUntil(async () => (await switchState(app, "node_modules")) === "false", { message: "node_modules switched off" });
+    await save(app, ignore, GITIGNORE);
+    const off = GITIGNORE.replace("\r\nnode_modules\r\n", "\r\n# node_modules\r\n");
+    assert.equal(fs.readFileSync(ignore, "utf8"), off);
+
+    await editInSplit(app);
+    await waitUntil(async () => (await switchState(app, "node_modules")) === "false", { message: "node_modules read back as a switched-off rule" });
+    await click(app, await ruleSwitch(app, "node_modules"));
+    await waitUntil(async () => (await switchState(app, "node_modules")) === "true", { message: "node_modules switched on again" });
+    await save(app, ignore, off);
+    assert.equal(fs.readFileSync(ignore, "utf8"), GITIGNORE);
+
+    await doubleClickRow(app, bib);
+    await waitUntil(() => app.execute("return document.querySelector('.bib-table') !== null;"), { message: "the BibTeX table" });
+    await editInSplit(app);
+    await click(app, await findBy(app, "return [...document.querySelectorAll('.bib-entry')].find((row) => row.textContent.includes('knuth1984'))?.cells[2];"));
+    await changeField(app, ".bib-detail input[aria-label=title]", 0, "Set {A");
+    await waitUntil(() => app.execute("return document.querySelector('.bib-viewer [role=alert]')?.textContent ?? '';"), {
+      message: "the refusal",
+    });
+    assert.match(await app.execute("return document.querySelector('.bib-viewer [role=alert]').textContent;"), /braces in this value do not balance/);
+    await sleep(300);
+    assert.equal(await saveEnabled(app), false, "a refused edit leaves the tab unmodified");
+    assert.equal(fs.readFileSync(bib, "utf8"), BIB);
   });
 });

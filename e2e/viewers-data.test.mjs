@@ -1,11 +1,12 @@
 // The data viewers in the real program: a CSV file as a table, a JSON file
-// as a tree with its secret masked, and a JSON value edited in the preview pane.
+// as a tree with its secret masked, a JSON value edited in the preview pane,
+// TOML's date forms, parse errors with their place, and a multi-line env secret.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import test from "node:test";
 
 import { waitUntil, withApp } from "./lib/index.mjs";
-import { click, doubleClickRow, elementArg, findBy, openStoredFolder, rowExists } from "./lib/workspace.mjs";
+import { click, doubleClickRow, elementArg, findBy, openStoredFolder, openTreeFile, rowExists } from "./lib/workspace.mjs";
 
 const files = {
   "data/people.csv": 'name,city,age\r\nAda,"London, UK",36\r\nBob,Paris,9\r\nCy,Rome,100\r\n',
@@ -97,5 +98,67 @@ test("a JSON value edited in the preview pane of the split layout reaches the ed
     await waitUntil(() => fs.readFileSync(json, "utf8").includes('"port": 9090'), { message: "the file written" });
     // Written in place: only the value's digits change, the four-space indentation stays.
     assert.equal(fs.readFileSync(json, "utf8"), files["data/config.json"].replace('"port": 8080', '"port": 9090'));
+  });
+});
+
+// Realistic data files: a release manifest with TOML's lower-case date forms, files that break
+// part-way, and a deployment env file holding a private key quoted over several lines.
+const PEM_LINES = [
+  "MIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo4lgOEePzNm0tRgeLezV6ffAt0gun",
+  "VTLw7onLRnrq0/IzW7yWR7QkrmBL7jTKEn5u+qKhbwKfBstIs+bMY2Zkp18gnTxK",
+];
+const dataFiles = {
+  "data/release.toml": [
+    "\uFEFF# release manifest",
+    'name = "zunta"',
+    "released = 1987-07-05T17:45:00z",
+    "[build]",
+    "started = 1987-07-05t17:40:00.123456Z",
+    "",
+  ].join("\r\n"),
+  "data/package.json": '{\n  "name": "app",\n  "version": ,\n  "private": true\n}\n',
+  "data/compose.yaml": "services:\n  web:\n    image: nginx\n   ports: [80]\n",
+  "data/Cargo.toml": '[package]\nname = "app"\nname = "again"\n',
+  "data/late.toml": 'released = 1987-07-05T17:45:00z\nname = = "x"\n',
+  "data/.env": ["# deployment", "APP_NAME='zunta demo'", `PRIVATE_KEY="-----BEGIN RSA PRIVATE KEY-----`, ...PEM_LINES, '-----END RSA PRIVATE KEY-----"', "PORT=8080", ""].join("\n"),
+};
+
+test("a TOML file with lower-case date forms opens with its values, broken data files name the line and column, and a multi-line env secret stays masked", async (t) => {
+  await withApp(t, { files: dataFiles }, async (app) => {
+    await openStoredFolder(app, `${app.dirs.files}/data`);
+    const open = (name) => openTreeFile(app, app.files[`data/${name}`]);
+    // The place shown in the header of this file's viewer (other tabs may keep theirs).
+    const placeShown = (name) =>
+      app.execute(
+        "return [...document.querySelectorAll('.tree-parse-error-at')].find((el) => el.closest('.viewer-bar')?.querySelector('.viewer-file-name')?.textContent === arguments[0])?.textContent ?? null;",
+        name,
+      );
+
+    await open("release.toml");
+    await waitUntil(async () => (await treeRows(app)).some(([path]) => path === "released"), { message: "the values of release.toml" });
+    const rows = Object.fromEntries(await treeRows(app));
+    assert.match(rows.released, /1987-07-05T17:45:00/);
+    assert.match(rows["build.started"], /1987-07-05t17:40:00\.123456Z/);
+    assert.equal(await app.execute("return document.querySelector('.tree-parse-error');"), null);
+
+    for (const [name, place] of [
+      ["package.json", "Line 3, column 14, at “,”"],
+      ["compose.yaml", /^Line 4, column \d+/],
+      ["Cargo.toml", /^Line 3, column 1/],
+      // A lower-case date before the fault does not hide where the fault is.
+      ["late.toml", /^Line 2, column/],
+    ]) {
+      await open(name);
+      await waitUntil(async () => (await placeShown(name)) !== null, { message: `the parse error of ${name}` });
+      const shown = await placeShown(name);
+      if (typeof place === "string") assert.equal(shown, place);
+      else assert.match(shown, place);
+    }
+
+    await open(".env");
+    await waitUntil(() => app.execute("return document.querySelectorAll('.ini-viewer .kv-entry').length === 3;"), { message: "the three env entries" });
+    const text = await app.execute("return document.body.innerText;");
+    for (const line of PEM_LINES) assert.ok(!text.includes(line), "no line of the key in clear");
+    assert.equal(await app.execute("return document.querySelectorAll('.ini-viewer .kv-value [data-masked=hidden]').length;"), 1);
   });
 });

@@ -2,7 +2,8 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render } from "@testing-library/react";
 import "../../i18n";
 import { BibtexViewer } from "./BibtexViewer";
-import { parseBibtex } from "./bibtex";
+import { bracesBalance, parseBibtex, writeBibField } from "./bibtex";
+import { EditRefused } from "../shared/editRefused";
 
 afterEach(cleanup);
 
@@ -48,6 +49,40 @@ describe("parseBibtex", () => {
   });
 });
 
+describe("writeBibField refuses what would not read back", () => {
+  const BIB = "@article{a, title = {First}, note = \"n\", year = 2001}\n\n@book{b, title = {Second}}";
+  const write = (field: string, value: string) => writeBibField(BIB, parseBibtex(BIB), "a", field, value);
+
+  it.each([
+    ["an opened brace", "title", "Set {A"],
+    ["a closing brace first", "title", "x} {y"],
+    ["an opened brace in a quoted value", "note", "n {"],
+  ])("%s: the braces do not balance", (_, field, value) => {
+    expect(() => write(field, value)).toThrow(/braces in this value do not balance/);
+  });
+
+  it.each([
+    ["an @ that ends the entry's body early", "title", "mail me@host"],
+    ["braces nested deeper than the reader reads", "title", "a {b {c}}"],
+  ])("%s", (_, field, value) => {
+    expect(() => write(field, value)).toThrow(EditRefused);
+  });
+
+  it("writes balanced braces and a quote in place", () => {
+    expect(write("title", "Set {A}")).toBe("@article{a, title = {Set {A}}, note = \"n\", year = 2001}\n\n@book{b, title = {Second}}");
+    expect(write("note", 'say "hi"')).toBe('@article{a, title = {First}, note = {say "hi"}, year = 2001}\n\n@book{b, title = {Second}}');
+  });
+
+  it.each([
+    ["", true],
+    ["{a}{b}", true],
+    ["{{a}", false],
+    ["}{", false],
+  ])("braces of %j balance: %s", (text, balanced) => {
+    expect(bracesBalance(text)).toBe(balanced);
+  });
+});
+
 describe("BibtexViewer", () => {
   const BIB = "@article{a, title = {First}, author = {Ann}, year = 2001}\n@book{b, title = {Second}}";
 
@@ -87,6 +122,17 @@ describe("BibtexViewer", () => {
     fireEvent.change(first, { target: { value: "C" } });
     fireEvent.blur(first);
     expect(onChange).toHaveBeenCalledWith('@misc{k, title = {C}}\n@misc{k, title = "C"}');
+  });
+
+  it("refuses a title with an unbalanced brace, says why and writes nothing", () => {
+    const onChange = vi.fn();
+    const { container, getByText, getByLabelText } = render(<BibtexViewer content={BIB} fileName="refs.bib" previewOnly onChange={onChange} />);
+    fireEvent.click(getByText("First"));
+    const field = getByLabelText("title");
+    fireEvent.change(field, { target: { value: "Set {A" } });
+    fireEvent.blur(field);
+    expect(onChange).not.toHaveBeenCalled();
+    expect(container.querySelector("[role=alert]")?.textContent).toMatch(/do not balance/);
   });
 
   it("shows the heading row and the empty message without entries", () => {

@@ -1,7 +1,8 @@
 import { Fragment, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
-import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../shared/ViewerChrome";
+import { CommitField, EmptyRow, HeadCell, SwitchedViewer, useEditNotice } from "../shared/ViewerChrome";
+import { refusalMessage } from "../shared/editRefused";
 import { parseBibtex, writeBibField } from "./bibtex";
 
 const SMALL = { fontSize: "0.85em" };
@@ -12,10 +13,18 @@ export function BibtexViewer({ content = "", fileName, previewOnly = false, onCh
   const [openKey, setOpenKey] = useState<string | null>(null);
   const entries = useMemo(() => parseBibtex(content), [content]);
 
+  const { notice, refuse, clear } = useEditNotice(content);
   const commit = (field: string, shown: string, value: string) => {
     // A field left as it was writes nothing, also where entries sharing its key differ.
     if (!onChange || openKey === null || value === shown) return;
-    const next = writeBibField(content, parseBibtex(content), openKey, field, value);
+    let next: string;
+    try {
+      next = writeBibField(content, parseBibtex(content), openKey, field, value);
+    } catch (error) {
+      refuse(refusalMessage(error));
+      return;
+    }
+    clear();
     if (next !== content) onChange(next);
   };
 
@@ -104,6 +113,7 @@ export function BibtexViewer({ content = "", fileName, previewOnly = false, onCh
       body={table}
       content={content}
       rawLanguage="plaintext"
+      notice={notice}
     />
   );
 }

@@ -1,5 +1,6 @@
 import { splice, trimmedStretch } from "../shared/stretch";
 import type { Stretch } from "../shared/stretch";
+import { EditRefused, readsBackOtherwiseMessage, unbalancedBracesMessage } from "../shared/editRefused";
 
 /** Where a field's value stands: inside its delimiters, and with them. */
 export interface BibValuePlace {
@@ -99,12 +100,43 @@ function placed(place: BibValuePlace, value: string): [Stretch, string] {
   return [place.whole, `{${value}}`];
 }
 
-/** The text with one field of every entry of this key set to `value`, each in place; nothing else moves. */
+/** Whether every "{" of the text is closed by a later "}" and no "}" closes what was not opened. */
+export function bracesBalance(text: string): boolean {
+  let depth = 0;
+  for (const char of text) {
+    if (char === "{") depth += 1;
+    else if (char === "}" && --depth < 0) return false;
+  }
+  return depth === 0;
+}
+
+function sameEntries(a: readonly BibEntry[], b: readonly BibEntry[]): boolean {
+  return (
+    a.length === b.length &&
+    a.every((entry, index) => {
+      const other = b[index];
+      return entry.type === other.type && entry.key === other.key && JSON.stringify([...entry.fields]) === JSON.stringify([...other.fields]);
+    })
+  );
+}
+
+/**
+ * The text with one field of every entry of this key set to `value`, each in place; nothing else
+ * moves. Refused with `EditRefused` when the value's braces do not balance (every entry after it
+ * would become part of it for any reader), or when the new text would not read back as the same
+ * entries with just that field changed.
+ */
 export function writeBibField(text: string, entries: readonly BibEntry[], key: string, field: string, value: string): string {
+  if (!bracesBalance(value)) throw new EditRefused(unbalancedBracesMessage());
   const places = entries
     .filter((entry) => entry.key === key)
     .flatMap((entry) => entry.places.get(field) ?? [])
     .sort((a, b) => b.at[0] - a.at[0]);
   // From the end backwards, so the places still to write keep their offsets.
-  return places.reduce((next, place) => splice(next, ...placed(place, value)), text);
+  const next = places.reduce((written, place) => splice(written, ...placed(place, value)), text);
+  const expected = entries.map((entry) =>
+    entry.key === key && entry.fields.has(field) ? { ...entry, fields: new Map(entry.fields).set(field, value.trim()) } : entry,
+  );
+  if (!sameEntries(parseBibtex(next), expected)) throw new EditRefused(readsBackOtherwiseMessage());
+  return next;
 }

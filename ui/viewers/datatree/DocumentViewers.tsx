@@ -43,6 +43,7 @@ function DocumentTreeViewer({ format, content = "", fileName, previewOnly, onCha
       data={parsed.data}
       rootType={parsed.rootType}
       parseError={parsed.parseError}
+      parseErrorAt={parsed.errorAt}
       fileName={fileName}
       format={format.tag}
       rawContent={content}

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { ReactNode } from "react";
-import "../../i18n";
+import i18n from "../../i18n";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { JsonViewer, TomlViewer, YamlViewer } from "./DocumentViewers";
 import { TreeViewer } from "./TreeViewer";
@@ -63,6 +63,18 @@ describe("tree view", () => {
     expect(screen.queryByText("Tree view")).toBeNull();
     rerender(<TomlViewer content={"a = 1\n"} fileName="c.toml" />);
     expect(rowText("a")).toBe("a:1");
+  });
+
+  it("names the line and column where the text stops parsing, in the interface's language", async () => {
+    const { rerender } = render(<JsonViewer content={'{\n  "name": "app",\n  "version": ,\n}'} fileName="package.json" />);
+    expect(document.querySelector(".tree-parse-error-at")?.textContent).toBe("Line 3, column 14, at “,”");
+    await act(() => i18n.changeLanguage("ja"));
+    try {
+      rerender(<YamlViewer content={"a:\n  b: 1\n c: 2\n"} fileName="a.yaml" />);
+      expect(document.querySelector(".tree-parse-error-at")?.textContent).toMatch(/^3 行 \d+ 列/);
+    } finally {
+      await act(() => i18n.changeLanguage("en"));
+    }
   });
 
   it("switches to the graph and to the raw text", () => {

@@ -8,7 +8,7 @@ import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from
 import type { DataNodeType, DataTreeNode } from "./dataTree";
 import { isMaskableScalar } from "../shared/secrets";
 import { MaskedValue, MaskSwitch, useMaskFlag } from "../shared/MaskedValue";
-import { CommitField, Divider, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
+import { CommitField, Divider, EditNotice, TextButton, useViewerTextSettings, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import { JsonGraphView } from "./graph/JsonGraphView";
 import { toggledIn } from "./sets";
 
@@ -28,6 +28,8 @@ export interface TreeViewerProps {
   rawContent: string;
   language: string;
   parseError?: string;
+  /** Where the text stopped parsing, when the reader tells. */
+  parseErrorAt?: ErrorPlace;
   previewOnly?: boolean;
   onLeafChange?: (path: string, value: unknown, detail?: TreeEditDetail) => void;
   onKeyChange?: (path: string, name: string, detail?: TreeEditDetail) => void;
@@ -35,6 +37,24 @@ export interface TreeViewerProps {
   rootType?: TreeRootType;
   /** A message about the last edit (one that could not be written), shown above the tree. */
   notice?: string;
+}
+
+/** Where a text stopped parsing: a line and a column counted from 1, and the text found there. */
+export interface ErrorPlace {
+  line: number;
+  column: number;
+  near?: string;
+}
+
+/** Where a text stopped parsing, as the header of an error view says it. */
+export function ErrorPlaceText({ place, className }: { place: ErrorPlace; className: string }) {
+  const { t } = useTranslation();
+  const { line, column, near } = place;
+  return (
+    <span className={`${className} shrink-0`} style={{ fontSize: "0.75rem", color: "var(--theme-error)" }}>
+      {near === undefined ? t("viewers.common.parseErrorAt", { line, column }) : t("viewers.common.parseErrorAtNear", { line, column, near })}
+    </span>
+  );
 }
 
 type TreeView = "tree" | "graph" | "raw";
@@ -323,6 +343,7 @@ export function TreeViewer({
   rawContent,
   language,
   parseError,
+  parseErrorAt,
   previewOnly = false,
   onLeafChange,
   onKeyChange,
@@ -359,11 +380,7 @@ export function TreeViewer({
   }, [handOver, masked, expandAll, collapseAll, t]);
   useEffect(() => () => handOverRef.current?.(null), []);
 
-  const shownNotice = notice ? (
-    <div role="alert" className="tree-edit-notice shrink-0 px-4 py-1" style={{ fontSize: "0.75rem", color: "var(--theme-error)", borderBottom: "1px solid var(--theme-border-primary)" }}>
-      {notice}
-    </div>
-  ) : null;
+  const shownNotice = notice ? <EditNotice message={notice} className="tree-edit-notice" /> : null;
   const tree = (
     <TreeBody
       data={data}
@@ -396,7 +413,8 @@ export function TreeViewer({
     return (
       <div className="flex h-full flex-col">
         <ViewerBar tag={format} fileName={fileName}>
-          <span className="tree-parse-error truncate" style={{ fontSize: "0.75rem", color: "var(--theme-error)" }}>
+          {parseErrorAt && <ErrorPlaceText place={parseErrorAt} className="tree-parse-error-at" />}
+          <span className="tree-parse-error truncate" title={parseError} style={{ fontSize: "0.75rem", color: "var(--theme-error)", maxWidth: "40vw" }}>
             {parseError}
           </span>
         </ViewerBar>

@@ -3,6 +3,7 @@ import i18n from "../../i18n";
 import { JSON_FORMAT, parseDocument, TOML_FORMAT, writeDocumentEdit, YAML_FORMAT } from "./formats";
 import type { DocumentEdit } from "./formats";
 import { mayHoldRawNumbers } from "./jsonSource";
+import { engineDateText, readToml } from "./tomlSource";
 
 describe("parseDocument", () => {
   it.each([
@@ -49,6 +50,70 @@ describe("parseDocument", () => {
 
   it("names several YAML documents in the message", () => {
     expect(parseDocument(YAML_FORMAT, "a: 1\n---\nb: 2\n").parseError).toMatch(/multiple documents/);
+  });
+});
+
+describe("parse errors say where", () => {
+  it.each([
+    ["JSON, a member without a value", JSON_FORMAT, '{\n  "name": "app",\n  "version": ,\n}', { line: 3, column: 14, near: "," }],
+    ["JSON, a trailing comma", JSON_FORMAT, '{"a": [1, 2,]}', { line: 1, column: 13, near: "]" }],
+    ["JSON, a text cut short", JSON_FORMAT, '{"a":', { line: 1, column: 6 }],
+    ["YAML, a flow left open", YAML_FORMAT, "name: app\nlist: [1, 2\nother: x\n", { line: 3, column: 1, near: "other:" }],
+    ["YAML, a bad indentation", YAML_FORMAT, "a:\n  b: 1\n c: 2\n", { line: 3 }],
+    ["TOML, a key given twice", TOML_FORMAT, '[tool]\nname = "x"\nname = "y"\n', { line: 3, column: 1 }],
+    ["TOML, a value missing", TOML_FORMAT, "a = 1\nb = \n", { line: 2 }],
+    ["TOML, a second byte-order mark", TOML_FORMAT, '\uFEFF\uFEFFa = 1\n', { line: 1, column: 1 }],
+  ])("%s", (_, format, text, place) => {
+    const parsed = parseDocument(format, text);
+    expect(parsed.parseError).toMatch(/\S/);
+    expect(parsed.parseError).not.toContain("\n");
+    expect(parsed.errorAt).toMatchObject(place);
+  });
+
+  it("words the second byte-order mark in the interface's language", async () => {
+    await i18n.changeLanguage("de");
+    try {
+      expect(parseDocument(TOML_FORMAT, "\uFEFF\uFEFFa = 1").parseError).toContain("Byte-Reihenfolge-Markierung");
+    } finally {
+      await i18n.changeLanguage("en");
+    }
+  });
+});
+
+describe("TOML dates and times", () => {
+  it.each([
+    ["1987-07-05T17:45:00z", "1987-07-05T17:45:00Z"],
+    ["1987-07-05t17:45:00Z", "1987-07-05T17:45:00Z"],
+    ["1987-07-05 17:45:00z", "1987-07-05 17:45:00Z"],
+    ["1979-05-27t00:32:00.999999-07:00", "1979-05-27T00:32:00.999999-07:00"],
+    ["07:32:00.123456", "07:32:00.123456"],
+    ["1979-05-27", "1979-05-27"],
+  ])("%s is read in the engine's form %s", (token, engine) => {
+    expect(engineDateText(token)).toBe(engine);
+  });
+
+  it("reports a fault after a lower-case date where it stands", () => {
+    expect(parseDocument(TOML_FORMAT, "a = 1987-07-05T17:45:00z\nb = = 2\n").errorAt).toMatchObject({ line: 2 });
+  });
+
+  it("opens a document of every date form with its values", () => {
+    const text = ["odt1 = 1979-05-27T07:32:00Z", "odt2 = 1987-07-05T17:45:00z", "odt3 = 1979-05-27t00:32:00.999999-07:00", "odt4 = 1979-05-27 07:32:00z", "ldt = 1979-05-27T07:32:00.5", "ld = 1979-05-27", "lt = 00:32:00.999999", "list = [1987-07-05T17:45:00z, 1987-07-05]", "t = { at = 1987-07-05t17:45:00z }", "s = \"1987-07-05t17:45:00z\""].join("\n");
+    const document = readToml(text) as Record<string, unknown>;
+    const iso = (value: unknown) => (value as Date).toISOString();
+    expect(iso(document.odt2)).toBe("1987-07-05T17:45:00.000Z");
+    expect(iso(document.odt3)).toBe("1979-05-27T00:32:00.999-07:00");
+    expect(iso(document.odt4)).toBe("1979-05-27T07:32:00.000Z");
+    expect(iso(document.ld)).toBe("1979-05-27");
+    expect(iso(document.lt)).toBe("00:32:00.999");
+    expect((document.list as unknown[]).map(iso)).toEqual(["1987-07-05T17:45:00.000Z", "1987-07-05"]);
+    expect(iso((document.t as Record<string, unknown>).at)).toBe("1987-07-05T17:45:00.000Z");
+    // A string that looks like a date is left as written.
+    expect(document.s).toBe("1987-07-05t17:45:00z");
+  });
+
+  it("takes one byte-order mark off, and only one", () => {
+    expect(parseDocument(TOML_FORMAT, "\uFEFFa = 1").data.map((node) => node.value)).toEqual([1]);
+    expect(parseDocument(TOML_FORMAT, "\uFEFF\uFEFFa = 1").data).toEqual([]);
   });
 });
 

@@ -2,15 +2,21 @@ import { buildDataTree } from "./dataTree";
 import type { DataTreeNode } from "./dataTree";
 import { EditRefused, noLongerParsesMessage, segmentsKey, writeInPlace } from "./inPlace";
 import type { InPlaceFormat, SourceMap } from "./inPlace";
-import { JSON_IN_PLACE, mayHoldRawNumbers } from "./jsonSource";
+import { YAMLError } from "yaml";
+import { TomlError } from "smol-toml";
+import { firstJsonFault, JSON_IN_PLACE, mayHoldRawNumbers } from "./jsonSource";
 import { readToml, TOML_IN_PLACE } from "./tomlSource";
 import { readYaml, YAML_IN_PLACE } from "./yamlSource";
-import type { TreeRootType } from "./TreeViewer";
+import type { ErrorPlace, TreeRootType } from "./TreeViewer";
+
+export type { ErrorPlace };
 
 export interface DocumentFormat {
   tag: string;
   language: string;
   parse: (text: string) => unknown;
+  /** Where the text stopped parsing, from the reader's error (or the text itself), when that is known. */
+  errorPlace?: (body: string, error: unknown) => ErrorPlace | undefined;
   /** How an edit is written into the text in place. */
   inPlace: InPlaceFormat;
   /** Whether the text may write a number otherwise than its value shows; yes when not given. */
@@ -24,6 +30,11 @@ export const JSON_FORMAT: DocumentFormat = {
   language: "json",
   parse: (text) => JSON.parse(text),
   inPlace: JSON_IN_PLACE,
+  // The engine's reader names no place; a second reader that does finds the first fault.
+  errorPlace: (body) => {
+    const fault = firstJsonFault(body);
+    return fault ? placeOfOffset(body, fault.offset, fault.length) : undefined;
+  },
   mayHoldRawNumbers,
   nullIsEmpty: false,
 };
@@ -48,6 +59,12 @@ export const YAML_FORMAT: DocumentFormat = {
     return document;
   },
   inPlace: YAML_IN_PLACE,
+  errorPlace: (body, error) => {
+    if (!(error instanceof YAMLError)) return undefined;
+    // A place of one character is a point: the token standing there is shown.
+    const length = error.pos[1] - error.pos[0];
+    return placeOfOffset(body, error.pos[0], length > 1 ? length : 0);
+  },
   nullIsEmpty: true,
 };
 
@@ -56,6 +73,11 @@ export const TOML_FORMAT: DocumentFormat = {
   language: "toml",
   parse: readToml,
   inPlace: TOML_IN_PLACE,
+  errorPlace: (body, error) => {
+    if (!(error instanceof TomlError)) return undefined;
+    const place = placeOfOffset(body, offsetOfPlace(body, error.line, error.column));
+    return { ...place, line: error.line, column: error.column };
+  },
   nullIsEmpty: false,
 };
 
@@ -71,6 +93,34 @@ export interface ParsedDocument {
   data: DataTreeNode[];
   rootType: TreeRootType;
   parseError?: string;
+  errorAt?: ErrorPlace;
+}
+
+const NEAR_LENGTH = 24;
+
+/** The line and column of an offset, and the token standing there (or the given stretch). */
+export function placeOfOffset(body: string, offset: number, length = 0): ErrorPlace {
+  const before = body.slice(0, offset);
+  const lineStart = before.lastIndexOf("\n") + 1;
+  const stretch = length > 0 ? body.slice(offset, offset + length) : (/^[^\s]*/.exec(body.slice(offset))?.[0] ?? "");
+  const near = stretch.split(/\r?\n/)[0].slice(0, NEAR_LENGTH);
+  return { line: before.split("\n").length, column: offset - lineStart + 1, ...(near !== "" ? { near } : {}) };
+}
+
+function offsetOfPlace(body: string, line: number, column: number): number {
+  let offset = 0;
+  for (let current = 1; current < line; current += 1) {
+    const next = body.indexOf("\n", offset);
+    if (next === -1) return body.length;
+    offset = next + 1;
+  }
+  return Math.min(body.length, offset + column - 1);
+}
+
+/** The reader's message on its first line, without a place or excerpt it appends in English. */
+function plainMessage(error: unknown): string {
+  const message = error instanceof Error ? error.message : String(error);
+  return message.split("\n")[0].replace(/\s+at line \d+, column \d+:?$/, "").replace(/:$/, "");
 }
 
 // The reader's numbers lose how the file writes them (3.0, 0x1F, digits beyond 2^53), and dates
@@ -98,7 +148,8 @@ export function parseDocument(format: DocumentFormat, text: string): ParsedDocum
   try {
     value = format.parse(body);
   } catch (error) {
-    return { data: [], rootType: "object", parseError: error instanceof Error ? error.message : String(error) };
+    const errorAt = format.errorPlace?.(body, error);
+    return { data: [], rootType: "object", parseError: plainMessage(error), ...(errorAt ? { errorAt } : {}) };
   }
   if (format.nullIsEmpty && (value === null || value === undefined)) return { data: [], rootType: "object" };
   const root = buildDataTree("root", value);

@@ -6,6 +6,7 @@
 
 import { renameKeyAtSegments, setValueAtSegments } from "./dataTree";
 import i18n from "../../i18n";
+import { EditRefused } from "../shared/editRefused";
 
 export interface Span {
   start: number;
@@ -30,7 +31,7 @@ export function segmentsKey(segments: readonly string[]): string {
   return segments.join("\u0000");
 }
 
-export class EditRefused extends Error {}
+export { EditRefused } from "../shared/editRefused";
 
 export interface InPlaceFormat {
   /** The reader: the parsed document of a text without its byte-order mark. */

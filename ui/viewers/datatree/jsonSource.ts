@@ -1,4 +1,4 @@
-import { parseTree } from "jsonc-parser";
+import { parseTree, visit } from "jsonc-parser";
 import type { Node } from "jsonc-parser";
 import { doubleQuoted, exactIntegerDigits, segmentsKey } from "./inPlace";
 import type { InPlaceFormat, SourceMap, Span } from "./inPlace";
@@ -50,3 +50,18 @@ export const JSON_IN_PLACE: InPlaceFormat = {
   valueTexts: (value, _entry, _body, typed) => [jsonLiteral(value, typed)],
   keyTexts: (name) => [doubleQuoted(name)],
 };
+
+/** Where a JSON text first breaks the grammar (comments and trailing commas included), or null. */
+export function firstJsonFault(body: string): { offset: number; length: number } | null {
+  let fault: { offset: number; length: number } | null = null;
+  visit(
+    body,
+    {
+      onError: (_error, offset, length) => {
+        fault ??= { offset, length };
+      },
+    },
+    { disallowComments: true, allowTrailingComma: false, allowEmptyContent: false },
+  );
+  return fault;
+}

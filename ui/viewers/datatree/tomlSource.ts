@@ -3,13 +3,46 @@
 // keys, inline tables and arrays, and every string and bare-token form. A stretch it cannot place
 // is left out of the map, and an edit there is refused.
 
-import { parse as parseToml } from "smol-toml";
+import { parse as parseToml, TomlError } from "smol-toml";
+import i18n from "../../i18n";
 import { doubleQuoted, exactIntegerDigits, segmentsKey } from "./inPlace";
 import type { InPlaceFormat, SourceEntry, SourceMap, Span } from "./inPlace";
 
-/** The reader's options: integers beyond 2^53 are kept whole instead of refusing the file. */
+const READ_OPTIONS = { integersAsBigInt: "asNeeded" } as const;
+
+/**
+ * A date or time with its "T" and "Z" in capitals, as the engine's date reader wants them. TOML
+ * allows "t" and "z", but the reader hands its dates to the engine's own parser, which refuses a
+ * lower-case "z". The length stays, so places in the text stay too.
+ */
+export function engineDateText(token: string): string {
+  return token.replace(/^(\d{4}-\d{2}-\d{2})t(?=\d{2}:)/, "$1T").replace(/z$/, "Z");
+}
+
+/** The text with every date and time value written in the engine's form, or the text itself. */
+function withEngineDates(text: string): string {
+  const spans = [...locateToml(text).values()]
+    .filter((entry) => entry.style === "datetime")
+    .map((entry) => entry.value)
+    .sort((a, b) => b.start - a.start);
+  return spans.reduce((next, span) => next.slice(0, span.start) + engineDateText(next.slice(span.start, span.end)) + next.slice(span.end), text);
+}
+
+/**
+ * The reader's options: integers beyond 2^53 are kept whole instead of refusing the file. Dates
+ * the engine's parser would not take are read again in its form, and a text that still starts
+ * with a byte-order mark (a second one: the first was taken off) is not TOML.
+ */
 export function readToml(text: string): Record<string, unknown> {
-  return parseToml(text, { integersAsBigInt: "asNeeded" }) as Record<string, unknown>;
+  if (text.startsWith("\uFEFF")) throw new TomlError(i18n.t("viewers.json.extraByteOrderMark"), { toml: text, ptr: 0 });
+  try {
+    return parseToml(text, READ_OPTIONS) as Record<string, unknown>;
+  } catch (error) {
+    const normal = withEngineDates(text);
+    if (normal === text) throw error;
+    // Same length, same places: a fault found further on is the one to report.
+    return parseToml(normal, READ_OPTIONS) as Record<string, unknown>;
+  }
 }
 
 class ScanError extends Error {}

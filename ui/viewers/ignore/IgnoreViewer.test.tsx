@@ -51,10 +51,37 @@ describe("rules", () => {
   });
 
   it.each([
+    ["plain names switched off", "# node_modules\n# dist\n# build\n# vendor\n# .env", [["", ["#node_modules:file", "#dist:file", "#build:file", "#vendor:file", "#.env:file"]]]],
+    ["a capitalised word written against the hash", "#Pods\n# Carthage\nx", [["", ["#Pods:file"]], ["Carthage", ["x:file"]]]],
+    ["prose and capitalised headings stay headings", "# Logs\nlogs\n# dependency directories\njspm_packages/", [["Logs", ["logs:file"]], ["dependency directories", ["jspm_packages/:folder"]]]],
+  ])("tells switched-off rules from headings: %s", (_, text, sections) => {
+    expect(brief(text)).toEqual(sections);
+  });
+
+  it.each([
+    ["node_modules", "node_modules\ndist/\n", 0, "# node_modules\ndist/\n"],
+    ["a capitalised name", "# Apple\nPods\n", 0, "# Apple\n#Pods\n"],
+    ["an indented CRLF line with blanks after it", "# Deps\r\n  vendor  \r\n", 0, "# Deps\r\n  # vendor  \r\n"],
+  ])("switches %s off and on again to the exact original bytes", (_, text, index, off) => {
+    const sections = parseIgnoreFile(text);
+    const section = sections.findIndex((candidate) => candidate.entries.length > index);
+    const switchedOff = toggleRule(text, sections, [section, index], false);
+    expect(switchedOff).toBe(off);
+    const again = parseIgnoreFile(off);
+    expect(again.flatMap((entry) => entry.entries).map((entry) => entry.enabled)).toContain(false);
+    expect(toggleRule(off, again, [section, index], false)).toBe(text);
+  });
+
+  it("refuses to switch off a rule that would read back as a heading", () => {
+    const text = "# Docs\nMy Notes\nx\n";
+    expect(toggleRule(text, parseIgnoreFile(text), [0, 0], false)).toBeNull();
+  });
+
+  it.each([
     ["switches an indented rule off on its own line", "a/\r\n  *.log\r\n", 1, "a/\r\n  # *.log\r\n"],
     ["switches a rule on, its hash and blanks gone", "a/\n#   *.tmp\n\n\n# Build\nb", 1, "a/\n*.tmp\n\n\n# Build\nb"],
   ])("%s", (_, text, index, expected) => {
-    expect(toggleRule(text, parseIgnoreFile(text)[0].entries[index])).toBe(expected);
+    expect(toggleRule(text, parseIgnoreFile(text), [0, index], false)).toBe(expected);
   });
 
   it.each([
@@ -120,6 +147,14 @@ describe("IgnoreViewer", () => {
     expect(container.querySelectorAll(".ignore-rule")).toHaveLength(4);
     unmount();
     expect(onToolbarControls).toHaveBeenLastCalledWith(null);
+  });
+
+  it("says why a switch was refused and writes nothing", () => {
+    const onChange = vi.fn();
+    const { container } = render(<IgnoreViewer content={"# Docs\nMy Notes\n"} fileName=".gitignore" previewOnly onChange={onChange} />);
+    fireEvent.click(container.querySelector("[role=switch]")!);
+    expect(onChange).not.toHaveBeenCalled();
+    expect(container.querySelector("[role=alert]")?.textContent).toMatch(/nothing was written/);
   });
 
   it("shows No entries for an empty file", () => {

@@ -1,7 +1,8 @@
 import { useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
-import { Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useHandedControls, useViewerTextSettings } from "../shared/ViewerChrome";
+import { Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useEditNotice, useHandedControls, useViewerTextSettings } from "../shared/ViewerChrome";
+import { readsBackOtherwiseMessage } from "../shared/editRefused";
 import { getIgnoreToolLabel, isRobotsLikeFile, parseIgnoreFile, parseRobotsFile, toggleRule } from "./ignoreRules";
 import type { IgnoreEntry, IgnoreRuleKind } from "./ignoreRules";
 
@@ -89,10 +90,18 @@ export function IgnoreViewer({ content = "", fileName, previewOnly = false, onCh
   useHandedControls(previewOnly, onToolbarControls, <span className="flex items-center gap-1">{foldButtons}</span>, []);
 
   const canToggle = onChange !== undefined;
-  // A switch comments its rule's line out or in; every other line stays as it is.
+  const { notice, refuse, clear } = useEditNotice(content);
+  // A switch comments its rule's line out or in; every other line stays as it is. A change that
+  // would not read back as just that rule switched over is refused.
   const flip = (sectionIndex: number, entryIndex: number) => {
-    const entry = sections[sectionIndex]?.entries[entryIndex];
-    if (onChange && entry) onChange(toggleRule(content, entry));
+    if (!onChange) return;
+    const next = toggleRule(content, sections, [sectionIndex, entryIndex], robots);
+    if (next === null) {
+      refuse(readsBackOtherwiseMessage());
+      return;
+    }
+    clear();
+    onChange(next);
   };
 
   const body = (
@@ -209,6 +218,7 @@ export function IgnoreViewer({ content = "", fileName, previewOnly = false, onCh
       body={body}
       content={content}
       rawLanguage="plaintext"
+      notice={notice}
     />
   );
 }

@@ -83,9 +83,17 @@ export function classifyIgnoreRule(line: string): { type: IgnoreRuleKind; isNega
   return { type: kindOf(rest), isNegation, pattern: rest };
 }
 
-// A comment that reads like a rule switched off: glob or path characters, or a file extension.
-function looksLikeRule(text: string): boolean {
-  return /[*?[\]/!]/.test(text) || /\.\w{1,6}$/.test(text);
+/**
+ * Whether a comment is a rule switched off rather than a heading. Glob or path characters, or a
+ * file extension, make it a rule. Otherwise a single word is a rule when it is written against the
+ * "#" (as a rule the viewer switches off may be) or does not start with a capital letter: names
+ * such as node_modules, dist or vendor are rules, while "Logs" or "Build output" stay headings.
+ */
+function isSwitchedOffRule(afterHash: string): boolean {
+  const text = afterHash.trim();
+  if (/[*?[\]/!]/.test(text) || /\.\w{1,6}$/.test(text)) return true;
+  if (text === "" || /\s/.test(text)) return false;
+  return !/^\s/.test(afterHash) || !/^\p{Lu}/u.test(text);
 }
 
 function keepSection(sections: IgnoreSection[], section: IgnoreSection) {
@@ -108,7 +116,7 @@ export function parseIgnoreFile(text: string): IgnoreSection[] {
     const { lineAt, afterHash } = lineStarts(raw, start);
     if (line.startsWith("#")) {
       const comment = line.slice(1).trim();
-      if (looksLikeRule(comment)) {
+      if (isSwitchedOffRule(line.slice(1))) {
         current.entries.push({ ...classifyIgnoreRule(comment), enabled: false, lineAt, ruleAt: afterHash });
       } else {
         keepSection(sections, current);
@@ -157,7 +165,43 @@ export function parseRobotsFile(text: string): IgnoreSection[] {
   return sections;
 }
 
-/** The text with one rule switched on or off on its own line: a "# " put before it, or its "#" and the blanks after it taken away. */
-export function toggleRule(text: string, entry: IgnoreEntry): string {
-  return entry.enabled ? splice(text, [entry.lineAt, entry.lineAt], "# ") : splice(text, [entry.lineAt, entry.ruleAt], "");
+/**
+ * The texts that may switch one rule on or off on its own line, most usual first: a "# " (or a
+ * bare "#") put before it, or its "#" and the blanks after it taken away.
+ */
+function toggledTexts(text: string, entry: IgnoreEntry): string[] {
+  if (!entry.enabled) return [splice(text, [entry.lineAt, entry.ruleAt], "")];
+  return ["# ", "#"].map((mark) => splice(text, [entry.lineAt, entry.lineAt], mark));
+}
+
+function sameRule(a: IgnoreEntry, b: IgnoreEntry): boolean {
+  return a.pattern === b.pattern && a.type === b.type && a.isNegation === b.isNegation;
+}
+
+/** Whether `next` reads as `before` with only the rule at `flipped` (section, entry) switched over. */
+function readsAsFlipped(before: IgnoreSection[], next: IgnoreSection[], flipped: [number, number]): boolean {
+  return (
+    before.length === next.length &&
+    before.every(
+      (section, s) =>
+        section.name === next[s].name &&
+        section.entries.length === next[s].entries.length &&
+        section.entries.every((entry, e) => {
+          const other = next[s].entries[e];
+          const isFlipped = s === flipped[0] && e === flipped[1];
+          return sameRule(entry, other) && entry.enabled === (isFlipped ? !other.enabled : other.enabled);
+        }),
+    )
+  );
+}
+
+/**
+ * The text with one rule switched on or off, every other line as it was; null when no way of
+ * writing it reads back as that rule switched over and every other rule and heading unchanged.
+ */
+export function toggleRule(text: string, sections: IgnoreSection[], at: [number, number], robots: boolean): string | null {
+  const entry = sections[at[0]]?.entries[at[1]];
+  if (!entry) return null;
+  const read = robots ? parseRobotsFile : parseIgnoreFile;
+  return toggledTexts(text, entry).find((next) => readsAsFlipped(sections, read(next), at)) ?? null;
 }

@@ -27,6 +27,22 @@ build/
 Thumbs.db
 `;
 
+// A project's .gitignore as generators write it, CRLF, with rules switched off by hand and by the viewer.
+const NODE_GITIGNORE = [
+  "# Logs",
+  "logs",
+  "npm-debug.log*",
+  "",
+  "# Dependency directories",
+  "node_modules",
+  "# vendor",
+  "",
+  "# Build output",
+  "dist",
+  "#build",
+  "",
+].join("\r\n");
+
 const ROBOTS = [
   "# robots.txt for example.org",
   "User-agent: *",
@@ -43,7 +59,7 @@ const ROBOTS = [
 
 const switches = (root: HTMLElement) => [...root.querySelectorAll<HTMLElement>("[role=switch]")];
 
-function toggle(name: string, fileName: string, pattern: string, within: string, expectedLine: string): RoundTripEdit {
+function toggle(name: string, fileName: string, pattern: string, within: string, expectedLine: string, text?: string): RoundTripEdit {
   const entries = (text: string) => (isRobotsLikeFile(fileName) ? parseRobotsFile(text) : parseIgnoreFile(text)).flatMap((section) => section.entries);
   return {
     name,
@@ -54,7 +70,7 @@ function toggle(name: string, fileName: string, pattern: string, within: string,
     },
     within,
     check: (next) => {
-      const original = isRobotsLikeFile(fileName) ? ROBOTS : GITIGNORE;
+      const original = text ?? (isRobotsLikeFile(fileName) ? ROBOTS : GITIGNORE);
       expect(entries(next)).toHaveLength(entries(original).length);
       expect(entries(next).find((entry) => entry.pattern === pattern)?.enabled).toBe(!expectedLine.startsWith("#"));
       expect(next.split(/\r?\n/)).toContain(expectedLine);
@@ -76,6 +92,16 @@ describeRoundTrip({
         toggle("a glob switched off", ".gitignore", "*.log", "*.log\n", "# *.log"),
         toggle("a negation switched off", ".gitignore", ".vscode/settings.json", "!.vscode/settings.json", "# !.vscode/settings.json"),
         toggle("a switched-off rule switched on", ".gitignore", "*.swp", "#   *.swp", "*.swp"),
+      ],
+    },
+    {
+      name: "a CRLF .gitignore with bare names switched off",
+      fileName: ".gitignore",
+      text: NODE_GITIGNORE,
+      edits: [
+        toggle("a bare folder name switched off", ".gitignore", "node_modules", "node_modules\r", "# node_modules", NODE_GITIGNORE),
+        toggle("a bare name switched off by the viewer switched on", ".gitignore", "vendor", "# vendor", "vendor", NODE_GITIGNORE),
+        toggle("a bare name switched off by hand switched on", ".gitignore", "build", "#build", "build", NODE_GITIGNORE),
       ],
     },
     {

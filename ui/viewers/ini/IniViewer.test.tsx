@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 import "../../i18n";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { IniViewer } from "./IniViewer";
-import { parseIni } from "./ini";
+import { editIniField, parseIni } from "./ini";
 
 afterEach(cleanup);
 beforeEach(() => useSettingsStore.setState({ maskSecretsDefault: true }));
@@ -27,7 +27,54 @@ describe("parseIni", () => {
   });
 });
 
+describe("env values over several lines", () => {
+  const env = (text: string) => parseIni(text, { env: true }).map((section) => section.entries.map((entry) => [entry.key, entry.value]));
+  it.each([
+    ["a quoted key over three lines", 'A=1\nKEY="-----BEGIN-----\nQUJD\n-----END-----"\nB=2', [["A", "1"], ["KEY", "-----BEGIN-----\nQUJD\n-----END-----"], ["B", "2"]]],
+    ["CRLF line breaks, given as line feeds", 'KEY="x\r\ny"\r\nB=2\r\n', [["KEY", "x\ny"], ["B", "2"]]],
+    ["a comment after the closing quote", 'KEY="x\ny" # pem\nB=2', [["KEY", "x\ny"], ["B", "2"]]],
+    ["an escaped quote inside", 'KEY="a\\"\nb"\nB=2', [["KEY", 'a\\"\nb'], ["B", "2"]]],
+    ["a quote never closed reads line by line", 'KEY="x\nB=2', [["KEY", '"x'], ["B", "2"]]],
+    ["text after the closing quote reads line by line", 'KEY="x\ny" z\nB=2', [["KEY", '"x'], ["B", "2"]]],
+    ["single-line values as before", 'A="x"\nB=\'y\'\nC=z', [["A", "x"], ["B", "y"], ["C", "z"]]],
+  ])("%s", (_, text, expected) => {
+    expect(env(text)).toEqual([expected]);
+  });
+
+  it("leaves INI files line by line", () => {
+    expect(entries('[s]\nKEY="x\ny=1')).toEqual([["s", ['KEY="x', "y=1"]]]);
+  });
+});
+
 describe("IniViewer", () => {
+  it("masks a private key quoted over several lines by its key, with none of its lines in clear", () => {
+    const text = 'PRIVATE_KEY="-----BEGIN RSA PRIVATE KEY-----\nMIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo4lg\n-----END RSA PRIVATE KEY-----"\nPORT=8080\n';
+    const { container } = render(<IniViewer content={text} fileName=".env" />);
+    expect(container.querySelectorAll(".kv-entry")).toHaveLength(2);
+    expect(container.textContent).not.toContain("MIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo4lg");
+    expect(container.querySelector(".kv-value [data-masked=hidden]")).not.toBeNull();
+  });
+
+  it("writes a value ending in a backslash in single quotes in an env file, and refuses it inside double quotes", () => {
+    expect(editIniField("A=1\nB=2\n", 0, 0, "value", "C:\\dir\\", true)).toBe("A='C:\\dir\\'\nB=2\n");
+    expect(() => editIniField('A="x"\nB="y"\n', 0, 0, "value", "C:\\dir\\", true)).toThrow(/nothing was written/);
+  });
+
+  it.each([
+    ["a key holding =", "key", "a=b", "a=1\nb=2"],
+    ["a value cut short by an inline comment", "value", "x ;y", "[s]\na=1\nb=2"],
+    ["a key that starts a comment", "key", "#a", "a=1\nb=2"],
+  ])("refuses %s and says so, writing nothing", (_, which, typed, text) => {
+    const onChange = vi.fn();
+    const { container, getAllByLabelText } = render(<IniViewer content={text} fileName="app.ini" previewOnly onChange={onChange} />);
+    const field = getAllByLabelText(which)[0] as HTMLInputElement;
+    fireEvent.focus(field);
+    fireEvent.change(field, { target: { value: typed } });
+    fireEvent.blur(field);
+    expect(onChange).not.toHaveBeenCalled();
+    expect(container.querySelector("[role=alert]")?.textContent).toMatch(/nothing was written/);
+  });
+
   const ENV = 'export API_TOKEN="s3cr3t"\nPORT=8080\n[extra]\nNAME=app';
 
   it("shows env entries before any header without a header and masks secret ones", () => {

@@ -4,19 +4,19 @@ import type { ViewerProps } from "../../document/viewerContract";
 import { isEnvFile } from "../../document/fileTypes";
 import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../shared/KeyValueViewer";
 import type { KeyValueGroup, KeyValueLook } from "../shared/KeyValueViewer";
-import { parseIni, writeIniField } from "./ini";
+import { editIniField, parseIni } from "./ini";
 
 const LOOK: Omit<KeyValueLook, "keyWidth"> = {
   equalsWidth: "2ch",
   equalsClassName: "",
   renderKey: (entry) => <span className="font-medium">{entry.key}</span>,
-  renderValue: (entry) => <span style={{ color: VALUE_COLOUR }}>{entry.value}</span>,
+  renderValue: (entry) => <span style={{ color: VALUE_COLOUR, whiteSpace: "pre-wrap" }}>{entry.value}</span>,
 };
 
 export function IniViewer({ content = "", fileName, previewOnly = false, onChange, onToolbarControls }: ViewerProps) {
   const { t } = useTranslation();
   const env = isEnvFile(fileName);
-  const sections = useMemo(() => parseIni(content), [content]);
+  const sections = useMemo(() => parseIni(content, { env }), [content, env]);
   const groups = useMemo<KeyValueGroup[]>(
     () =>
       sections.map((section, index) => ({
@@ -44,10 +44,7 @@ export function IniViewer({ content = "", fileName, previewOnly = false, onChang
       tag={env ? "ENV" : "INI"}
       groups={groups}
       look={look}
-      rewrite={(groupIndex, entryIndex, field, text) => {
-        const entry = parseIni(content)[groupIndex]?.entries[entryIndex];
-        return entry ? writeIniField(content, entry, field, text, env) : content;
-      }}
+      rewrite={(groupIndex, entryIndex, field, text) => editIniField(content, groupIndex, entryIndex, field, text, env)}
     />
   );
 }

@@ -51,8 +51,22 @@ const ENV = [
   "",
 ].join("\n");
 
+// A deployment's env file: CRLF, comments, a key in PEM form quoted over several lines, odd quoting.
+const PEM_BODY = ["MIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo4lgOEePzNm0tRgeLezV6ffAt0gun", "VTLw7onLRnrq0/IzW7yWR7QkrmBL7jTKEn5u+qKhbwKfBstIs+bMY2Zkp18gnTxK", "LxoS2tFczGkPLPgizskuemMghRniWaoLcyehkd3qqGElvW/VDL5AaWTg0nLVkjRo"];
+const PEM = ["-----BEGIN RSA PRIVATE KEY-----", ...PEM_BODY, "-----END RSA PRIVATE KEY-----"];
+const DEPLOY_ENV = [
+  "# production",
+  "APP_NAME=zunta-demo",
+  `PRIVATE_KEY="${PEM[0]}`,
+  ...PEM.slice(1, -1),
+  `${PEM[PEM.length - 1]}"`,
+  "NOTE='it''s fine'",
+  "PORT=8080 # web",
+  "",
+].join("\r\n");
+
 function entry(text: string, key: string) {
-  return parseIni(text)
+  return parseIni(text, { env: true })
     .flatMap((section) => section.entries.map((item) => ({ section: section.name, key: item.key, value: item.value })))
     .find((item) => item.key === key);
 }
@@ -131,6 +145,19 @@ describeRoundTrip({
           line: "DATABASE_URL=postgres://app:secret@db:5432/app # not a comment to the reader",
         }),
         edit("a key of an exported entry", "API_TOKEN", "key", "API_KEY", "API_TOKEN", { key: "API_KEY", value: "xyz", line: 'export API_KEY="xyz"' }),
+      ],
+    },
+    {
+      name: "an env file with a private key quoted over several lines, CRLF",
+      fileName: ".env.production",
+      text: DEPLOY_ENV,
+      edits: [
+        edit("one line of the key", "PRIVATE_KEY", "value", [...PEM.slice(0, 2), "bm90IHRoZSBzYW1lIGtleQ==", ...PEM.slice(3)].join("\n"), PEM_BODY[1], {
+          key: "PRIVATE_KEY",
+          value: [...PEM.slice(0, 2), "bm90IHRoZSBzYW1lIGtleQ==", ...PEM.slice(3)].join("\n"),
+          line: "bm90IHRoZSBzYW1lIGtleQ==",
+        }),
+        edit("the value after the key", "PORT", "value", "9090", "8080 # web", { key: "PORT", value: "9090", line: "PORT=9090" }),
       ],
     },
   ],

@@ -380,6 +380,17 @@ describe("OpenApiViewer: other views and forms", () => {
     expect(container.querySelector(".code-viewer")?.textContent).toContain("paths: [");
   });
 
+  it.each([
+    ["a YAML source left open", "openapi: 3.0.0\ninfo:\n  title: x\n version: 1\n", "bad.yaml", /^Line 4, column \d+/],
+    ["a JSON source with a trailing comma", '{"openapi": "3.0.0",\n "paths": {},\n}', "bad.json", /^Line 3, column 1, at “}”$/],
+    ["a source that parses but describes no API", "just text\n", "bad.yaml", null],
+  ])("names the place where %s stops parsing", (_, text, name, place) => {
+    const { container } = render_(text, name, false);
+    const shown = container.querySelector(".viewer-bar .openapi-parse-error-at")?.textContent ?? null;
+    if (place === null) expect(shown).toBeNull();
+    else expect(shown).toMatch(place);
+  });
+
   it("shows only the compact list and details in the edit layouts", () => {
     const { container } = render_(PETS, "pets.yaml", true);
     expect(container.querySelector(".viewer-bar")).toBeNull();

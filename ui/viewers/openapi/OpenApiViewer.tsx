@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
 import { SwitchedViewer, toggled } from "../shared/ViewerChrome";
-import { TreeViewer } from "../datatree/TreeViewer";
+import { ErrorPlaceText, TreeViewer } from "../datatree/TreeViewer";
 import { JSON_FORMAT, parseDocument, YAML_FORMAT } from "../datatree/formats";
 import { extensionOf, parseOpenApiDocument } from "./model";
 import type { OpenApiModel } from "./model";
@@ -36,6 +36,8 @@ export function OpenApiViewer({ content = "", fileName, previewOnly = false }: V
   );
 
   if (model === null) {
+    // A source that does not parse says where; one that parses but is no description does not.
+    const place = parseDocument(extensionOf(fileName) === "json" ? JSON_FORMAT : YAML_FORMAT, content).errorAt;
     return (
       <SwitchedViewer
         className="openapi-viewer"
@@ -43,9 +45,12 @@ export function OpenApiViewer({ content = "", fileName, previewOnly = false }: V
         tag={TAG}
         fileName={fileName}
         controls={
-          <span className="openapi-parse-error text-xs" style={{ color: "var(--theme-error)" }}>
-            {t("viewers.openapi.parseError")}
-          </span>
+          <>
+            <span className="openapi-parse-error text-xs" style={{ color: "var(--theme-error)" }}>
+              {t("viewers.openapi.parseError")}
+            </span>
+            {place && <ErrorPlaceText place={place} className="openapi-parse-error-at ml-2" />}
+          </>
         }
         options={[]}
         view="raw"

@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render } from "@testing-library/react";
 import "../../i18n";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { PropertiesViewer, PropertyValue } from "./PropertiesViewer";
-import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties } from "./properties";
+import { classifyPropertyValue, editPropertyField, groupPropertiesByPrefix, parseProperties } from "./properties";
 
 afterEach(cleanup);
 beforeEach(() => useSettingsStore.setState({ maskSecretsDefault: true }));
@@ -25,6 +25,24 @@ describe("parseProperties", () => {
       ["db", ["db.url"]],
       ["name", ["name"]],
     ]);
+  });
+});
+
+describe("editPropertyField", () => {
+  const TEXT = "# app\nserver.port = 8080\nserver.host = localhost\ndb.url = jdbc:h2:mem\n";
+  it.each([
+    ["a key holding =", 0, 0, "key", "server.port=x"],
+    ["a key holding :", 0, 1, "key", "server:host"],
+    ["a key that starts a comment", 1, 0, "key", "#db.url"],
+    ["a key that starts a ! comment", 1, 0, "key", "!db.url"],
+    ["a value that would run into the next line", 0, 0, "value", "C:\\temp\\"],
+  ])("refuses %s", (_, group, entry, field, text) => {
+    expect(() => editPropertyField(TEXT, group, entry, field as "key" | "value", text)).toThrow(/nothing was written/);
+  });
+
+  it("writes a key that moves its entry to another namespace, and an escaped backslash at the end", () => {
+    expect(editPropertyField(TEXT, 0, 1, "key", "web.host")).toBe("# app\nserver.port = 8080\nweb.host = localhost\ndb.url = jdbc:h2:mem\n");
+    expect(editPropertyField(TEXT, 1, 0, "value", "C:\\\\")).toBe("# app\nserver.port = 8080\nserver.host = localhost\ndb.url = C:\\\\\n");
   });
 });
 

@@ -2,7 +2,7 @@ import { Fragment, useMemo } from "react";
 import type { ViewerProps } from "../../document/viewerContract";
 import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../shared/KeyValueViewer";
 import type { KeyValueGroup, KeyValueLook } from "../shared/KeyValueViewer";
-import { classifyPropertyValue, groupPropertiesByPrefix, parseProperties, propertyNamespace, propertyRest, writePropertyField } from "./properties";
+import { classifyPropertyValue, editPropertyField, groupPropertiesByPrefix, parseProperties, propertyNamespace, propertyRest } from "./properties";
 
 const WARNING = "var(--theme-warning, #e6a23c)";
 const INFO = "var(--theme-info, #409eff)";
@@ -110,10 +110,7 @@ export function PropertiesViewer({ content = "", fileName, previewOnly = false, 
       }
       groups={groups}
       look={look}
-      rewrite={(groupIndex, entryIndex, field, text) => {
-        const entry = groupPropertiesByPrefix(parseProperties(content))[groupIndex]?.entries[entryIndex];
-        return entry ? writePropertyField(content, entry, field, text) : content;
-      }}
+      rewrite={(groupIndex, entryIndex, field, text) => editPropertyField(content, groupIndex, entryIndex, field, text)}
     />
   );
 }

@@ -1,5 +1,7 @@
 import { linesWithOffsets, splice, trimmedStretch } from "../shared/stretch";
 import type { Stretch } from "../shared/stretch";
+import { checkedFieldEdit, EditRefused, endsInLoneBackslash, readsBackOtherwiseMessage } from "../shared/editRefused";
+import type { ReadEntry } from "../shared/editRefused";
 
 export interface PropertyEntry {
   key: string;
@@ -62,6 +64,27 @@ export function groupPropertiesByPrefix(entries: readonly PropertyEntry[]): Prop
 /** The text with one field of one entry replaced in place; comments, order and layout stay. */
 export function writePropertyField(text: string, entry: PropertyEntry, field: "key" | "value", next: string): string {
   return splice(text, field === "key" ? entry.keyAt : entry.valueAt, next.trim());
+}
+
+function readEntries(text: string): ReadEntry[] {
+  return parseProperties(text).map(({ key, value }) => ({ section: "", key, value }));
+}
+
+/**
+ * The text with one field of the entry shown at (group, entry) replaced in place; refused with
+ * `EditRefused` when it would not read back as just that change (a key holding "=" or ":", or
+ * starting a comment, or a text that would run into the next line).
+ */
+export function editPropertyField(text: string, groupIndex: number, entryIndex: number, field: "key" | "value", next: string): string {
+  const entries = parseProperties(text);
+  const entry = groupPropertiesByPrefix(entries)[groupIndex]?.entries[entryIndex];
+  if (!entry) return text;
+  // A line ending in an odd run of backslashes goes on with the next line for every other reader:
+  // an edit may keep such an ending, not make one.
+  const continues = (part: string) => endsInLoneBackslash(part.trim());
+  if (continues(next) && !continues(entry[field])) throw new EditRefused(readsBackOtherwiseMessage());
+  const written = writePropertyField(text, entry, field, next);
+  return checkedFieldEdit(written, readEntries, readEntries(text), entries.indexOf(entry), { [field]: next.trim() });
 }
 
 export type ValuePiece = { text: string; kind: "placeholder" | "plain" | "separator" };

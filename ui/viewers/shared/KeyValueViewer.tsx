@@ -3,7 +3,8 @@ import type { CSSProperties, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { isSecretEntry } from "./secrets";
 import { MaskedValue, MaskSwitch, useMaskFlag } from "./MaskedValue";
-import { CommitField, Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useHandedControls } from "./ViewerChrome";
+import { CommitField, Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useEditNotice, useHandedControls } from "./ViewerChrome";
+import { refusalMessage } from "./editRefused";
 
 export interface KeyValueEntry {
   key: string;
@@ -92,6 +93,8 @@ function GroupTable({
                 <CommitField
                   ariaLabel="value"
                   value={entry.value}
+                  multiline={entry.value.includes("\n")}
+                  rows={entry.value.split("\n").length}
                   className="font-mono"
                   style={{ ...FIELD_STYLE, color: VALUE_COLOUR }}
                   sizeToText={valueFieldWidth}
@@ -139,7 +142,10 @@ export function KeyValueViewer({
   afterName?: ReactNode;
   groups: readonly KeyValueGroup[];
   look: KeyValueLook;
-  /** The whole new text with one field of one entry replaced in place, from the document as it is now. */
+  /**
+   * The whole new text with one field of one entry replaced in place, from the document as it is
+   * now; throws `EditRefused` when the new text would not read back as that one change.
+   */
   rewrite: (groupIndex: number, entryIndex: number, field: "key" | "value", text: string) => string;
 }) {
   const { t } = useTranslation();
@@ -168,6 +174,7 @@ export function KeyValueViewer({
     [masked],
   );
 
+  const { notice, refuse, clear } = useEditNotice(content);
   const commit =
     onChange === undefined
       ? undefined
@@ -175,7 +182,14 @@ export function KeyValueViewer({
           const entry = groups[groupIndex]?.entries[entryIndex];
           // A field left unchanged rewrites nothing, so comments and layout survive a mere visit.
           if (!entry || entry[field] === text) return;
-          const next = rewrite(groupIndex, entryIndex, field, text);
+          let next: string;
+          try {
+            next = rewrite(groupIndex, entryIndex, field, text);
+          } catch (error) {
+            refuse(refusalMessage(error));
+            return;
+          }
+          clear();
           if (next !== content) onChange(next);
         };
 
@@ -238,6 +252,7 @@ export function KeyValueViewer({
       body={body}
       content={content}
       rawLanguage="ini"
+      notice={notice}
     />
   );
 }

@@ -236,6 +236,7 @@ export function SwitchedViewer<T extends string>({
   body,
   content,
   rawLanguage,
+  notice,
 }: {
   className: string;
   previewOnly: boolean;
@@ -252,6 +253,8 @@ export function SwitchedViewer<T extends string>({
   body: ReactNode;
   content: string;
   rawLanguage: string;
+  /** The refusal of the last edit, shown above the body. */
+  notice?: string;
 }) {
   const { fontSize, lineHeight } = useViewerTextSettings();
   return (
@@ -262,6 +265,7 @@ export function SwitchedViewer<T extends string>({
           {options.length > 0 && <ViewSwitch options={options} value={view} onChange={onView} />}
         </ViewerBar>
       )}
+      <EditNotice message={notice} />
       {previewOnly || view !== rawView ? (
         body
       ) : (
@@ -323,4 +327,31 @@ export function useHandedControls(
     if (!offers) return;
     return () => hand.current?.(null);
   }, [offers]);
+}
+
+/** A refused edit's message, in the error colour, above a viewer's body. */
+export function EditNotice({ message, className = "" }: { message?: string; className?: string }) {
+  if (!message) return null;
+  return (
+    <div
+      role="alert"
+      className={`edit-notice shrink-0 px-4 py-1 ${className}`}
+      style={{ fontSize: "0.75rem", color: "var(--theme-error)", borderBottom: "1px solid var(--theme-border-primary)" }}
+    >
+      {message}
+    </div>
+  );
+}
+
+/**
+ * The refusal of the last edit, kept for as long as the text it was about stays: `refuse` records
+ * one for the current text, `clear` drops it once an edit goes through.
+ */
+export function useEditNotice(content: string) {
+  const [notice, setNotice] = useState<{ message: string; text: string } | null>(null);
+  return {
+    notice: notice !== null && notice.text === content ? notice.message : undefined,
+    refuse: (message: string) => setNotice({ message, text: content }),
+    clear: () => setNotice(null),
+  };
 }

@@ -3,5 +3,6 @@ export function keyValueField(root: HTMLElement, key: string, which: "key" | "va
   const rows = [...root.querySelectorAll(".kv-entry")].filter((row) => row.querySelector<HTMLInputElement>('input[aria-label="key"]')?.value === key);
   const row = rows[occurrence];
   if (!row) throw new Error(`no entry ${key}`);
-  return row.querySelector<HTMLInputElement>(`input[aria-label="${which}"]`)!;
+  // A value running over several lines is edited in a text area.
+  return row.querySelector<HTMLInputElement>(`input[aria-label="${which}"], textarea[aria-label="${which}"]`)!;
 }

@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "গোপন তথ্য লুকান",
+      editRefused: {
+        readsBackOtherwise: "এই পরিবর্তনটি যেমন চাওয়া হয়েছে তেমনভাবে আবার পড়া যাবে না (এটি অন্য এন্ট্রি বদলে দেবে), তাই কিছুই লেখা হয়নি। টেক্সট এডিটরে এটি সম্পাদনা করুন।",
+        unbalancedBraces: "এই মানের বন্ধনীগুলোর জোড় মেলে না, তাই কিছুই লেখা হয়নি: এর পরের সব এন্ট্রি এর অংশ হয়ে যেত।",
+      },
+      parseErrorAt: "লাইন {{line}}, কলাম {{column}}",
+      parseErrorAtNear: "লাইন {{line}}, কলাম {{column}}, “{{near}}”-এ",
     },
     pdf: {
       label: "PDF নথি",
@@ -16,6 +22,7 @@ const viewers = {
       open: "খুলুন",
     },
     json: {
+      extraByteOrderMark: "ফাইলটি একাধিক বাইট-ক্রম চিহ্ন দিয়ে শুরু হয়েছে",
       label: "JSON",
       treeView: "ট্রি দৃশ্য",
       rawView: "মূল দৃশ্য",

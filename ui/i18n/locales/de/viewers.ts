@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Geheimnisse verbergen",
+      editRefused: {
+        readsBackOtherwise: "Diese Änderung würde nicht wie beabsichtigt zurückgelesen (sie würde andere Einträge verändern), daher wurde nichts geschrieben. Bearbeiten Sie sie im Texteditor.",
+        unbalancedBraces: "Die Klammern in diesem Wert sind nicht ausgeglichen, daher wurde nichts geschrieben: Jeder folgende Eintrag würde Teil davon.",
+      },
+      parseErrorAt: "Zeile {{line}}, Spalte {{column}}",
+      parseErrorAtNear: "Zeile {{line}}, Spalte {{column}}, bei „{{near}}“",
     },
     pdf: {
       label: "PDF-Dokument",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Öffnen",
     },
     json: {
+      extraByteOrderMark: "die Datei beginnt mit mehr als einer Byte-Reihenfolge-Markierung",
       label: "JSON",
       treeView: "Baumansicht",
       rawView: "Rohansicht",

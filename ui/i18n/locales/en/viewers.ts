@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Mask secrets",
+      editRefused: {
+        readsBackOtherwise: "This change would not read back as intended (it would alter other entries), so nothing was written. Edit it in the text editor.",
+        unbalancedBraces: "The braces in this value do not balance, so nothing was written: every entry after it would become part of it.",
+      },
+      parseErrorAt: "Line {{line}}, column {{column}}",
+      parseErrorAtNear: "Line {{line}}, column {{column}}, at “{{near}}”",
     },
     pdf: {
       label: "PDF Document",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Open",
     },
     json: {
+      extraByteOrderMark: "the file starts with more than one byte-order mark",
       label: "JSON",
       treeView: "Tree view",
       rawView: "Raw view",

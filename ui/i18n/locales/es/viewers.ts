@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Ocultar secretos",
+      editRefused: {
+        readsBackOtherwise: "Este cambio no se leería de nuevo como se pretende (alteraría otras entradas), así que no se escribió nada. Edítalo en el editor de texto.",
+        unbalancedBraces: "Las llaves de este valor no están equilibradas, así que no se escribió nada: todas las entradas posteriores pasarían a formar parte de él.",
+      },
+      parseErrorAt: "Línea {{line}}, columna {{column}}",
+      parseErrorAtNear: "Línea {{line}}, columna {{column}}, en «{{near}}»",
     },
     pdf: {
       label: "Documento PDF",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Abrir",
     },
     json: {
+      extraByteOrderMark: "el archivo empieza con más de una marca de orden de bytes",
       label: "JSON",
       treeView: "Vista de árbol",
       rawView: "Vista sin formato",

@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Masquer les secrets",
+      editRefused: {
+        readsBackOtherwise: "Cette modification ne se relirait pas comme prévu (elle changerait d’autres entrées) ; rien n’a donc été écrit. Modifiez-la dans l’éditeur de texte.",
+        unbalancedBraces: "Les accolades de cette valeur ne sont pas équilibrées ; rien n’a été écrit : toutes les entrées suivantes en feraient partie.",
+      },
+      parseErrorAt: "Ligne {{line}}, colonne {{column}}",
+      parseErrorAtNear: "Ligne {{line}}, colonne {{column}}, à « {{near}} »",
     },
     pdf: {
       label: "Document PDF",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Ouvrir",
     },
     json: {
+      extraByteOrderMark: "le fichier commence par plus d’une marque d’ordre des octets",
       label: "JSON",
       treeView: "Vue arborescente",
       rawView: "Vue brute",

@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "गोपनीय मान छिपाएँ",
+      editRefused: {
+        readsBackOtherwise: "यह बदलाव इच्छित रूप में वापस नहीं पढ़ा जाएगा (यह दूसरी प्रविष्टियाँ बदल देगा), इसलिए कुछ नहीं लिखा गया। इसे टेक्स्ट एडिटर में संपादित करें।",
+        unbalancedBraces: "इस मान के धनु कोष्ठक संतुलित नहीं हैं, इसलिए कुछ नहीं लिखा गया: इसके बाद की हर प्रविष्टि इसका हिस्सा बन जाएगी।",
+      },
+      parseErrorAt: "पंक्ति {{line}}, स्तंभ {{column}}",
+      parseErrorAtNear: "पंक्ति {{line}}, स्तंभ {{column}}, “{{near}}” पर",
     },
     pdf: {
       label: "PDF दस्तावेज़",
@@ -16,6 +22,7 @@ const viewers = {
       open: "खोलें",
     },
     json: {
+      extraByteOrderMark: "फ़ाइल एक से अधिक बाइट-क्रम चिह्न से शुरू होती है",
       label: "JSON",
       treeView: "ट्री दृश्य",
       rawView: "मूल दृश्य",

@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Samarkan rahasia",
+      editRefused: {
+        readsBackOtherwise: "Perubahan ini tidak akan terbaca kembali sesuai maksud (akan mengubah entri lain), jadi tidak ada yang ditulis. Ubah di penyunting teks.",
+        unbalancedBraces: "Kurung kurawal dalam nilai ini tidak seimbang, jadi tidak ada yang ditulis: semua entri sesudahnya akan menjadi bagian darinya.",
+      },
+      parseErrorAt: "Baris {{line}}, kolom {{column}}",
+      parseErrorAtNear: "Baris {{line}}, kolom {{column}}, di “{{near}}”",
     },
     pdf: {
       label: "Dokumen PDF",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Buka",
     },
     json: {
+      extraByteOrderMark: "berkas diawali lebih dari satu penanda urutan bita",
       label: "JSON",
       treeView: "Tampilan pohon",
       rawView: "Tampilan mentah",

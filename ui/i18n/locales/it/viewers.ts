@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Nascondi segreti",
+      editRefused: {
+        readsBackOtherwise: "Questa modifica non verrebbe riletta come previsto (altererebbe altre voci), quindi non è stato scritto nulla. Modificala nell’editor di testo.",
+        unbalancedBraces: "Le parentesi graffe di questo valore non sono bilanciate, quindi non è stato scritto nulla: tutte le voci successive ne farebbero parte.",
+      },
+      parseErrorAt: "Riga {{line}}, colonna {{column}}",
+      parseErrorAtNear: "Riga {{line}}, colonna {{column}}, in «{{near}}»",
     },
     pdf: {
       label: "Documento PDF",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Apri",
     },
     json: {
+      extraByteOrderMark: "il file inizia con più di un indicatore dell’ordine dei byte",
       label: "JSON",
       treeView: "Vista ad albero",
       rawView: "Vista grezza",

@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "機密情報を隠す",
+      editRefused: {
+        readsBackOtherwise: "この変更は意図したとおりに読み戻せない（他の項目が変わってしまう）ため、何も書き込みませんでした。テキストエディターで編集してください。",
+        unbalancedBraces: "この値の波括弧の対応が取れていないため、何も書き込みませんでした。後続のすべての項目がこの値の一部になってしまいます。",
+      },
+      parseErrorAt: "{{line}} 行 {{column}} 列",
+      parseErrorAtNear: "{{line}} 行 {{column}} 列（「{{near}}」の位置）",
     },
     pdf: {
       label: "PDF ドキュメント",
@@ -16,6 +22,7 @@ const viewers = {
       open: "開く",
     },
     json: {
+      extraByteOrderMark: "ファイルの先頭に複数のバイトオーダーマークがあります",
       label: "JSON",
       treeView: "ツリー表示",
       rawView: "ソース表示",

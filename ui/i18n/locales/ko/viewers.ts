@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "비밀 정보 가리기",
+      editRefused: {
+        readsBackOtherwise: "이 변경은 의도한 대로 다시 읽히지 않으므로(다른 항목이 바뀝니다) 아무것도 쓰지 않았습니다. 텍스트 편집기에서 편집하세요.",
+        unbalancedBraces: "이 값의 중괄호 짝이 맞지 않아 아무것도 쓰지 않았습니다. 뒤의 모든 항목이 이 값의 일부가 됩니다.",
+      },
+      parseErrorAt: "{{line}}행 {{column}}열",
+      parseErrorAtNear: "{{line}}행 {{column}}열, “{{near}}” 위치",
     },
     pdf: {
       label: "PDF 문서",
@@ -16,6 +22,7 @@ const viewers = {
       open: "열기",
     },
     json: {
+      extraByteOrderMark: "파일이 바이트 순서 표시를 두 개 이상 포함한 채 시작합니다",
       label: "JSON",
       treeView: "트리 보기",
       rawView: "원본 보기",

@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Ocultar segredos",
+      editRefused: {
+        readsBackOtherwise: "Esta alteração não seria lida de volta como pretendido (alteraria outras entradas), por isso nada foi gravado. Edite-a no editor de texto.",
+        unbalancedBraces: "As chavetas deste valor não estão equilibradas, por isso nada foi gravado: todas as entradas seguintes passariam a fazer parte dele.",
+      },
+      parseErrorAt: "Linha {{line}}, coluna {{column}}",
+      parseErrorAtNear: "Linha {{line}}, coluna {{column}}, em «{{near}}»",
     },
     pdf: {
       label: "Documento PDF",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Abrir",
     },
     json: {
+      extraByteOrderMark: "o ficheiro começa com mais do que uma marca de ordem de bytes",
       label: "JSON",
       treeView: "Visão em árvore",
       rawView: "Visão bruta",

@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Скрывать секреты",
+      editRefused: {
+        readsBackOtherwise: "Это изменение не прочиталось бы так, как задумано (оно изменило бы другие записи), поэтому ничего не записано. Измените его в текстовом редакторе.",
+        unbalancedBraces: "Фигурные скобки в этом значении не сбалансированы, поэтому ничего не записано: все следующие записи стали бы его частью.",
+      },
+      parseErrorAt: "Строка {{line}}, столбец {{column}}",
+      parseErrorAtNear: "Строка {{line}}, столбец {{column}}, у «{{near}}»",
     },
     pdf: {
       label: "Документ PDF",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Открыть",
     },
     json: {
+      extraByteOrderMark: "файл начинается более чем с одной метки порядка байтов",
       label: "JSON",
       treeView: "Дерево",
       rawView: "Исходный текст",

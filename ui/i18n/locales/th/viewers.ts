@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "ซ่อนข้อมูลลับ",
+      editRefused: {
+        readsBackOtherwise: "การเปลี่ยนแปลงนี้จะอ่านกลับมาไม่ตรงตามที่ตั้งใจ (จะทำให้รายการอื่นเปลี่ยนไป) จึงไม่ได้เขียนสิ่งใด โปรดแก้ไขในตัวแก้ไขข้อความ",
+        unbalancedBraces: "วงเล็บปีกกาในค่านี้ไม่สมดุล จึงไม่ได้เขียนสิ่งใด: ทุกรายการที่ตามมาจะกลายเป็นส่วนหนึ่งของค่านี้",
+      },
+      parseErrorAt: "บรรทัด {{line}} คอลัมน์ {{column}}",
+      parseErrorAtNear: "บรรทัด {{line}} คอลัมน์ {{column}} ที่ “{{near}}”",
     },
     pdf: {
       label: "เอกสาร PDF",
@@ -16,6 +22,7 @@ const viewers = {
       open: "เปิด",
     },
     json: {
+      extraByteOrderMark: "ไฟล์ขึ้นต้นด้วยเครื่องหมายลำดับไบต์มากกว่าหนึ่งตัว",
       label: "JSON",
       treeView: "มุมมองแบบต้นไม้",
       rawView: "มุมมองต้นฉบับ",

@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Gizli bilgileri maskele",
+      editRefused: {
+        readsBackOtherwise: "Bu değişiklik amaçlandığı gibi geri okunamazdı (başka girdileri değiştirirdi), bu yüzden hiçbir şey yazılmadı. Metin düzenleyicide düzenleyin.",
+        unbalancedBraces: "Bu değerdeki süslü ayraçlar dengeli değil, bu yüzden hiçbir şey yazılmadı: sonraki tüm girdiler onun parçası olurdu.",
+      },
+      parseErrorAt: "Satır {{line}}, sütun {{column}}",
+      parseErrorAtNear: "Satır {{line}}, sütun {{column}}, “{{near}}” konumunda",
     },
     pdf: {
       label: "PDF Belgesi",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Aç",
     },
     json: {
+      extraByteOrderMark: "dosya birden fazla bayt sırası işaretiyle başlıyor",
       label: "JSON",
       treeView: "Ağaç görünümü",
       rawView: "Ham görünüm",

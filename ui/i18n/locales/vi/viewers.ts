@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "Che thông tin bí mật",
+      editRefused: {
+        readsBackOtherwise: "Thay đổi này sẽ không được đọc lại đúng như ý (nó sẽ làm thay đổi các mục khác), nên không có gì được ghi. Hãy sửa trong trình soạn thảo văn bản.",
+        unbalancedBraces: "Dấu ngoặc nhọn trong giá trị này không cân bằng, nên không có gì được ghi: mọi mục sau nó sẽ trở thành một phần của nó.",
+      },
+      parseErrorAt: "Dòng {{line}}, cột {{column}}",
+      parseErrorAtNear: "Dòng {{line}}, cột {{column}}, tại “{{near}}”",
     },
     pdf: {
       label: "Tài liệu PDF",
@@ -16,6 +22,7 @@ const viewers = {
       open: "Mở",
     },
     json: {
+      extraByteOrderMark: "tệp bắt đầu bằng nhiều hơn một dấu thứ tự byte",
       label: "JSON",
       treeView: "Dạng cây",
       rawView: "Dạng thô",

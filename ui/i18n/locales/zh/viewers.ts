@@ -2,6 +2,12 @@ const viewers = {
   viewers: {
     common: {
       maskSecrets: "隐藏机密信息",
+      editRefused: {
+        readsBackOtherwise: "此更改无法按预期读回（会改动其他条目），因此未写入任何内容。请在文本编辑器中编辑。",
+        unbalancedBraces: "此值中的花括号不配对，因此未写入任何内容：其后的所有条目都会变成它的一部分。",
+      },
+      parseErrorAt: "第 {{line}} 行，第 {{column}} 列",
+      parseErrorAtNear: "第 {{line}} 行，第 {{column}} 列，位于“{{near}}”",
     },
     pdf: {
       label: "PDF 文档",
@@ -16,6 +22,7 @@ const viewers = {
       open: "打开",
     },
     json: {
+      extraByteOrderMark: "文件开头有不止一个字节顺序标记",
       label: "JSON",
       treeView: "树形视图",
       rawView: "原始视图",
