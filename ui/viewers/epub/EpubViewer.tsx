@@ -43,7 +43,9 @@ interface Typography {
 
 /** The book's default style in the interface's colours and the document font settings. */
 function bookStyleSheet({ fontFamilyDocument, lineHeight, fontSize }: Typography): string {
-  return `${styleSheet(bookStyles(rootVariable, { fontFamilyDocument, lineHeight }))}\nbody { font-size: ${bookFontSize(fontSize)} !important; }`;
+  // The chapter takes the height of its text, never of the frame that is sized to it.
+  const sizing = "html, body { height: auto !important; min-height: 0 !important; }";
+  return `${styleSheet(bookStyles(rootVariable, { fontFamilyDocument, lineHeight }))}\nbody { font-size: ${bookFontSize(fontSize)} !important; }\n${sizing}`;
 }
 
 /** A chapter of the book as the reader lists it. */

@@ -67,10 +67,14 @@ function bridge(token: string): string {
     event.preventDefault();
     send({ key: event.key });
   });
+  // A chapter sized by its frame's height (100vh and the like) would grow with every report:
+  // after a bounded number of growths the frame keeps its height.
   let height = -1;
+  let growths = 0;
   const measure = () => {
     const next = Math.ceil(document.documentElement.getBoundingClientRect().height);
-    if (next !== height) send({ height: (height = next) });
+    if (next === height || (next > height && ++growths > 200)) return;
+    send({ height: (height = next) });
   };
   new ResizeObserver(measure).observe(document.documentElement);
   addEventListener("load", measure);
