@@ -7,9 +7,9 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import test from "node:test";
-import zlib from "node:zlib";
 
 import { recordingDesktop } from "./lib/desktop.mjs";
+import { inFrame, zip } from "./lib/epub.mjs";
 import { sleep, waitUntil, withApp } from "./lib/index.mjs";
 import { activeTab, click, findBy, openStoredFolder, openTreeFile } from "./lib/workspace.mjs";
 
@@ -112,44 +112,6 @@ test("links in Org, AsciiDoc and reStructuredText documents open their files in 
   });
 });
 
-/** A zip archive of stored entries, the mimetype first, as an EPUB wants it. */
-function zip(entries) {
-  const locals = [];
-  const centrals = [];
-  let offset = 0;
-  for (const [name, text] of Object.entries(entries)) {
-    const data = Buffer.from(text, "utf8");
-    const fileName = Buffer.from(name, "utf8");
-    const crc = zlib.crc32(data);
-    // The local header and the directory entry hold the same fields, two bytes apart.
-    const header = (length, signature, at) => {
-      const buffer = Buffer.alloc(length);
-      buffer.writeUInt32LE(signature, 0);
-      buffer.writeUInt16LE(20, 4);
-      buffer.writeUInt32LE(crc, at);
-      buffer.writeUInt32LE(data.length, at + 4);
-      buffer.writeUInt32LE(data.length, at + 8);
-      buffer.writeUInt16LE(fileName.length, at + 12);
-      return buffer;
-    };
-    const local = header(30, 0x04034b50, 14);
-    const central = header(46, 0x02014b50, 16);
-    central.writeUInt16LE(20, 6);
-    central.writeUInt32LE(offset, 42);
-    locals.push(local, fileName, data);
-    centrals.push(central, fileName);
-    offset += local.length + fileName.length + data.length;
-  }
-  const directory = Buffer.concat(centrals);
-  const end = Buffer.alloc(22);
-  end.writeUInt32LE(0x06054b50, 0);
-  end.writeUInt16LE(centrals.length / 2, 8);
-  end.writeUInt16LE(centrals.length / 2, 10);
-  end.writeUInt32LE(directory.length, 12);
-  end.writeUInt32LE(offset, 16);
-  return Buffer.concat([...locals, directory, end]);
-}
-
 const chapter = (title, body) =>
   `<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head><title>${title}</title></head><body><h1>${title}</h1>${body}</body></html>`;
 
@@ -179,20 +141,20 @@ test("links inside an EPUB book show their target in the book, outside links rea
   await withApp(t, { files: { "shelf/linked.epub": BOOK }, env: desktop.env }, async (app) => {
     await openStoredFolder(app, path.join(app.dirs.files, "shelf"));
     await openFile(app, "shelf/linked.epub");
-    const frameState = () =>
-      app.execute(`const frame = document.querySelector('.epub-book iframe');
-        let address = null;
-        try { address = frame?.contentWindow?.location.href ?? null; } catch { address = 'unreadable'; }
-        return { text: frame?.contentDocument?.body?.innerText ?? '', address, frames: document.querySelectorAll('.epub-book iframe').length };`);
+    // The chapter's frame has an origin of its own: only the driver reaches into it.
+    const frameState = async () => ({
+      text: await inFrame(app, ".epub-book iframe", "return document.body?.innerText ?? '';").catch(() => ""),
+      origin: await inFrame(app, ".epub-book iframe", "return String(origin);").catch(() => null),
+      frames: await app.execute("return document.querySelectorAll('.epub-book iframe').length;"),
+    });
     await waitUntil(async () => (await frameState()).text.includes("Opening words"), { timeout: 20000, message: "the first chapter" });
     await mark(app);
-    // The frame runs the page's handlers, but no script of the book: a script put into the chapter is refused.
-    await app.execute(`const doc = document.querySelector('.epub-book iframe').contentDocument;
-      const script = doc.createElementNS('http://www.w3.org/1999/xhtml', 'script');
-      script.textContent = 'parent.__bookScript = true;';
-      doc.body.appendChild(script);`);
+    // The frame runs no script of the book: a script put into the chapter is refused.
+    await inFrame(app, ".epub-book iframe", `const script = document.createElement('script');
+      script.textContent = 'document.title = "book script ran";';
+      document.head.appendChild(script);`);
     await sleep(200);
-    assert.equal(await app.execute("return window.__bookScript ?? null;"), null, "a script inside the chapter does not run");
+    assert.notEqual(await inFrame(app, ".epub-book iframe", "return document.title;"), "book script ran", "a script inside the chapter does not run");
 
     // Real clicks inside the chapter's frame.
     const clickInBook = async (id) => {
@@ -214,24 +176,86 @@ test("links inside an EPUB book show their target in the book, outside links rea
     await waitUntil(async () => (await frameState()).text.includes("The very last words."), { timeout: 10000, message: "the linked chapter in the book" });
     await waitUntil(() => app.execute("return document.querySelector('.toc-sidebar [data-current]')?.textContent === 'Three';"), { message: "the bar naming the new chapter" });
     const end = await waitUntil(
-      () =>
-        app.execute(`const frame = document.querySelector('.epub-book iframe');
-          const target = frame.contentDocument.getElementById('end').getBoundingClientRect();
+      async () => {
+        const top = await inFrame(app, ".epub-book iframe", "return document.getElementById('end').getBoundingClientRect().top;");
+        return app.execute(`const frame = document.querySelector('.epub-book iframe');
           const box = document.querySelector('.epub-book').closest('.themed-content').getBoundingClientRect();
-          const top = frame.getBoundingClientRect().top + target.top;
-          return top >= box.top && top < box.bottom ? top : null;`),
+          const at = frame.getBoundingClientRect().top + arguments[0];
+          return at >= box.top && at < box.bottom ? at : null;`, top);
+      },
       { message: "the link's target scrolled into view" },
     );
     assert.ok(end !== null);
     let state = await frameState();
-    assert.notEqual(state.address, "unreadable");
-    assert.ok(!state.address.startsWith("zunta:"), `the chapter frame stays on the book's own document, not ${state.address}`);
+    assert.equal(state.origin, "null", "the chapter has an origin of its own");
+    assert.equal(state.frames, 1);
     assert.equal(await stillMarked(app), true, "the page was not reloaded");
 
     await clickInBook("to-start");
     await waitUntil(async () => (await frameState()).text.includes("Opening words"), { timeout: 10000, message: "back to the first chapter" });
     state = await frameState();
-    assert.ok(!state.address.startsWith("zunta:"), state.address);
+    assert.equal(state.origin, "null");
     assert.equal(await stillMarked(app), true);
+  });
+});
+
+test("a Markdown link is followed only inside the folder, on its real path, and one file keeps one tab", async (t) => {
+  const files = {
+    "proj/README.md": [
+      "# Project",
+      "",
+      "See [other](other.md), [again](./sub/../other.md), [escaped](%2e%2e/outside/outside.md),",
+      "[up](../outside/outside.md) and [linked](away.md).",
+      "",
+    ].join("\r\n"),
+    "proj/other.md": "# Other\n\nOther words.\n",
+    "proj/sub/keep.md": "kept\n",
+    "proj/reset-1.md": "# Reset one\n",
+    "proj/reset-2.md": "# Reset two\n",
+    "outside/outside.md": "# Outside\n\nSecret words.\n",
+  };
+  await withApp(t, { files }, async (app) => {
+    fs.symlinkSync("../outside/outside.md", path.join(app.dirs.files, "proj/away.md"));
+    await openStoredFolder(app, path.join(app.dirs.files, "proj"));
+    const readme = app.files["proj/README.md"];
+    const tabs = () => app.execute("return [...document.querySelectorAll('[role=tab]')].map((tab) => tab.dataset.tabId);");
+    const HREFS = { other: "other.md", again: "./sub/../other.md", escaped: "%2e%2e/outside/outside.md", up: "../outside/outside.md", linked: "away.md" };
+    const clickShownLink = (label) =>
+      app.execute("document.querySelector(`.themed-content .markdown-preview:not([aria-busy]) a[href='${arguments[0]}']`).click();", HREFS[label]);
+    const backToReadme = async () => {
+      await showTab(app, readme);
+      await waitUntil(() => app.execute("return [...document.querySelectorAll('.markdown-preview a')].some((a) => a.textContent === 'linked');"), {
+        message: "the README's links",
+      });
+    };
+    await openFile(app, "proj/README.md");
+    await backToReadme();
+
+    await clickShownLink("other");
+    const other = app.files["proj/other.md"];
+    await waitUntil(async () => (await activeTab(app)) === other, { message: "the other file's tab" });
+    await backToReadme();
+    await clickShownLink("again");
+    await waitUntil(async () => (await activeTab(app)) === other, { message: "the same tab again" });
+    assert.deepEqual(await tabs(), [readme, other], "one file, one tab");
+
+    // Escaped dots are a name inside the folder, which does not exist.
+    await backToReadme();
+    await clickShownLink("escaped");
+    await waitUntil(async () => (await app.execute("return document.body.innerText;")).includes("Failed to read file"), { message: "the read failure" });
+    assert.deepEqual(await tabs(), [readme, other]);
+
+    for (const [reset, label] of [["proj/reset-1.md", "up"], ["proj/reset-2.md", "linked"]]) {
+      await openFile(app, reset);
+      await backToReadme();
+      await clickShownLink(label);
+      await waitUntil(async () => (await app.execute("return document.body.innerText;")).includes("This link leads outside the opened folder, so it was not opened."), {
+        message: `the refusal of ${label}`,
+      });
+    }
+    const opened = await tabs();
+    assert.equal(opened.length, 4);
+    assert.ok(opened.every((id) => !id.includes("outside") && !id.includes("%2e")), opened.join(", "));
+    assert.equal(await app.execute("return document.body.innerText.includes('Secret words.');"), false);
   });
 });

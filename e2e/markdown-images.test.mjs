@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import path from "node:path";
 import test from "node:test";
 import zlib from "node:zlib";
-import { writeFileSync } from "node:fs";
+import { symlinkSync, writeFileSync } from "node:fs";
 
 import { waitUntil, withApp } from "./lib/index.mjs";
 import { activeTab, doubleClickRow, openStoredFolder, rowExists } from "./lib/workspace.mjs";
@@ -56,7 +56,11 @@ test("a document's pictures inside the folder show at their size; outside ones a
       absoluteOut: secret,
       missing: "img/missing.png",
       remote: "http://127.0.0.1:9/x.png",
+      // A link in the folder to the outside file, and escaped dots, which are a name and no step.
+      linkedOut: "shot.png",
+      escapedOut: "%2e%2e/outside/secret.png",
     };
+    symlinkSync("../outside/secret.png", path.join(app.dirs.files, "proj/shot.png"));
     writeFileSync(
       readme,
       [
@@ -71,6 +75,8 @@ test("a document's pictures inside the folder show at their size; outside ones a
         `![relative out](${addresses.relativeOut}) ![absolute out](<${addresses.absoluteOut}>)`,
         "",
         `![missing](${addresses.missing}) ![remote](${addresses.remote})`,
+        "",
+        `![linked out](${addresses.linkedOut}) ![escaped out](${addresses.escapedOut})`,
         "",
       ].join("\r\n"),
     );
@@ -104,7 +110,7 @@ test("a document's pictures inside the folder show at their size; outside ones a
     await waitUntil(
       async () => {
         const shown = await pictures();
-        return shown !== null && shown.length === 8 && shown.every((picture) => picture.complete) && shown.filter((picture) => picture.data).length === 4;
+        return shown !== null && shown.length === 10 && shown.every((picture) => picture.complete) && shown.filter((picture) => picture.data).length === 4;
       },
       { timeout: 30000, message: "the document's pictures loaded" },
     );
@@ -117,14 +123,16 @@ test("a document's pictures inside the folder show at their size; outside ones a
       { alt: "absolute out", data: false, src: addresses.absoluteOut, complete: true, size: [0, 0] },
       { alt: "missing", data: false, src: addresses.missing, complete: true, size: [0, 0] },
       { alt: "remote", data: false, src: addresses.remote, complete: true, size: [0, 0] },
+      { alt: "linked out", data: false, src: addresses.linkedOut, complete: true, size: [0, 0] },
+      { alt: "escaped out", data: false, src: addresses.escapedOut, complete: true, size: [0, 0] },
     ]);
     const reads = (await app.execute("return window.__reads;")).filter((call) => call.startsWith("read_file_base64 "));
     const proj = path.join(app.dirs.files, "proj");
+    // Only files whose real path lies inside are read; a missing one is found missing before.
     assert.deepEqual(reads.sort(), [
       `read_file_base64 ${proj}/assets/banner.png`,
       `read_file_base64 ${proj}/img/a.svg`,
       `read_file_base64 ${proj}/img/logo.png`,
-      `read_file_base64 ${proj}/img/missing.png`,
     ]);
   });
 });

@@ -8,6 +8,7 @@ import test from "node:test";
 import { waitUntil, withApp } from "./lib/index.mjs";
 import { openStoredFolder } from "./lib/workspace.mjs";
 import { pngFile } from "./lib/png.mjs";
+import { inFrame } from "./lib/epub.mjs";
 
 /** A red RGB picture of the given size. */
 const png = (width, height) => pngFile(width, height, () => [255, 0, 0]);
@@ -134,8 +135,8 @@ test("pictures, PDF files, EPUB books and notebooks open in their viewers", asyn
 
     // The book: title and contents reported to the panel, chapters followed, its scripts never run.
     await openFromTree(app, app.files["shelf/book.epub"]);
-    const bookText = () =>
-      app.execute("const frame = document.querySelector('.epub-book iframe'); return frame?.contentDocument?.body?.innerText ?? '';");
+    // The chapter's frame has an origin of its own: read through the driver.
+    const bookText = () => inFrame(app, ".epub-book iframe", "return document.body?.innerText ?? '';").catch(() => "");
     await waitUntil(async () => (await bookText()).includes("opening words"), { timeout: 20000, message: "the first chapter" });
     await waitUntil(() => app.execute("return document.body.innerText.includes('Test Book Title');"), { message: "the book title" });
     const tocRows = await app.execute("return [...document.querySelectorAll('.toc-sidebar li button')].map((b) => b.textContent);");

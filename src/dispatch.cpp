@@ -178,6 +178,12 @@ const std::unordered_map<std::string_view, Handler>& table() {
              ZUNTA_ARG(path, Text, "path");
              respond(inv.responder, fs::read_file_base64(path));
          }},
+        {"resolve_inside",
+         [](Invocation& inv) {
+             ZUNTA_ARG(path, Text, "path");
+             ZUNTA_ARG(root, Text, "root");
+             respond(inv.responder, fs::resolve_inside(path, root));
+         }},
         {"extract_archive",
          [](Invocation& inv) {
              ZUNTA_ARG(path, Text, "archivePath");

@@ -7,13 +7,25 @@ namespace zunta::shell {
 namespace {
 
 constexpr const char* kPrintMessage = "zuntaPrint";
+// The handler lives in a script world of its own, which only the script below
+// enters, and that only in the top frame: no document frame (sandboxed or
+// not, nested or not) can reach it, since none can see it.
+constexpr const char* kPrintWorld = "zunta-print";
 
 // The engine drops window.print() on a page under automation, so the page's
 // call is handed to the shell instead: one road for the user and for tests.
-constexpr const char* kPrintScript =
+// The page's own world asks by an event on its document, which a frame of
+// another origin cannot reach.
+constexpr const char* kPageScript =
+    "(function () {\n"
+    "  var request = function () { document.dispatchEvent(new Event('zunta-print-request')); };\n"
+    "  window.print = function print() { request(); };\n"
+    "})();\n";
+
+constexpr const char* kWorldScript =
     "(function () {\n"
     "  var handler = window.webkit.messageHandlers.zuntaPrint;\n"
-    "  window.print = function print() { handler.postMessage(null); };\n"
+    "  document.addEventListener('zunta-print-request', function () { handler.postMessage(null); }, true);\n"
     "})();\n";
 
 void on_print_failed(WebKitPrintOperation*, GError* error, gpointer) {
@@ -56,7 +68,7 @@ void print_scripted(WebKitPrintOperation* operation, const Json& answer) {
 }  // namespace
 
 void WindowImpl::install_print(WebKitUserContentManager* content) {
-    webkit_user_content_manager_register_script_message_handler(content, kPrintMessage);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, kPrintMessage, kPrintWorld);
     g_signal_connect(content, "script-message-received::zuntaPrint",
                      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
                          auto* w = static_cast<WindowImpl*>(self);
@@ -66,11 +78,15 @@ void WindowImpl::install_print(WebKitUserContentManager* content) {
                          g_object_unref(operation);
                      }),
                      this);
-    WebKitUserScript* script =
-        webkit_user_script_new(kPrintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    WebKitUserScript* page = webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, page);
+    webkit_user_script_unref(page);
+    WebKitUserScript* world =
+        webkit_user_script_new_for_world(kWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPrintWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, world);
+    webkit_user_script_unref(world);
 }
 
 void WindowImpl::print(WebKitPrintOperation* operation) {

@@ -70,6 +70,11 @@ Result<std::string> read_file_base64(const std::string& path);
 // string), sparing a copy of a reply that can be hundreds of megabytes.
 Result<std::string> read_file_base64_json(const std::string& path);
 
+// The real path of `path` (links followed, no "." or ".." steps) when it
+// lies below the real path of `root`; none when it lies elsewhere or the
+// folder is gone. Fails as a read would when `path` is missing or relative.
+Result<std::optional<std::string>> resolve_inside(const std::string& path, const std::string& root);
+
 // Archives: archive path -> extraction folder.
 struct ArchiveExtractionState {
     Guarded<std::map<std::string, std::string>> archives;

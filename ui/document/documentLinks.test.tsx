@@ -6,6 +6,8 @@ const openExternal = vi.fn((_url: string) => Promise.resolve());
 const openLinkedFile = vi.fn((_path: string) => Promise.resolve());
 vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
 vi.mock("./openLinkedFile", () => ({ openLinkedFile: (path: string) => openLinkedFile(path) }));
+const invoke = vi.fn((_command: string, _args: { path: string; root: string }): Promise<string | null> => Promise.resolve(null));
+vi.mock("../lib/ipc", () => ({ invoke: (command: string, args: { path: string; root: string }) => invoke(command, args) }));
 
 import { useWorkspaceStore } from "../stores/workspaceStore";
 import { followLink, stopAnchorWait } from "./documentLinks";
@@ -152,5 +154,41 @@ describe("a linked file's anchor", () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe("a file link while a folder is open", () => {
+  // As the backend resolves them: links followed, the real path inside the folder or null.
+  const REAL: Record<string, string | null> = {
+    [`${FOLDER}/other.md`]: `${FOLDER}/other.md`,
+    [`${FOLDER}/alias.md`]: `${FOLDER}/real/target.md`,
+    [`${FOLDER}/leak.md`]: null,
+    "/home/u/outside/outside.md": null,
+  };
+  beforeEach(() => {
+    invoke.mockImplementation((_command, { path }) =>
+      path in REAL ? Promise.resolve(REAL[path]) : Promise.reject(new Error("Failed to read file: No such file or directory (os error 2)")),
+    );
+    useWorkspaceStore.setState({ selectedFolder: FOLDER, error: null });
+  });
+  afterEach(() => useWorkspaceStore.setState({ selectedFolder: null, error: null }));
+
+  it.each([
+    ["a file inside", "other.md", `${FOLDER}/other.md`],
+    ["a link inside, under the name written", "alias.md", `${FOLDER}/alias.md`],
+    ["a link out of the folder", "leak.md", null],
+    ["a detour out of the folder", "../outside/outside.md", null],
+    // A missing file is left to the read, which reports it.
+    ["a missing file", "gone.md", `${FOLDER}/gone.md`],
+    // Escaped dots name a file of that name inside the folder, which is then missing.
+    ["escaped dots", "%2e%2e/outside/outside.md", `${FOLDER}/%2e%2e/outside/outside.md`],
+  ])("%s", async (_case, href, opened) => {
+    followLink(href, `${FOLDER}/doc`);
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalled());
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(invoke.mock.calls.at(-1)?.[1].root).toBe(FOLDER);
+    expect(openLinkedFile.mock.calls).toEqual(opened ? [[opened]] : []);
+    expect(useWorkspaceStore.getState().error).toBe(opened ? null : "This link leads outside the opened folder, so it was not opened.");
+    invoke.mockClear();
   });
 });

@@ -3,9 +3,11 @@
 // handling is always cancelled and the link is followed here instead.
 
 import type { MouseEvent as ReactMouseEvent } from "react";
+import i18n from "../i18n";
 import { openExternal } from "../lib/shell";
 import { useWorkspaceStore } from "../stores/workspaceStore";
 import { classifyLink, scrollToId } from "./markdown/links";
+import { resolveInside } from "./markdown/documentImages";
 import { openLinkedFile } from "./openLinkedFile";
 
 // A linked file's anchor is looked for until its document shows it: a long document, or one whose
@@ -34,6 +36,20 @@ function scrollWhenShown(id: string): void {
   anchorWait = window.setTimeout(look, ANCHOR_LOOK_MS);
 }
 
+/**
+ * Whether a linked file may be opened while a folder is open: only one whose real path (links
+ * followed) lies inside it. A missing file is left to the read, which says so.
+ */
+async function insideFolder(path: string, folder: string): Promise<boolean> {
+  try {
+    if ((await resolveInside(path, folder)) !== null) return true;
+  } catch {
+    return true;
+  }
+  useWorkspaceStore.getState().setError(i18n.t("contentPanel.linkOutsideFolder"));
+  return false;
+}
+
 /** Follows a link's address: web and mail addresses to the desktop, anchors in the page, files into tabs. */
 export function followLink(href: string, currentFilePath: string | undefined): void {
   const target = classifyLink(href, currentFilePath);
@@ -48,9 +64,16 @@ export function followLink(href: string, currentFilePath: string | undefined): v
       return;
     case "file": {
       const { anchor } = target;
-      void openLinkedFile(target.path).finally(() => {
-        if (anchor !== null && follow === follows) scrollWhenShown(anchor);
-      });
+      const open = () =>
+        void openLinkedFile(target.path).finally(() => {
+          if (anchor !== null && follow === follows) scrollWhenShown(anchor);
+        });
+      const folder = useWorkspaceStore.getState().selectedFolder;
+      if (!folder) open();
+      else
+        void insideFolder(target.path, folder).then((inside) => {
+          if (inside) open();
+        });
       return;
     }
     case "none":

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, waitFor } from "@testing-library/react";
 
-const invoke = vi.fn((_command: string, _args: { path: string }) => Promise.resolve(""));
+const invoke = vi.fn((_command: string, _args: { path: string; root?: string }) => Promise.resolve<string | null>(""));
 vi.mock("../../lib/ipc", () => ({ invoke: (command: string, args: { path: string }) => invoke(command, args) }));
 
 import { MarkdownViewer } from "./MarkdownViewer";
@@ -28,6 +28,9 @@ describe("pictureFilePath", () => {
     ["a file that is no picture", "notes.txt", null],
     ["no extension", "logo", null],
     ["an empty address", "", null],
+    // Escapes never make a step of the path: these name files called "%2e%2e" and "..%2F..".
+    ["escaped dots", "%2e%2e/%2E%2E/etc/x.png", "/home/u/proj/docs/%2e%2e/%2E%2E/etc/x.png"],
+    ["an escaped separator", "..%2F..%2Fetc%2Fx.png", "/home/u/proj/docs/..%2F..%2Fetc%2Fx.png"],
   ])("%s", (_case, address, expected) => {
     expect(pictureFilePath(address, DOC, "/home/u/proj")).toBe(expected);
   });
@@ -42,8 +45,18 @@ describe("pictureFilePath", () => {
 describe("pictures in a Markdown document", () => {
   beforeEach(() => {
     invoke.mockReset();
-    invoke.mockImplementation((_command, { path }) =>
-      path.endsWith("missing.png") ? Promise.reject(new Error("Failed to read file: No such file or directory")) : Promise.resolve(`data:image/png;base64,${btoa(path)}`),
+    // As the backend answers: the real path inside the folder, or null for a link out of it.
+    const real: Record<string, string | null> = {
+      "/home/u/proj/docs/shot.png": null,
+      "/home/u/proj/docs/alias.png": "/home/u/proj/docs/logo.png",
+      "/home/u/proj/docs/missing.png": null,
+    };
+    invoke.mockImplementation((command, { path }) =>
+      command === "resolve_inside"
+        ? Promise.resolve(path in real ? real[path] : path)
+        : path.endsWith("missing.png")
+          ? Promise.reject(new Error("Failed to read file: No such file or directory"))
+          : Promise.resolve(`data:image/png;base64,${btoa(path)}`),
     );
     useWorkspaceStore.setState({ selectedFolder: "/home/u/proj" });
   });
@@ -60,24 +73,33 @@ describe("pictures in a Markdown document", () => {
       "![logo](logo.png) ![again](logo.png)",
       '<img src="img/a.svg" alt="raw">',
       "![out](../../etc/x.png) ![web](https://example.org/x.png) ![gone](missing.png)",
+      "![linked out](shot.png) ![linked in](alias.png)",
     ].join("\n\n");
     const root = render(<MarkdownViewer content={markdown} currentFilePath={DOC} />).container;
     const logo = `data:image/png;base64,${btoa("/home/u/proj/docs/logo.png")}`;
     await waitFor(() =>
-      expect(sources(root)).toEqual([logo, logo, `data:image/png;base64,${btoa("/home/u/proj/docs/img/a.svg")}`, "../../etc/x.png", "https://example.org/x.png", "missing.png"]),
+      expect(sources(root)).toEqual([
+        logo,
+        logo,
+        `data:image/png;base64,${btoa("/home/u/proj/docs/img/a.svg")}`,
+        "../../etc/x.png",
+        "https://example.org/x.png",
+        "missing.png",
+        "shot.png",
+        logo,
+      ]),
     );
-    expect(invoke.mock.calls.map(([command, { path }]) => `${command} ${path}`).sort()).toEqual([
-      "read_file_base64 /home/u/proj/docs/img/a.svg",
-      "read_file_base64 /home/u/proj/docs/logo.png",
-      "read_file_base64 /home/u/proj/docs/missing.png",
-    ]);
+    const reads = invoke.mock.calls.filter(([command]) => command === "read_file_base64").map(([, { path }]) => path);
+    // The link out of the folder is never read; the one inside is read at its real path.
+    expect(reads.sort()).toEqual(["/home/u/proj/docs/img/a.svg", "/home/u/proj/docs/logo.png", "/home/u/proj/docs/logo.png"]);
+    expect(invoke.mock.calls.filter(([command]) => command === "resolve_inside").every(([, args]) => args.root === "/home/u/proj")).toBe(true);
   });
 
   it("follows the document as it changes and reads nothing for a document without pictures", async () => {
     const { container, rerender } = render(<MarkdownViewer content={"# Plain\n\ntext"} currentFilePath={DOC} />);
     rerender(<MarkdownViewer content={"# Plain\n\ntext, then ![p](sub/p.png)"} currentFilePath={DOC} />);
     await waitFor(() => expect(sources(container)).toEqual([`data:image/png;base64,${btoa("/home/u/proj/docs/sub/p.png")}`]));
-    expect(invoke).toHaveBeenCalledTimes(1);
+    expect(invoke.mock.calls.map(([command]) => command)).toEqual(["resolve_inside", "read_file_base64"]);
   });
 
   it("reads nothing when no folder is open", async () => {

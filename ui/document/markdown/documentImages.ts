@@ -2,6 +2,7 @@ import { useEffect } from "react";
 import type { RefObject } from "react";
 import { invoke } from "../../lib/ipc";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
+import { decodePathSteps } from "./links";
 
 // A document's pictures with relative addresses are files next to it: they are read from disk as
 // data URLs and shown, as long as they lie inside the opened folder. Anything else (a remote
@@ -20,14 +21,6 @@ function components(path: string): string[] {
   return result;
 }
 
-function decodeAddress(text: string): string {
-  try {
-    return decodeURIComponent(text);
-  } catch {
-    return text;
-  }
-}
-
 /**
  * The file a picture's address names, or null when it is not to be read: remote or otherwise
  * schemed addresses, addresses that leave the opened folder, and files that are no pictures.
@@ -36,7 +29,7 @@ export function pictureFilePath(address: string, documentPath: string | undefine
   if (!documentPath || !folder || !documentPath.startsWith("/") || !folder.startsWith("/")) return null;
   // A scheme ("https:", "data:") or a network path ("//host") is no file of the folder.
   if (/^[a-z][a-z0-9+.-]*:/i.test(address) || address.startsWith("//")) return null;
-  const pathPart = decodeAddress(address.replace(/[?#].*$/s, ""));
+  const pathPart = decodePathSteps(address.replace(/[?#].*$/s, ""));
   if (pathPart === "") return null;
   const name = pathPart.slice(pathPart.lastIndexOf("/") + 1);
   const dot = name.lastIndexOf(".");
@@ -48,17 +41,27 @@ export function pictureFilePath(address: string, documentPath: string | undefine
   return `/${target.join("/")}`;
 }
 
-/** Reads each picture once; a failed read is remembered as null, so it is not tried again. */
+/** The real path of a file inside the folder (links followed), null when it lies outside; rejects when it is missing. */
+export function resolveInside(path: string, root: string): Promise<string | null> {
+  return invoke<string | null>("resolve_inside", { path, root });
+}
+
+/**
+ * Reads each picture once; a failed read is remembered as null, so it is not tried again. Only a
+ * picture whose real path lies inside the folder is read: a link out of it is not followed.
+ */
 export class PictureCache {
   private readonly reads = new Map<string, Promise<string | null>>();
 
-  read(path: string): Promise<string | null> {
+  read(path: string, folder: string): Promise<string | null> {
     let pending = this.reads.get(path);
     if (!pending) {
-      pending = invoke<string>("read_file_base64", { path }).then(
-        (url) => (url.startsWith("data:image/") ? url : null),
-        () => null,
-      );
+      pending = resolveInside(path, folder)
+        .then((real) => (real === null ? null : invoke<string>("read_file_base64", { path: real })))
+        .then(
+          (url) => (url?.startsWith("data:image/") ? url : null),
+          () => null,
+        );
       this.reads.set(path, pending);
     }
     return pending;
@@ -71,9 +74,10 @@ const WRITTEN = "data-written-src";
 function showPicture(image: HTMLImageElement, documentPath: string | undefined, cache: PictureCache): void {
   const src = image.getAttribute("src");
   if (src === null || src.startsWith("data:")) return;
-  const path = pictureFilePath(src, documentPath, useWorkspaceStore.getState().selectedFolder);
-  if (path === null) return;
-  void cache.read(path).then((url) => {
+  const folder = useWorkspaceStore.getState().selectedFolder;
+  const path = pictureFilePath(src, documentPath, folder);
+  if (path === null || folder === null) return;
+  void cache.read(path, folder).then((url) => {
     // The element may have been given another address meanwhile.
     if (url === null || image.getAttribute("src") !== src) return;
     image.setAttribute(WRITTEN, src);

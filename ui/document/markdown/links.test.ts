@@ -33,6 +33,15 @@ describe("classifyLink", () => {
     ["%C3%9Cberblick.md#%C3%BCbersicht", { kind: "file", path: "/d/Überblick.md", anchor: "übersicht" }],
     ["100%25.md", { kind: "file", path: "/d/100%.md", anchor: null }],
     ["bad%E0%A4%A.md#x%ZZ", { kind: "file", path: "/d/bad%E0%A4%A.md", anchor: "x%ZZ" }],
+    // Escapes are decoded within a step, never into a step of their own or a separator.
+    ["%2e%2e/outside/outside.md", { kind: "file", path: "/d/%2e%2e/outside/outside.md", anchor: null }],
+    [".%2E/x.md", { kind: "file", path: "/d/.%2E/x.md", anchor: null }],
+    ["%2e/x.md", { kind: "file", path: "/d/%2e/x.md", anchor: null }],
+    ["..%2F..%2Fetc%2Fpasswd", { kind: "file", path: "/d/..%2F..%2Fetc%2Fpasswd", anchor: null }],
+    ["a%5C..%5Cb.md", { kind: "file", path: "/d/a%5C..%5Cb.md", anchor: null }],
+    ["sub/..%2e/%C3%A9t%C3%A9.md", { kind: "file", path: "/d/sub/.../été.md", anchor: null }],
+    ["%23hash.md#x", { kind: "file", path: "/d/#hash.md", anchor: "x" }],
+    ["../up%20one.md", { kind: "file", path: "/up one.md", anchor: null }],
   ] as Array<[string, unknown]>)("%s", (href, expected) => {
     expect(classifyLink(href, "/d/r.md")).toEqual(expected);
   });

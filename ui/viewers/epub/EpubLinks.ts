@@ -36,12 +36,11 @@ export function epubLinkTarget(href: string, sectionHref: string): EpubLinkTarge
   return { kind: "book", href: path + resolved.hash };
 }
 
-const CONTAINED = "script-src 'none'; object-src 'none'; frame-src 'none'; form-action 'none'";
 const ACTIVE_ELEMENTS = ["script", "iframe", "frame", "frameset", "object", "embed", "applet", "portal"];
 
 /**
- * Readies a chapter's document before the reader lays it out: a policy that lets none of the
- * book's own code run, without its scripts, event attributes, frames and timed redirects.
+ * Readies a chapter's document before it is shown: without its scripts, event attributes,
+ * frames and timed redirects (its frame's policy refuses any the cleaning misses).
  */
 export function containChapter(doc: Document): void {
   const root = doc.documentElement;
@@ -59,22 +58,4 @@ export function containChapter(doc: Document): void {
       }
     }
   }
-  const head = doc.getElementsByTagNameNS("*", "head")[0] ?? root;
-  const policy = doc.createElementNS(root.namespaceURI, "meta");
-  policy.setAttribute("http-equiv", "Content-Security-Policy");
-  policy.setAttribute("content", CONTAINED);
-  head.insertBefore(policy, head.firstChild);
-}
-
-/** The link a click landed in, across the frame boundary (its elements are not this page's). */
-export function linkOf(target: EventTarget | null): Element | null {
-  let node = target as Node | null;
-  while (node && node.nodeType !== 1) node = node.parentNode;
-  const element = node as Element | null;
-  return element?.closest("a, area") ?? null;
-}
-
-/** A link's address, also for links of SVG pictures inside a chapter. */
-export function linkAddress(link: Element): string | null {
-  return link.getAttribute("href") ?? link.getAttributeNS("http://www.w3.org/1999/xlink", "href");
 }

@@ -3,14 +3,16 @@ import type { CSSProperties, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import ePub from "epubjs";
-import type { Book, Location, Rendition } from "epubjs";
+import type { Book } from "epubjs";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { documentMaxWidth, documentPadding, documentZoom } from "../../document/layoutSettings";
 import { BookOpenIcon, FailureView, Spinner } from "../shared/ViewerIcons";
 import { dataUrlBytes } from "../../lib/dataUrl";
 import { isTextInputTarget } from "../shared/textInput";
 import { bookFontSize, bookStyles, chapterLabelAt, toTocItems } from "./EpubToc";
-import { containChapter, decoded, epubLinkTarget, linkAddress, linkOf } from "./EpubLinks";
+import { containChapter, decoded, epubLinkTarget } from "./EpubLinks";
+import { CHAPTER_SANDBOX, chapterMessage, chapterSource, randomToken, styleSheet } from "./chapterFrame";
+import { withoutInternalSubset } from "./xmlSubset";
 import { openExternal } from "../../lib/shell";
 import type { EpubChapterState, EpubTocItem } from "./EpubToc";
 
@@ -33,52 +35,39 @@ function rootVariable(name: string): string {
   return getComputedStyle(document.documentElement).getPropertyValue(name);
 }
 
-function applyTypography(rendition: Rendition, fontFamilyDocument: string, lineHeight: number, fontSize: number) {
-  rendition.themes.default(bookStyles(rootVariable, { fontFamilyDocument, lineHeight }));
-  rendition.themes.fontSize(bookFontSize(fontSize));
+interface Typography {
+  fontFamilyDocument: string;
+  lineHeight: number;
+  fontSize: number;
 }
 
-interface ChapterContents {
-  document: Document;
-  sectionIndex: number;
+/** The book's default style in the interface's colours and the document font settings. */
+function bookStyleSheet({ fontFamilyDocument, lineHeight, fontSize }: Typography): string {
+  // The chapter takes the height of its text, never of the frame that is sized to it.
+  const sizing = "html, body { height: auto !important; min-height: 0 !important; }";
+  return `${styleSheet(bookStyles(rootVariable, { fontFamilyDocument, lineHeight }))}\nbody { font-size: ${bookFontSize(fontSize)} !important; }\n${sizing}`;
 }
 
-/**
- * Shows a place of the book. The reader scrolls to a fragment before the chapter has its full
- * height in the scrolled flow, so the target is brought into view once it is laid out.
- */
-async function showInBook(rendition: Rendition, href: string) {
-  await rendition.display(href);
-  const hash = href.indexOf("#");
-  if (hash < 0) return;
-  const id = decoded(href.slice(hash + 1));
-  const shown = rendition.getContents() as unknown as ChapterContents[] | ChapterContents;
-  requestAnimationFrame(() => {
-    for (const contents of Array.isArray(shown) ? shown : [shown]) contents.document?.getElementById(id)?.scrollIntoView({ block: "start" });
-  });
+/** A chapter of the book as the reader lists it. */
+interface Section {
+  href: string;
+  index: number;
+  render: (request: unknown) => Promise<string>;
+  next: () => Section | undefined;
+  prev: () => Section | undefined;
 }
 
-/**
- * Follows the links of every chapter the rendition lays out: inside the book through the reader,
- * web and mail addresses on the desktop, and never by navigating the chapter's frame.
- */
-function keepLinksInBook(book: Book, rendition: Rendition, isCancelled: () => boolean) {
-  (rendition.hooks.content as unknown as { register: (hook: (contents: ChapterContents) => void) => void }).register((contents) => {
-    const onClick = (event: MouseEvent) => {
-      const link = linkOf(event.target);
-      if (!link) return;
-      // Before the reader's own handlers, which would leave absolute links to open a window.
-      event.preventDefault();
-      event.stopPropagation();
-      if (event.type !== "click" || event.button !== 0 || isCancelled()) return;
-      const section = book.spine.get(contents.sectionIndex) as { href?: string } | null;
-      const target = epubLinkTarget(linkAddress(link) ?? "", section?.href ?? "");
-      if (target.kind === "web") void openExternal(target.url).catch(() => {});
-      else if (target.kind === "book") void showInBook(rendition, target.href).catch(() => {});
-    };
-    contents.document.addEventListener("click", onClick, true);
-    contents.document.addEventListener("auxclick", onClick, true);
-  });
+const TEXT_FILE = /\.(x?html?|xml|opf|ncx|svg)$/i;
+
+/** Every markup file of the book loses its internal DTD subset before the reader parses it. */
+function boundMarkup(book: Book): void {
+  const archive = (book as unknown as { archive?: { getText: (url: string, encoding?: string) => Promise<string> | undefined } }).archive;
+  if (!archive) return;
+  const getText = archive.getText.bind(archive);
+  archive.getText = (url, encoding) => {
+    const text = getText(url, encoding);
+    return TEXT_FILE.test(url) ? text?.then(withoutInternalSubset) : text;
+  };
 }
 
 /** Resolves when the book is ready, rejects when it cannot be opened (the reader only reports that as an event). */
@@ -87,6 +76,14 @@ function bookReady(book: Book): Promise<void> {
     (book as unknown as { on: (event: string, listener: (error: unknown) => void) => void }).on("openFailed", reject);
     book.ready.then(resolve, reject);
   });
+}
+
+interface Shown {
+  book: Book;
+  section: Section;
+  token: string;
+  /** An anchor to bring into view once the chapter has its height. */
+  anchor: string | null;
 }
 
 export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapterChange, ref }: EpubViewerProps) {
@@ -111,21 +108,63 @@ export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapt
     setFailed(false);
   }
 
-  const element = useRef<HTMLDivElement>(null);
-  const rendition = useRef<Rendition | null>(null);
+  const scroller = useRef<HTMLDivElement>(null);
+  const frame = useRef<HTMLIFrameElement>(null);
+  const shown = useRef<Shown | null>(null);
+  const navigate = useRef<(href: string) => void>(() => {});
+  const step = useRef<(forward: boolean) => void>(() => {});
   const callbacks = useRef({ onTocLoad, onBookTitle, onChapterChange });
   callbacks.current = { onTocLoad, onBookTitle, onChapterChange };
   const typography = useRef(settings);
   typography.current = settings;
 
   useEffect(() => {
-    const target = element.current;
+    const target = frame.current;
     if (!target) return;
     let cancelled = false;
     let book: Book | null = null;
-    let shown: Rendition | null = null;
+    let toc: EpubTocItem[] = [];
+    // Only the last chapter asked for is shown.
+    let showing = 0;
+    const show = async (section: Section | null | undefined, anchor: string | null) => {
+      if (!section || !book) return;
+      const ticket = ++showing;
+      const markup = await section.render(book.load.bind(book));
+      if (cancelled || ticket !== showing) return;
+      const token = randomToken();
+      shown.current = { book, section, token, anchor };
+      target.style.height = "";
+      target.srcdoc = chapterSource(markup, bookStyleSheet(typography.current), token);
+      if (anchor === null && scroller.current) scroller.current.scrollTop = 0;
+      callbacks.current.onChapterChange?.({
+        currentChapter: chapterLabelAt(toc, section.href),
+        atStart: !section.prev(),
+        atEnd: !section.next(),
+      });
+    };
+    // A place of the book: its chapter, and an anchor in it.
+    navigate.current = (href: string) => {
+      if (!book) return;
+      const hash = href.indexOf("#");
+      const path = hash < 0 ? href : href.slice(0, hash);
+      const anchor = hash < 0 ? null : decoded(href.slice(hash + 1));
+      const current = shown.current?.section;
+      if (current && (path === "" || path === current.href) && anchor !== null && shown.current) {
+        shown.current.anchor = anchor;
+        target.contentWindow?.postMessage({ zuntaChapter: shown.current.token, find: anchor }, "*");
+        return;
+      }
+      const section = book.spine.get(path) as unknown as Section | null;
+      void show(section, anchor).catch((error: unknown) => console.error("Failed to show the chapter:", error));
+    };
+    step.current = (forward: boolean) => {
+      const current = shown.current?.section;
+      if (current) void show(forward ? current.next() : current.prev(), null).catch((error: unknown) => console.error("Failed to show the chapter:", error));
+    };
     const load = async () => {
-      book = ePub(dataUrlBytes(src).buffer, { openAs: "binary", replacements: "blobUrl" });
+      // The book's pictures, styles and fonts as data URLs, which a chapter's own origin can show.
+      book = ePub(dataUrlBytes(src).buffer, { openAs: "binary", replacements: "base64" });
+      boundMarkup(book);
       (book.spine.hooks.content as unknown as { register: (hook: (doc: Document) => void) => void }).register((doc) => containChapter(doc));
       await bookReady(book);
       if (cancelled) return;
@@ -134,28 +173,10 @@ export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapt
       callbacks.current.onBookTitle?.(typeof metadata.title === "string" ? metadata.title : "");
       const navigation = await book.loaded.navigation;
       if (cancelled) return;
-      const toc = toTocItems(navigation?.toc);
+      toc = toTocItems(navigation?.toc);
       callbacks.current.onTocLoad?.(toc);
-      // Book scripts would run with the page's own rights (the reader's frames share its origin),
-      // so they never run: every chapter carries a policy that refuses all script and loses its
-      // scripts before it is shown. The frames themselves may run script only so that the page's
-      // own link handlers work inside them (a frame without it runs no handler at all, and its
-      // links would navigate it away from the book).
-      shown = book.renderTo(target, { width: "100%", height: "100%", spread: "none", flow: "scrolled-doc", allowScriptedContent: true });
-      const { fontFamilyDocument, lineHeight, fontSize } = typography.current;
-      applyTypography(shown, fontFamilyDocument, lineHeight, fontSize);
-      keepLinksInBook(book, shown, () => cancelled);
-      shown.on("relocated", (location: Location) => {
-        if (cancelled) return;
-        callbacks.current.onChapterChange?.({
-          currentChapter: chapterLabelAt(toc, location.start?.href ?? ""),
-          atStart: location.atStart === true,
-          atEnd: location.atEnd === true,
-        });
-      });
-      await shown.display();
+      await show(book.spine.get(undefined as unknown as string) as unknown as Section | null, null);
       if (cancelled) return;
-      rendition.current = shown;
       setLoading(false);
     };
     load().catch((error: unknown) => {
@@ -164,11 +185,38 @@ export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapt
       setFailed(true);
       setLoading(false);
     });
+    const onMessage = (event: MessageEvent) => {
+      const current = shown.current;
+      const message = current && chapterMessage(event, target, current.token);
+      if (!current || !message || cancelled) return;
+      if ("height" in message) {
+        target.style.height = `${Math.max(0, message.height)}px`;
+        if (current.anchor !== null) target.contentWindow?.postMessage({ zuntaChapter: current.token, find: current.anchor }, "*");
+      } else if ("found" in message) {
+        if (message.found !== current.anchor) return;
+        current.anchor = null;
+        const box = scroller.current;
+        if (!box) return;
+        // The frame's own pixels, scaled as the page zooms it.
+        const scale = target.offsetHeight > 0 ? target.getBoundingClientRect().height / target.offsetHeight : 1;
+        box.scrollTop += target.getBoundingClientRect().top - box.getBoundingClientRect().top + message.top * scale;
+      } else if ("key" in message) {
+        step.current(message.key === "ArrowRight");
+      } else if ("link" in message) {
+        const link = epubLinkTarget(typeof message.link === "string" ? message.link : "", current.section.href);
+        if (link.kind === "web") void openExternal(link.url).catch(() => {});
+        else if (link.kind === "book") navigate.current(link.href);
+      }
+    };
+    window.addEventListener("message", onMessage);
     return () => {
       cancelled = true;
-      rendition.current = null;
+      shown.current = null;
+      navigate.current = () => {};
+      step.current = () => {};
+      window.removeEventListener("message", onMessage);
+      target.removeAttribute("srcdoc");
       try {
-        shown?.destroy();
         (book as Book | null)?.destroy();
       } catch {
         // A half-opened book may not tear down cleanly; it is dropped either way.
@@ -177,15 +225,16 @@ export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapt
   }, [src]);
 
   useEffect(() => {
-    if (rendition.current) applyTypography(rendition.current, settings.fontFamilyDocument, settings.lineHeight, settings.fontSize);
-  }, [settings.fontFamilyDocument, settings.lineHeight, settings.fontSize]);
+    const current = shown.current;
+    if (current) frame.current?.contentWindow?.postMessage({ zuntaChapter: current.token, styles: bookStyleSheet(settings) }, "*");
+  }, [settings]);
 
   useImperativeHandle(
     ref,
     () => ({
-      displayChapter: (href: string) => void rendition.current?.display(href),
-      prev: () => void rendition.current?.prev(),
-      next: () => void rendition.current?.next(),
+      displayChapter: (href: string) => navigate.current(href),
+      prev: () => step.current(false),
+      next: () => step.current(true),
     }),
     [],
   );
@@ -194,8 +243,7 @@ export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapt
     const onKey = (event: KeyboardEvent) => {
       if ((event.key !== "ArrowLeft" && event.key !== "ArrowRight") || isTextInputTarget(event.target)) return;
       event.preventDefault();
-      if (event.key === "ArrowLeft") void rendition.current?.prev();
-      else void rendition.current?.next();
+      step.current(event.key === "ArrowRight");
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
@@ -205,12 +253,15 @@ export function EpubViewer({ src = "", fileName, onTocLoad, onBookTitle, onChapt
 
   return (
     <div
+      ref={scroller}
       className="themed-content h-full min-h-0 flex-1 overflow-auto"
       style={{ padding: documentPadding(settings.documentPadding), zoom: documentZoom(settings.documentZoom) } as CSSProperties}
     >
       <div className="mx-auto" style={{ maxWidth: documentMaxWidth(settings.documentMaxWidth) }}>
         <div className="relative" style={{ minHeight: "60vh" }}>
-          <div ref={element} className="epub-book h-full w-full" style={{ minHeight: "50vh" }} />
+          <div className="epub-book h-full w-full" style={{ minHeight: "50vh" }}>
+            <iframe ref={frame} title={fileName} sandbox={CHAPTER_SANDBOX} className="block w-full border-0" style={{ minHeight: "50vh" }} />
+          </div>
           {loading && (
             <div className="absolute inset-0 flex items-center justify-center gap-3 bg-theme-primary">
               <Spinner />

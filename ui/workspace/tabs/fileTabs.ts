@@ -20,6 +20,7 @@ import {
   versionOf,
   wasDeclined,
 } from "./diskVersions";
+import { normalPath } from "../../lib/normalPath";
 
 /** Files inside an extracted archive carry this folder name in their path and open read-only. */
 export const ARCHIVE_PATH_MARKER = "zunta-archives";
@@ -152,7 +153,8 @@ async function readAndOpen(path: string, open: (name: string, content: string, r
 }
 
 /** Opens a file in a normal tab, or activates the tab that already shows it. */
-export async function openFile(path: string): Promise<void> {
+export async function openFile(filePath: string): Promise<void> {
+  const path = normalPath(filePath);
   const existing = workspace().tabs.find((t) => t.path === path);
   if (existing) {
     workspace().setActiveTab(existing.id);

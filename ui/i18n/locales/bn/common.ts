@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "বিষয়বস্তু দেখতে একটি ফাইল বেছে নিন",
+    linkOutsideFolder: "এই লিংকটি খোলা ফোল্ডারের বাইরে নিয়ে যায়, তাই এটি খোলা হয়নি।",
   },
   archive: {
     extractError: "আর্কাইভটি খোলা যায়নি",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Wählen Sie eine Datei aus, um ihren Inhalt anzuzeigen",
+    linkOutsideFolder: "Dieser Link führt aus dem geöffneten Ordner hinaus und wurde daher nicht geöffnet.",
   },
   archive: {
     extractError: "Das Archiv konnte nicht entpackt werden",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Select a file to view its content",
+    linkOutsideFolder: "This link leads outside the opened folder, so it was not opened.",
   },
   archive: {
     extractError: "Could not extract the archive",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Selecciona un archivo para ver su contenido",
+    linkOutsideFolder: "Este enlace lleva fuera de la carpeta abierta, por eso no se ha abierto.",
   },
   archive: {
     extractError: "No se pudo extraer el archivo comprimido",

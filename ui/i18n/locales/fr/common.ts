@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Sélectionnez un fichier pour afficher son contenu",
+    linkOutsideFolder: "Ce lien mène hors du dossier ouvert, il n’a donc pas été ouvert.",
   },
   archive: {
     extractError: "Impossible d'extraire l'archive",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "सामग्री देखने के लिए कोई फ़ाइल चुनें",
+    linkOutsideFolder: "यह लिंक खोले गए फ़ोल्डर से बाहर ले जाता है, इसलिए इसे नहीं खोला गया।",
   },
   archive: {
     extractError: "आर्काइव को निकाला नहीं जा सका",

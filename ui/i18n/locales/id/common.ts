@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Pilih berkas untuk melihat isinya",
+    linkOutsideFolder: "Tautan ini mengarah ke luar folder yang dibuka, jadi tidak dibuka.",
   },
   archive: {
     extractError: "Arsip tidak dapat diekstrak",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Seleziona un file per vederne il contenuto",
+    linkOutsideFolder: "Questo collegamento porta fuori dalla cartella aperta, quindi non è stato aperto.",
   },
   archive: {
     extractError: "Impossibile estrarre l'archivio",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "内容を表示するファイルを選択してください",
+    linkOutsideFolder: "このリンクは開いているフォルダーの外を指しているため、開きませんでした。",
   },
   archive: {
     extractError: "アーカイブを展開できませんでした",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "내용을 보려면 파일을 선택하세요",
+    linkOutsideFolder: "이 링크는 열린 폴더 밖을 가리키므로 열지 않았습니다.",
   },
   archive: {
     extractError: "압축 파일을 풀 수 없습니다",

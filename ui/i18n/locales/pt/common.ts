@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Selecione um arquivo para ver seu conteúdo",
+    linkOutsideFolder: "Este link leva para fora da pasta aberta, por isso não foi aberto.",
   },
   archive: {
     extractError: "Não foi possível extrair o arquivo compactado",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Выберите файл, чтобы посмотреть его содержимое",
+    linkOutsideFolder: "Эта ссылка ведёт за пределы открытой папки, поэтому она не была открыта.",
   },
   archive: {
     extractError: "Не удалось распаковать архив",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "เลือกไฟล์เพื่อดูเนื้อหา",
+    linkOutsideFolder: "ลิงก์นี้ชี้ไปนอกโฟลเดอร์ที่เปิดอยู่ จึงไม่ได้เปิด",
   },
   archive: {
     extractError: "ไม่สามารถแตกไฟล์บีบอัดได้",

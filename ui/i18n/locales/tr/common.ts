@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "İçeriğini görmek için bir dosya seçin",
+    linkOutsideFolder: "Bu bağlantı açık klasörün dışına çıkıyor, bu yüzden açılmadı.",
   },
   archive: {
     extractError: "Arşiv açılamadı",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "Chọn một tệp để xem nội dung",
+    linkOutsideFolder: "Liên kết này dẫn ra ngoài thư mục đang mở nên không được mở.",
   },
   archive: {
     extractError: "Không thể giải nén tệp lưu trữ",

@@ -27,6 +27,7 @@ const common = {
   },
   contentPanel: {
     selectFileToView: "选择一个文件以查看其内容",
+    linkOutsideFolder: "此链接指向已打开文件夹之外的位置，因此未打开。",
   },
   archive: {
     extractError: "无法解压该压缩包",
