@@ -193,6 +193,7 @@ test("keys from the driver into a file with a UTF-8 mark go in once each, at the
       await app.driver.sendKeys(area, `${CTRL}s${CTRL}`);
       await waitUntil(() => !fs.readFileSync(file).equals(before), { timeout: 30000, message: `the file written in round ${round}` });
       const expected = `${BOM}${"Z".repeat(round)}bom line\nsecond\n`;
+      assert.equal(fs.readFileSync(file, "utf8"), expected, `the text on disk after round ${round}`);
       assert.deepEqual(fs.readFileSync(file), Buffer.from(expected, "utf8"), `the bytes on disk after round ${round}`);
       await waitUntil(async () => !(await saveEnabled(app)), { timeout: 30000, message: "the tab saved" });
       await app.driver.sendKeys(await app.driver.findElement("body"), "\uE00C");
