@@ -23,7 +23,11 @@ function TextAreaEditor({ content, onChange, editorRef }: { content: string; onC
     editorRef.current = {
       getValue: () => area().value,
       getSelection: () => ({ start: area().selectionStart, end: area().selectionEnd }),
-      setValue: (t) => onChange(t),
+      // As the real editor: the text is its own at once, then handed on.
+      setValue: (t) => {
+        area().value = t;
+        onChange(t);
+      },
       setSelection: (s, e) => area().setSelectionRange(s, e),
       focus: () => area().focus(),
     };
@@ -77,7 +81,6 @@ describe("ContentPanel in edit mode", () => {
     fireEvent.click(document.querySelector('[data-action="bold"]')!);
     expect(useWorkspaceStore.getState().tabs[0].editedContent).toBe("**first** line");
     expect(editor()!.value).toBe("**first** line");
-    await act(() => new Promise((resolve) => requestAnimationFrame(() => resolve(undefined))));
     expect([editor()!.selectionStart, editor()!.selectionEnd]).toEqual([2, 7]);
     expect(saveButton().disabled).toBe(false);
   });

@@ -343,7 +343,15 @@ export function ContentPanel() {
   } else if (editing && Editor) {
     const editorPane = (
       <Suspense fallback={<DelayedSpinner />}>
-        <Editor content={displayed} onChange={storeEditedText} editorRef={editorRef} language={language} readOnly={!encodingKept} />
+        {/* One editor per tab: an editor takes in no text while it is typed in, so another tab's must not reach it. */}
+        <Editor
+          key={activeTab.id}
+          content={displayed}
+          onChange={storeEditedText}
+          editorRef={editorRef}
+          language={language}
+          readOnly={!encodingKept}
+        />
       </Suspense>
     );
     const mode = workspace.editorViewMode;

@@ -37,7 +37,6 @@ const formatting = () =>
 const editedText = () => useWorkspaceStore.getState().tabs[0].editedContent;
 
 beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["requestAnimationFrame"] });
   useWorkspaceStore.setState({
     tabs: [{ id: TAB, path: TAB, name: "a.md", content: "hello world" }],
     activeTabId: TAB,
@@ -46,7 +45,6 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
-  vi.useRealTimers();
 });
 
 describe("EditorToolbar", () => {
@@ -139,17 +137,15 @@ describe("EditorToolbar", () => {
     expect(second.onViewModeChange).toHaveBeenCalledWith("split");
   });
 
-  it("stores the transformed text for the editing tab and selects on the next frame", () => {
+  it("applies the transformed text through the editor, so the editor stays the source of its text, and selects it", () => {
     const { state, handle } = textHandle("hello world", 6, 11);
     renderToolbar({}, handle);
     fireEvent.click(button("bold")!);
-    expect(editedText()).toBe("hello **world**");
-    // The selection waits for the editor to receive the new text.
-    expect(state.focused).toBe(0);
-    expect([state.start, state.end]).toEqual([6, 11]);
-    vi.advanceTimersToNextFrame();
-    expect(state.focused).toBe(1);
+    expect(state.text).toBe("hello **world**");
     expect([state.start, state.end]).toEqual([8, 13]);
+    expect(state.focused).toBe(1);
+    // The tab gets the text from the editor, not from the toolbar.
+    expect(editedText()).toBeUndefined();
   });
 
   it("does nothing without an editor or without a tab in edit mode", () => {
@@ -161,8 +157,7 @@ describe("EditorToolbar", () => {
     const { state, handle } = textHandle("x", 0);
     renderToolbar({}, handle);
     fireEvent.click(button("h1")!);
-    vi.advanceTimersToNextFrame();
-    expect(editedText()).toBeUndefined();
+    expect(state.text).toBe("x");
     expect(state.focused).toBe(0);
   });
 });

@@ -94,7 +94,6 @@ export function EditorToolbar({
 }: EditorToolbarProps) {
   const { t } = useTranslation();
   const editingTabId = useWorkspaceStore((s) => s.editingTabId);
-  const updateTabEditedContent = useWorkspaceStore((s) => s.updateTabEditedContent);
   const encodingKept = useWorkspaceStore((s) => s.tabs.find((tab) => tab.id === s.editingTabId)?.unknownEncoding !== true);
   const formattingEnabled = viewMode !== "preview" && encodingKept;
 
@@ -103,13 +102,10 @@ export function EditorToolbar({
     if (!handle || editingTabId === null || !encodingKept) return;
     const { start, end } = handle.getSelection();
     const result = transform(handle.getValue(), start, end);
-    updateTabEditedContent(editingTabId, result.newContent);
-    // By the next frame the editor has received the new text through its content.
-    requestAnimationFrame(() => {
-      const current = editorRef.current ?? handle;
-      current.focus();
-      current.setSelection(result.cursorStart, result.cursorEnd);
-    });
+    // Through the editor, as an edit it can undo; the editor hands the text on to the tab.
+    handle.setValue(result.newContent);
+    handle.setSelection(result.cursorStart, result.cursorEnd);
+    handle.focus();
   };
 
   return (

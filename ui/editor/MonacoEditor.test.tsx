@@ -13,24 +13,54 @@ vi.mock("./workers", () => ({}));
 const { monaco: ns, mounted: editorProps } = editorStandIn;
 const loaderConfig = editorStandIn.react.loader.config;
 
+// An editor over a model that holds a text as the real one does: without a
+// leading mark, with one line end of its own; `type` is a user's edit.
 function fakeEditor(text: string) {
   const stripes = { set: vi.fn(), clear: vi.fn() };
   const listeners: Array<() => void> = [];
+  const undo: string[] = [];
   let lines = text.split("\n").length;
+  let value = text.replace(/^\uFEFF/, "");
+  let eol = 0;
+  const changed = () => listeners.forEach((l) => l());
+  const model = {
+    getValue: () => value,
+    getOffsetAt: (p: { offset: number }) => p.offset,
+    getPositionAt: (offset: number) => ({ offset }),
+    getLineCount: () => lines,
+    getFullModelRange: () => "all",
+    getEndOfLineSequence: () => eol,
+    pushStackElement: () => undo.push("stop"),
+    pushEOL: (next: number) => {
+      eol = next;
+      value = value.replace(/\r?\n/g, next === 1 ? "\r\n" : "\n");
+      undo.push(`eol ${next}`);
+      changed();
+    },
+    pushEditOperations: (_selections: unknown, edits: Array<{ text: string }>) => {
+      value = edits[0].text.replace(/\r?\n/g, eol === 1 ? "\r\n" : "\n");
+      undo.push(`edit ${JSON.stringify(value)}`);
+      changed();
+      return null;
+    },
+  };
   const editor = {
     stripes,
+    undo,
+    focused: false,
     setLines(n: number) {
       lines = n;
-      listeners.forEach((l) => l());
+      changed();
     },
-    getModel: () => ({
-      getValue: () => text,
-      getOffsetAt: (p: { offset: number }) => p.offset,
-      getPositionAt: (offset: number) => ({ offset }),
-      getLineCount: () => lines,
-      getFullModelRange: () => "all",
-    }),
+    type(next: string) {
+      value = next;
+      changed();
+    },
+    getModel: () => model,
+    getDomNode: () => null,
     getSelection: () => ({ getStartPosition: () => ({ offset: 2 }), getEndPosition: () => ({ offset: 5 }) }),
+    getSelections: () => [],
+    hasWidgetFocus: () => editor.focused,
     setSelection: vi.fn(),
     revealRangeInCenterIfOutsideViewport: vi.fn(),
     focus: vi.fn(),
@@ -48,8 +78,11 @@ function renderEditor(text = "line one") {
   const editor = fakeEditor(text);
   editorStandIn.mounted.instance = editor;
   const editorRef = createRef<EditorHandle | null>() as { current: EditorHandle | null };
-  const view = render(<MonacoEditor content={text} onChange={() => {}} editorRef={editorRef} language="markdown" />);
-  return { editorRef, view, editor };
+  const handedOut: string[] = [];
+  const onChange = (next: string) => handedOut.push(next);
+  const view = render(<MonacoEditor content={text} onChange={onChange} editorRef={editorRef} language="markdown" />);
+  const pass = (content: string) => view.rerender(<MonacoEditor content={content} onChange={onChange} editorRef={editorRef} language="markdown" />);
+  return { editorRef, view, editor, handedOut, pass };
 }
 
 beforeEach(() => {
@@ -104,5 +137,49 @@ describe("MonacoEditor", () => {
     expect(options().wordWrap).toBe("on");
     act(() => useSettingsStore.setState({ editorWordWrap: false, editorMinimap: true, fontSize: 18 }));
     expect(options()).toMatchObject({ wordWrap: "off", minimap: { enabled: true }, fontSize: 18, scrollBeyondLastLine: false });
+  });
+
+  describe("its text", () => {
+    const BOM = "\uFEFF";
+
+    it("hands back a read mark with every edit, and the model never holds it", () => {
+      const { editor, handedOut } = renderEditor(`${BOM}bom line\nsecond\n`);
+      expect(editorProps.last!.defaultValue).toBe("bom line\nsecond\n");
+      expect(editorProps.last!.value).toBeUndefined();
+      editor.type("Zbom line\nsecond\n");
+      editor.type("Z bom line\nsecond\n");
+      expect(handedOut).toEqual([`${BOM}Zbom line\nsecond\n`, `${BOM}Z bom line\nsecond\n`]);
+    });
+
+    it("keeps its own text while typed in, whatever copy the page passes back", () => {
+      const { editor, handedOut, pass } = renderEditor(`${BOM}bom line\n`);
+      editor.focused = true;
+      editor.type("Zbom line\n");
+      editor.type("Z1bom line\n");
+      // The page lags behind: an older copy of the editor's text, then the first one, mark and all.
+      pass(`${BOM}Zbom line\n`);
+      pass(`${BOM}bom line\n`);
+      pass(`${BOM}Z1bom line\n`);
+      expect(editor.getModel().getValue()).toBe("Z1bom line\n");
+      expect(editor.undo).toEqual([]);
+      expect(handedOut).toEqual([`${BOM}Zbom line\n`, `${BOM}Z1bom line\n`]);
+    });
+
+    it("takes in a text from elsewhere as one undoable edit, with its line ends, and hands nothing back for it", () => {
+      const { editor, handedOut, pass } = renderEditor("old\n");
+      // An outside reload of the unedited tab, with the editor focused.
+      editor.focused = true;
+      pass("reloaded\r\nfile\r\n");
+      expect(editor.getModel().getValue()).toBe("reloaded\r\nfile\r\n");
+      expect(editor.undo).toEqual(["stop", "eol 1", 'edit "reloaded\\r\\nfile\\r\\n"', "stop"]);
+      // Edited, then changed by another view while the editor has no focus.
+      editor.type("reloaded\r\nfile, edited\r\n");
+      editor.focused = false;
+      editor.undo.length = 0;
+      pass("from the table\r\n");
+      expect(editor.getModel().getValue()).toBe("from the table\r\n");
+      expect(editor.undo).toEqual(["stop", 'edit "from the table\\r\\n"', "stop"]);
+      expect(handedOut).toEqual(["reloaded\r\nfile, edited\r\n"]);
+    });
   });
 });

@@ -1,6 +1,6 @@
 // The code editor of edit mode. Loaded as a chunk of its own; the editor comes
 // from the bundled package only, never from the network.
-import { useCallback, useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Editor, loader, type OnMount } from "@monaco-editor/react";
 import * as monaco from "monaco-editor";
 import { useShallow } from "zustand/react/shallow";
@@ -8,6 +8,8 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { useActiveTheme, useDarkMode } from "../themes/useTheme";
 import { EDITOR_SETTING_FIELDS, editorOptionsFromSettings, zebraLines, type EditorSettings } from "./editorOptions";
 import { getMonacoThemeId, registerMonacoTheme } from "./monacoTheme";
+import { createTextSync, lineEndOf } from "./textSync";
+import { guardEditorCaret } from "./caretGuard";
 import type { EditorHandle, EditorRef } from "./types";
 import "./workers";
 import "./MonacoEditor.css";
@@ -55,6 +57,26 @@ export function createEditorHandle(editor: CodeEditor): EditorHandle {
   };
 }
 
+/**
+ * Puts a text handed in by the page into the editor as one edit, so it can be
+ * undone; the line ends follow the text's own. Not through the editor's edit
+ * call, which a read-only editor refuses.
+ */
+export function replaceModelText(editor: CodeEditor, body: string) {
+  const model = editor.getModel();
+  if (!model) return;
+  const eol = lineEndOf(body);
+  const wanted = eol === "\r\n" ? monaco.editor.EndOfLineSequence.CRLF : monaco.editor.EndOfLineSequence.LF;
+  const eolChanges = eol !== null && model.getEndOfLineSequence() !== wanted;
+  if (!eolChanges && model.getValue() === body) return;
+  model.pushStackElement();
+  if (eolChanges) model.pushEOL(wanted);
+  if (model.getValue() !== body) {
+    model.pushEditOperations(editor.getSelections(), [{ range: model.getFullModelRange(), text: body }], () => null);
+  }
+  model.pushStackElement();
+}
+
 function stripe(editor: CodeEditor, collection: monaco.editor.IEditorDecorationsCollection, on: boolean) {
   const model = editor.getModel();
   if (!on || !model) {
@@ -84,6 +106,24 @@ export function MonacoEditor({ content, onChange, editorRef, language, readOnly 
   const stripes = useRef<monaco.editor.IEditorDecorationsCollection | null>(null);
   const zebraOn = useRef(settings.editorZebraStriping);
   zebraOn.current = settings.editorZebraStriping;
+  // The editor is the one source of its text: see textSync.
+  const [sync] = useState(() => createTextSync(content));
+  const latest = useRef({ content, onChange });
+  latest.current = { content, onChange };
+  const applying = useRef(false);
+
+  const takeIn = useCallback(() => {
+    const editor = editorInstance.current;
+    if (!editor) return;
+    const body = sync.takeIn(latest.current.content, editor.hasWidgetFocus());
+    if (body === null) return;
+    applying.current = true;
+    try {
+      replaceModelText(editor, body);
+    } finally {
+      applying.current = false;
+    }
+  }, [sync]);
 
   const palette = theme?.uiColors;
   const beforeMount = useCallback(
@@ -106,9 +146,21 @@ export function MonacoEditor({ content, onChange, editorRef, language, readOnly 
     const collection = editor.createDecorationsCollection();
     stripes.current = collection;
     stripe(editor, collection, zebraOn.current);
-    editor.onDidChangeModelContent(() => stripe(editor, collection, zebraOn.current));
+    editor.onDidChangeModelContent(() => {
+      stripe(editor, collection, zebraOn.current);
+      if (applying.current) return;
+      const model = editor.getModel();
+      if (model) latest.current.onChange(sync.handOut(model.getValue()));
+    });
+    const host = editor.getDomNode();
+    const area = host?.querySelector("textarea");
+    if (host && area) editor.onDidDispose(guardEditorCaret(editor, host, area));
     if (editorRef) editorRef.current = createEditorHandle(editor);
+    // The text may have changed while the editor was being made.
+    takeIn();
   };
+
+  useEffect(takeIn, [content, takeIn]);
 
   useEffect(() => {
     const editor = editorInstance.current;
@@ -129,13 +181,12 @@ export function MonacoEditor({ content, onChange, editorRef, language, readOnly 
       <Editor
         height="100%"
         width="100%"
-        value={content}
+        defaultValue={sync.initialBody}
         language={language}
         theme={getMonacoThemeId()}
         options={options}
         beforeMount={beforeMount}
         onMount={onMount}
-        onChange={(value) => onChange(value ?? "")}
         loading={
           <div
             className="flex h-full w-full items-center justify-center"

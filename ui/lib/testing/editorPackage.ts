@@ -14,6 +14,7 @@ const monaco = {
   editor: {
     defineTheme: vi.fn((id: string, data: { base: string }) => calls.push(`define ${id} ${data.base}`)),
     setTheme: vi.fn((id: string) => calls.push(`set ${id}`)),
+    EndOfLineSequence: { LF: 0, CRLF: 1 },
   },
   Range: class {
     constructor(
