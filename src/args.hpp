@@ -33,6 +33,9 @@ struct OptionalFlag {  // absent or null: no value
 struct Number {  // any JSON number, "f64"
     using type = double;
 };
+struct OptionalNumber {  // absent or null: no value
+    using type = std::optional<double>;
+};
 struct Options {  // "struct SearchOptions", an object or an array of its four values
     using type = commands::filesystem::SearchOptions;
 };

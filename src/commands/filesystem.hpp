@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/filesystem/types.hpp"
@@ -48,10 +49,13 @@ Result<std::string> read_file_content(const std::string& path);
 // the text holds replacement characters and a save could not give them back.
 Result<std::optional<std::string>> read_file_encoding(const std::string& path);
 Status write_file_content(const std::string& path, const std::string& content);
-Result<std::string> read_file_base64(const std::string& path);
+// Files larger than `max_bytes` are refused unread, with kTooLargeToShow, the
+// size and the limit: a picture for display is never read whole past it.
+inline constexpr std::string_view kTooLargeToShow = "File too large to show: ";
+Result<std::string> read_file_base64(const std::string& path, std::optional<double> max_bytes = std::nullopt);
 // The same data URL already written as its JSON reply text (a quoted
 // string), sparing a copy of a reply that can be hundreds of megabytes.
-Result<std::string> read_file_base64_json(const std::string& path);
+Result<std::string> read_file_base64_json(const std::string& path, std::optional<double> max_bytes = std::nullopt);
 
 // Archives: archive path -> extraction folder.
 struct ArchiveExtractionState {
