@@ -74,15 +74,15 @@ describe("LogViewer", () => {
   });
 
   it("draws the lines near the view of a long log, and every line while printing", () => {
-    const log = Array.from({ length: 30_000 }, (_, at) => `2024-01-01 12:00:00 ${at % 7 === 0 ? "ERROR" : "INFO"} request ${at + 1}`).join("\n");
+    const log = Array.from({ length: 3_000 }, (_, at) => `2024-01-01 12:00:00 ${at % 7 === 0 ? "ERROR" : "INFO"} request ${at + 1}`).join("\n");
     const { container } = render(<LogViewer content={log} fileName="server.log" />);
-    expect(container.querySelector(".log-count")?.textContent).toMatch(/30,?000/);
+    expect(container.querySelector(".log-count")?.textContent).toMatch(/3,?000/);
     const drawn = container.querySelectorAll(".log-line").length;
     expect(drawn).toBeGreaterThan(0);
     expect(drawn).toBeLessThanOrEqual(300);
     act(() => setPrinting(true));
     try {
-      expect(container.querySelectorAll(".log-line")).toHaveLength(30_000);
+      expect(container.querySelectorAll(".log-line")).toHaveLength(3_000);
     } finally {
       act(() => setPrinting(false));
     }

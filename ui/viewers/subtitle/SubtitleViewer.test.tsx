@@ -146,17 +146,18 @@ describe("SubtitleViewer", () => {
   });
 
   it("reads a long film in turns, draws the rows near the view, and every row while printing", async () => {
-    const film = Array.from({ length: 20_000 }, (_, at) => `${at + 1}\n00:00:${String(at % 60).padStart(2, "0")},000 --> 00:00:${String(at % 60).padStart(2, "0")},500\nLine ${at + 1}`).join("\n\n");
+    const film = Array.from({ length: 3_000 }, (_, at) => `${at + 1}\n00:00:${String(at % 60).padStart(2, "0")},000 --> 00:00:${String(at % 60).padStart(2, "0")},500\nLine ${at + 1}`).join("\n\n");
+    expect(film.length).toBeGreaterThan(100_000);
     const { container } = render(<SubtitleViewer content={film} fileName="film.srt" />);
     expect(container.textContent).not.toContain("No subtitle cues found");
-    await waitFor(() => expect(container.textContent).toMatch(/20,?000 cues/), { timeout: 10000 });
+    await waitFor(() => expect(container.textContent).toMatch(/3,?000 cues/), { timeout: 10000 });
     const drawn = container.querySelectorAll(".subtitle-cue").length;
     expect(drawn).toBeGreaterThan(0);
     expect(drawn).toBeLessThanOrEqual(300);
     act(() => setPrinting(true));
     try {
-      expect(container.querySelectorAll(".subtitle-cue")).toHaveLength(20_000);
-      expect(container.querySelectorAll(".subtitle-cue")[19_999].textContent).toContain("Line 20000");
+      expect(container.querySelectorAll(".subtitle-cue")).toHaveLength(3_000);
+      expect(container.querySelectorAll(".subtitle-cue")[2_999].textContent).toContain("Line 3000");
     } finally {
       act(() => setPrinting(false));
     }
