@@ -81,6 +81,11 @@ Detail<bool> read_bool(const Json& v) {
     return v.get<bool>();
 }
 
+Detail<double> read_number(const Json& v) {
+    if (!v.is_number()) return fail(invalid_type(v, "f64"));
+    return v.get<double>();
+}
+
 Detail<std::vector<std::string>> read_string_list(const Json& v) {
     if (!v.is_array()) return fail(invalid_type(v, "a sequence"));
     std::vector<std::string> out;
@@ -257,6 +262,19 @@ Result<T> extract(std::string_view command, std::string_view key, const shell::P
     return std::move(v).value();
 }
 
+// Absent or null: no value.
+template <class T, class Read>
+Result<std::optional<T>> extract_optional(std::string_view command, std::string_view key, const shell::Payload& payload,
+                                          Read read) {
+    auto m = member(command, key, payload, true);
+    if (!m) return fail(invalid_args(command, key, m.error()));
+    const Json* v = m.value();
+    if (!v || v->is_null()) return std::optional<T>();
+    auto r = read(*v);
+    if (!r) return fail(invalid_args(command, key, r.error()));
+    return std::optional<T>(std::move(r).value());
+}
+
 }  // namespace
 
 template <>
@@ -287,13 +305,7 @@ Result<bool> extract_command_argument<Flag>(std::string_view command, std::strin
 template <>
 Result<std::optional<bool>> extract_command_argument<OptionalFlag>(std::string_view command, std::string_view key,
                                                                    const shell::Payload& payload) {
-    auto m = member(command, key, payload, true);
-    if (!m) return fail(invalid_args(command, key, m.error()));
-    const Json* v = m.value();
-    if (!v || v->is_null()) return std::optional<bool>();
-    auto b = read_bool(*v);
-    if (!b) return fail(invalid_args(command, key, b.error()));
-    return std::optional<bool>(b.value());
+    return extract_optional<bool>(command, key, payload, read_bool);
 }
 
 template <>
@@ -312,10 +324,13 @@ Result<std::optional<std::string>> extract_command_argument<OptionalText>(std::s
 template <>
 Result<double> extract_command_argument<Number>(std::string_view command, std::string_view key,
                                                 const shell::Payload& payload) {
-    return extract<double>(command, key, payload, [](const Json& v) -> Detail<double> {
-        if (!v.is_number()) return fail(invalid_type(v, "f64"));
-        return v.get<double>();
-    });
+    return extract<double>(command, key, payload, read_number);
+}
+
+template <>
+Result<std::optional<double>> extract_command_argument<OptionalNumber>(std::string_view command, std::string_view key,
+                                                                     const shell::Payload& payload) {
+    return extract_optional<double>(command, key, payload, read_number);
 }
 
 template <>

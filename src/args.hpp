@@ -36,6 +36,9 @@ struct OptionalText {  // absent or null: no value; else "a string"
 struct Number {  // any JSON number, "f64"
     using type = double;
 };
+struct OptionalNumber {  // absent or null: no value
+    using type = std::optional<double>;
+};
 struct Options {  // "struct SearchOptions", an object or an array of its four values
     using type = commands::filesystem::SearchOptions;
 };

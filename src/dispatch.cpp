@@ -176,7 +176,8 @@ const std::unordered_map<std::string_view, Handler>& table() {
         {"read_file_base64",
          [](Invocation& inv) {
              ZUNTA_ARG(path, Text, "path");
-             respond(inv.responder, fs::read_file_base64(path));
+             ZUNTA_ARG(max_bytes, OptionalNumber, "maxBytes");
+             respond(inv.responder, fs::read_file_base64(path, max_bytes));
          }},
         {"resolve_inside",
          [](Invocation& inv) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -105,6 +106,22 @@ TEST(FsContent, ReadErrors) {
     EXPECT_EQ(read_file_content(t / "pipe").error(), "Failed to read file: Invalid argument (os error 22)");
     EXPECT_EQ(read_file_base64(t / "pipe").error(), "Failed to read file: Invalid argument (os error 22)");
     EXPECT_EQ(read_file_base64(t / "missing.png").error(),
+              "Failed to read file: No such file or directory (os error 2)");
+}
+
+TEST(FsContent, Base64LimitRefusesLargeFilesUnread) {
+    fs_test::TempDir t;
+    // A sparse picture of 400 MB: refused from its size, nothing read or held.
+    auto huge = t.file("huge.png", "\x89PNG\r\n\x1a\n");
+    ASSERT_EQ(::truncate(huge.c_str(), 400 << 20), 0);
+    constexpr double kLimit = 50 << 20;
+    EXPECT_EQ(read_file_base64(huge, kLimit).error(), "File too large to show: 419430400 bytes, more than 52428800");
+    EXPECT_EQ(read_file_base64_json(huge, kLimit).error(), "File too large to show: 419430400 bytes, more than 52428800");
+    // Up to the limit the file is read as without one; a missing file still says so.
+    auto small = t.file("small.png", "abc");
+    EXPECT_EQ(read_file_base64(small, 3).value(), "data:image/png;base64,YWJj");
+    EXPECT_EQ(read_file_base64(small, 2).error(), "File too large to show: 3 bytes, more than 2");
+    EXPECT_EQ(read_file_base64(t / "missing.png", kLimit).error(),
               "Failed to read file: No such file or directory (os error 2)");
 }
 

@@ -92,4 +92,13 @@ TEST(FsDispatch, OperationsAndContents) {
     t.file("p.png", "ab");
     EXPECT_EQ(call("read_file_base64", "{\"path\":" + q(t / "p.png") + "}"),
               (Reply{200, "\"data:image/png;base64,YWI=\""}));
+    // A limit, when given, refuses a larger file; null is no limit.
+    EXPECT_EQ(call("read_file_base64", "{\"path\":" + q(t / "p.png") + ",\"maxBytes\":2}"),
+              (Reply{200, "\"data:image/png;base64,YWI=\""}));
+    EXPECT_EQ(call("read_file_base64", "{\"path\":" + q(t / "p.png") + ",\"maxBytes\":null}"),
+              (Reply{200, "\"data:image/png;base64,YWI=\""}));
+    EXPECT_EQ(call("read_file_base64", "{\"path\":" + q(t / "p.png") + ",\"maxBytes\":1}"),
+              (Reply{400, "\"File too large to show: 2 bytes, more than 1\""}));
+    EXPECT_EQ(call("read_file_base64", "{\"path\":" + q(t / "p.png") + ",\"maxBytes\":\"1\"}"),
+              (Reply{400, "\"invalid args `maxBytes` for command `read_file_base64`: invalid type: string \\\"1\\\", expected f64\""}));
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/filesystem/types.hpp"
@@ -65,10 +66,13 @@ struct SaveOutcome {
 };
 Result<SaveOutcome> write_file_content_checked(const std::string& path, const std::string& content,
                                                const std::string& expected);
-Result<std::string> read_file_base64(const std::string& path);
+// Files larger than `max_bytes` are refused unread, with kTooLargeToShow, the
+// size and the limit: a picture for display is never read whole past it.
+inline constexpr std::string_view kTooLargeToShow = "File too large to show: ";
+Result<std::string> read_file_base64(const std::string& path, std::optional<double> max_bytes = std::nullopt);
 // The same data URL already written as its JSON reply text (a quoted
 // string), sparing a copy of a reply that can be hundreds of megabytes.
-Result<std::string> read_file_base64_json(const std::string& path);
+Result<std::string> read_file_base64_json(const std::string& path, std::optional<double> max_bytes = std::nullopt);
 
 // The real path of `path` (links followed, no "." or ".." steps) when it
 // lies below the real path of `root`; none when it lies elsewhere or the

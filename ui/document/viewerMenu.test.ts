@@ -219,10 +219,10 @@ describe("choosing files to compare", () => {
 
 describe("reload", () => {
   it.each([
-    ["a text file by its text", "/r/a.md", "read_file_content"],
-    ["an image as a data URL", "/r/p.PNG", "read_file_base64"],
-    ["a PDF as a data URL", "/r/d.pdf", "read_file_base64"],
-  ])("reads %s and drops unsaved edits in one update", async (_name, path, command) => {
+    ["a text file by its text", "/r/a.md", "read_file_content", {}],
+    ["an image as a data URL, up to the picture limit", "/r/p.PNG", "read_file_base64", { maxBytes: 50 * 1024 * 1024 }],
+    ["a PDF as a data URL", "/r/d.pdf", "read_file_base64", {}],
+  ])("reads %s and drops unsaved edits in one update", async (_name, path, command, limit) => {
     invoke.mockResolvedValue("fresh");
     const tab = fileTab(path, { editedContent: "unsaved" });
     const other = fileTab("/r/other.md", { editedContent: "keep" });
@@ -231,7 +231,7 @@ describe("reload", () => {
     const stop = useWorkspaceStore.subscribe(updates);
     await reloadTab(tab);
     stop();
-    expect(invoke).toHaveBeenCalledWith(command, { path });
+    expect(invoke).toHaveBeenCalledWith(command, { path, ...limit });
     expect(updates).toHaveBeenCalledTimes(1);
     const [reloaded, untouched] = useWorkspaceStore.getState().tabs;
     expect(reloaded).toEqual({ id: path, path, name: tab.name, content: "fresh" });

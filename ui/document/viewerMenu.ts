@@ -6,6 +6,7 @@ import { messageDialog } from "../lib/shell";
 import { DIFF_PENDING_PREFIX, DIFF_PREFIX, isTabModified, useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import { revealInFileManager, type ContextMenuItem } from "../workspace/ContextMenu";
 import { isBinaryViewFile, isImageFile } from "./fileTypes";
+import { PICTURE_LIMIT_BYTES } from "../lib/dataUrl";
 import { extensionOfName } from "./viewType";
 import "./viewerMenu.css";
 
@@ -86,7 +87,9 @@ export async function reloadTab(tab: Tab): Promise<void> {
   const binary = isImageFile(ext) || isBinaryViewFile(ext);
   let content: string;
   try {
-    content = await invoke<string>(binary ? "read_file_base64" : "read_file_content", { path: tab.path });
+    // A picture grown past the limit is not read (the tab keeps what it showed).
+    const limit = isImageFile(ext) ? { maxBytes: PICTURE_LIMIT_BYTES } : {};
+    content = await invoke<string>(binary ? "read_file_base64" : "read_file_content", { path: tab.path, ...limit });
   } catch {
     return;
   }

@@ -1,6 +1,7 @@
 // Any file as a data URL, its media type chosen by the extension.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -84,10 +85,15 @@ std::string_view media_type(const std::string& path) {
 // characters never need escaping). The file is read in pieces and encoded
 // as it comes, so only the answer is held in memory. It is read, not
 // mapped: a mapped file cut short by another program would kill the process.
-Result<std::string> data_url(const std::string& path, bool as_json) {
+Result<std::string> data_url(const std::string& path, bool as_json, std::optional<double> max_bytes) {
     size_t size = 0;
     int fd = open_regular_file(path, size);
     if (fd < 0) return fail("Failed to read file: " + os_error_text(-fd));
+    if (max_bytes && static_cast<double>(size) > *max_bytes) {
+        ::close(fd);
+        return fail(std::string(kTooLargeToShow) + std::to_string(size) + " bytes, more than " +
+                    std::to_string(static_cast<uint64_t>(std::max(0.0, *max_bytes))));
+    }
     std::string_view type = media_type(path);
     std::string url;
     reserve_large(url, 2 + 5 + type.size() + 8 + (size + 2) / 3 * 4);
@@ -117,8 +123,12 @@ Result<std::string> data_url(const std::string& path, bool as_json) {
 
 }  // namespace
 
-Result<std::string> read_file_base64(const std::string& path) { return data_url(path, false); }
+Result<std::string> read_file_base64(const std::string& path, std::optional<double> max_bytes) {
+    return data_url(path, false, max_bytes);
+}
 
-Result<std::string> read_file_base64_json(const std::string& path) { return data_url(path, true); }
+Result<std::string> read_file_base64_json(const std::string& path, std::optional<double> max_bytes) {
+    return data_url(path, true, max_bytes);
+}
 
 }  // namespace zunta::commands::filesystem

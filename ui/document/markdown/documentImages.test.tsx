@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render, waitFor } from "@testing-library/react";
 
-const invoke = vi.fn((_command: string, _args: { path: string; root?: string }) => Promise.resolve<string | null>(""));
-vi.mock("../../lib/ipc", () => ({ invoke: (command: string, args: { path: string }) => invoke(command, args) }));
+const invoke = vi.fn((_command: string, _args: { path: string; root?: string; maxBytes?: number }) => Promise.resolve<string | null>(""));
+vi.mock("../../lib/ipc", () => ({ invoke: (command: string, args: { path: string; maxBytes?: number }) => invoke(command, args) }));
 
 import { MarkdownViewer } from "./MarkdownViewer";
 import { pictureFilePath } from "./documentImages";
@@ -100,6 +100,24 @@ describe("pictures in a Markdown document", () => {
     rerender(<MarkdownViewer content={"# Plain\n\ntext, then ![p](sub/p.png)"} currentFilePath={DOC} />);
     await waitFor(() => expect(sources(container)).toEqual([`data:image/png;base64,${btoa("/home/u/proj/docs/sub/p.png")}`]));
     expect(invoke.mock.calls.map(([command]) => command)).toEqual(["resolve_inside", "read_file_base64"]);
+  });
+
+  it("hands on an SVG picture without its entities and shows a note for a picture past the limit", async () => {
+    const bomb = `<!DOCTYPE svg [<!ENTITY a "lol"><!ENTITY b "&a;&a;&a;">]><svg xmlns="http://www.w3.org/2000/svg">&b;</svg>`;
+    invoke.mockImplementation((command, { path }) =>
+      command === "resolve_inside"
+        ? Promise.resolve(path)
+        : path.endsWith("huge.png")
+        ? Promise.reject("File too large to show: 419430400 bytes, more than 52428800")
+        : Promise.resolve(`data:image/svg+xml;base64,${btoa(bomb)}`),
+    );
+    const root = render(<MarkdownViewer content="![bomb](bomb.svg)\n\n![Huge plot](huge.png)" currentFilePath={DOC} />).container;
+    await waitFor(() => expect(root.querySelector(".picture-too-large")?.textContent).toBe("Picture too large to show: Huge plot (400 MB)"));
+    expect(root.querySelector<HTMLImageElement>('img[alt="Huge plot"]')!.hidden).toBe(true);
+    await waitFor(() => expect(sources(root)[0]).toMatch(/^data:image\/svg\+xml;base64,/));
+    expect(atob(sources(root)[0]!.split(",")[1])).toBe(bomb.replace(/<!DOCTYPE[^\]]*\]>/, (declaration) => " ".repeat(declaration.length)));
+    const reads = invoke.mock.calls.filter(([command]) => command === "read_file_base64");
+    expect(reads.length > 0 && reads.every(([, args]) => args.maxBytes === 50 * 1024 * 1024)).toBe(true);
   });
 
   it("reads nothing when no folder is open", async () => {

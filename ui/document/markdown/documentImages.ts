@@ -1,5 +1,7 @@
 import { useEffect } from "react";
 import type { RefObject } from "react";
+import i18n from "../../i18n";
+import { boundedSvgDataUrl, megabytesText, PICTURE_LIMIT_BYTES, tooLargeSize } from "../../lib/dataUrl";
 import { invoke } from "../../lib/ipc";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
 import { decodePathSteps } from "./links";
@@ -7,6 +9,8 @@ import { decodePathSteps } from "./links";
 // A document's pictures with relative addresses are files next to it: they are read from disk as
 // data URLs and shown, as long as they lie inside the opened folder. Anything else (a remote
 // address, a file outside the folder, a missing one) keeps its address and shows as broken.
+
+export const TOO_LARGE_CLASS = "picture-too-large";
 
 // The extensions the backend gives a picture's media type for.
 const PICTURE_EXTENSIONS = new Set(["png", "jpg", "jpeg", "gif", "bmp", "ico", "svg", "webp"]);
@@ -41,6 +45,9 @@ export function pictureFilePath(address: string, documentPath: string | undefine
   return `/${target.join("/")}`;
 }
 
+/** What a picture's read gave: its data URL, its size when it is too large to show, or nothing. */
+export type PictureRead = { url: string } | { tooLarge: number } | null;
+
 /** The real path of a file inside the folder (links followed), null when it lies outside; rejects when it is missing. */
 export function resolveInside(path: string, root: string): Promise<string | null> {
   return invoke<string | null>("resolve_inside", { path, root });
@@ -48,19 +55,27 @@ export function resolveInside(path: string, root: string): Promise<string | null
 
 /**
  * Reads each picture once; a failed read is remembered as null, so it is not tried again. Only a
- * picture whose real path lies inside the folder is read: a link out of it is not followed.
+ * picture whose real path lies inside the folder is read: a link out of it is not followed. A
+ * file past the size limit is not read at all, and an SVG is handed on without the document
+ * type declaration the engine's XML loader would expand.
  */
 export class PictureCache {
-  private readonly reads = new Map<string, Promise<string | null>>();
+  private readonly reads = new Map<string, Promise<PictureRead>>();
 
-  read(path: string, folder: string): Promise<string | null> {
+  read(path: string, folder: string): Promise<PictureRead> {
     let pending = this.reads.get(path);
     if (!pending) {
       pending = resolveInside(path, folder)
-        .then((real) => (real === null ? null : invoke<string>("read_file_base64", { path: real })))
+        .then((real) => (real === null ? null : invoke<string>("read_file_base64", { path: real, maxBytes: PICTURE_LIMIT_BYTES })))
         .then(
-          (url) => (url?.startsWith("data:image/") ? url : null),
-          () => null,
+          (url): PictureRead => {
+            const safe = url?.startsWith("data:image/") ? boundedSvgDataUrl(url) : null;
+            return safe === null || safe === undefined ? null : { url: safe };
+          },
+          (error: unknown): PictureRead => {
+            const size = tooLargeSize(error);
+            return size === null ? null : { tooLarge: size };
+          },
         );
       this.reads.set(path, pending);
     }
@@ -71,17 +86,30 @@ export class PictureCache {
 // The address the document wrote, kept while the element shows the file's data URL.
 const WRITTEN = "data-written-src";
 
+/** In place of a picture too large to show, a note naming it and its size; the picture stays, hidden. */
+function showTooLarge(image: HTMLImageElement, src: string, size: number): void {
+  if (image.nextElementSibling?.classList.contains(TOO_LARGE_CLASS)) return;
+  const note = image.ownerDocument.createElement("span");
+  note.className = TOO_LARGE_CLASS;
+  note.setAttribute("role", "img");
+  note.textContent = i18n.t("viewers.picture.tooLarge", { name: image.getAttribute("alt") || src, size: megabytesText(size, i18n.language) });
+  note.setAttribute("aria-label", note.textContent);
+  image.hidden = true;
+  image.after(note);
+}
+
 function showPicture(image: HTMLImageElement, documentPath: string | undefined, cache: PictureCache): void {
   const src = image.getAttribute("src");
   if (src === null || src.startsWith("data:")) return;
   const folder = useWorkspaceStore.getState().selectedFolder;
   const path = pictureFilePath(src, documentPath, folder);
   if (path === null || folder === null) return;
-  void cache.read(path, folder).then((url) => {
+  void cache.read(path, folder).then((read) => {
     // The element may have been given another address meanwhile.
-    if (url === null || image.getAttribute("src") !== src) return;
+    if (read === null || image.getAttribute("src") !== src) return;
+    if ("tooLarge" in read) return showTooLarge(image, src, read.tooLarge);
     image.setAttribute(WRITTEN, src);
-    image.setAttribute("src", url);
+    image.setAttribute("src", read.url);
   });
 }
 

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render } from "@testing-library/react";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { setPrinting } from "../../lib/printing";
 import "../../i18n";
 import { BibtexViewer } from "./BibtexViewer";
 import { bracesBalance, parseBibtex, writeBibField } from "./bibtex";
@@ -133,6 +134,23 @@ describe("BibtexViewer", () => {
     fireEvent.blur(field);
     expect(onChange).not.toHaveBeenCalled();
     expect(container.querySelector("[role=alert]")?.textContent).toMatch(/do not balance/);
+  });
+
+  it("draws the entries near the view of a large bibliography, and every entry while printing", () => {
+    const bib = Array.from({ length: 3_000 }, (_, at) => `@article{key${at},\n  title = {Paper ${at + 1}},\n  author = {A. Author},\n  year = {2001}\n}`).join("\n\n");
+    const { container } = render(<BibtexViewer content={bib} fileName="refs.bib" />);
+    const drawn = container.querySelectorAll(".bib-entry").length;
+    expect(drawn).toBeGreaterThan(0);
+    expect(drawn).toBeLessThanOrEqual(300);
+    fireEvent.click(container.querySelectorAll(".bib-entry")[1]);
+    expect(container.querySelector(".bib-detail")?.textContent).toContain("Paper 2");
+    act(() => setPrinting(true));
+    try {
+      expect(container.querySelectorAll(".bib-entry")).toHaveLength(3_000);
+      expect(container.querySelectorAll(".bib-entry")[2_999].textContent).toContain("Paper 3000");
+    } finally {
+      act(() => setPrinting(false));
+    }
   });
 
   it("shows the heading row and the empty message without entries", () => {

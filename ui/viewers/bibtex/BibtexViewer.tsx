@@ -1,11 +1,16 @@
-import { Fragment, useMemo, useState } from "react";
+import { Fragment, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
+import { PRINT_LIMITS } from "../../lib/printing";
+import { chunkedBodies } from "../shared/ChunkedRows";
+import { useChunkWindow } from "../shared/useChunkWindow";
 import { CommitField, EmptyRow, HeadCell, SwitchedViewer, useEditNotice } from "../shared/ViewerChrome";
 import { refusalMessage } from "../shared/editRefused";
 import { parseBibtex, writeBibField } from "./bibtex";
 
 const SMALL = { fontSize: "0.85em" };
+// A closed entry at the usual text size; blocks are measured once drawn.
+const ROW_ESTIMATE_PX = 40;
 
 export function BibtexViewer({ content = "", fileName, previewOnly = false, onChange }: ViewerProps) {
   const { t } = useTranslation();
@@ -28,9 +33,65 @@ export function BibtexViewer({ content = "", fileName, previewOnly = false, onCh
     if (next !== content) onChange(next);
   };
 
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const tableRef = useRef<HTMLTableElement>(null);
+  // A large bibliography draws only the blocks of entries near the view.
+  const chunks = useChunkWindow(scrollRef, tableRef, entries.length, ROW_ESTIMATE_PX, entries, PRINT_LIMITS.tableRows);
+
+  const row = (position: number) => {
+    const entry = entries[position];
+    const opened = entry.key === openKey;
+    return (
+      <Fragment key={position}>
+        <tr
+          className="bib-entry cursor-pointer hover:bg-theme-hover"
+          style={{ borderBottom: "1px solid var(--theme-border-primary)" }}
+          onClick={() => setOpenKey(opened ? null : entry.key)}
+        >
+          <td className="px-3 py-2">
+            <span
+              className="rounded px-1.5 py-0.5 font-mono"
+              style={{ ...SMALL, color: "var(--theme-accent-primary)", background: "color-mix(in srgb, var(--theme-accent-primary) 10%, transparent)" }}
+            >
+              {entry.type}
+            </span>
+          </td>
+          <td className="max-w-[10rem] truncate px-3 py-2 font-mono text-theme-secondary" style={SMALL}>
+            {entry.key}
+          </td>
+          <td className="px-3 py-2 text-theme-primary">{entry.fields.get("title") ?? "-"}</td>
+          <td className="max-w-[12rem] truncate px-3 py-2 text-theme-secondary">{entry.fields.get("author") ?? "-"}</td>
+          <td className="px-3 py-2 font-mono text-theme-muted" style={SMALL}>
+            {entry.fields.get("year") ?? "-"}
+          </td>
+        </tr>
+        {opened && (
+          <tr className="bib-detail" style={{ background: "color-mix(in srgb, var(--theme-bg-secondary) 50%, transparent)" }}>
+            <td colSpan={5} className="px-6 py-3">
+              <div className="grid gap-x-4 gap-y-1" style={{ gridTemplateColumns: "max-content 1fr" }}>
+                {[...entry.fields].map(([name, value]) => (
+                  <Fragment key={name}>
+                    <span className="self-center font-mono text-theme-muted" style={SMALL}>
+                      {name}
+                    </span>
+                    {onChange ? (
+                      <CommitField ariaLabel={name} value={value} className="w-full text-theme-primary" onCommit={(text) => commit(name, value, text)} />
+                    ) : (
+                      <span className="text-theme-primary">{value}</span>
+                    )}
+                  </Fragment>
+                ))}
+              </div>
+            </td>
+          </tr>
+        )}
+      </Fragment>
+    );
+  };
+
   const table = (
-    <div className="min-h-0 flex-1 overflow-auto">
-      <table className="bib-table w-full border-collapse" style={{ fontSize: "inherit" }}>
+    <div ref={scrollRef} className="min-h-0 flex-1 overflow-auto">
+      <table ref={tableRef} className="bib-table w-full border-collapse" style={{ fontSize: "inherit" }}>
         <thead>
           <tr>
             <HeadCell width="6rem">{t("viewers.bib.type")}</HeadCell>
@@ -40,58 +101,13 @@ export function BibtexViewer({ content = "", fileName, previewOnly = false, onCh
             <HeadCell width="4rem">{t("viewers.bib.year")}</HeadCell>
           </tr>
         </thead>
-        <tbody>
-          {entries.length === 0 && <EmptyRow columns={5}>{t("viewers.bib.noEntries")}</EmptyRow>}
-          {entries.map((entry, position) => {
-            const opened = entry.key === openKey;
-            return (
-              <Fragment key={position}>
-                <tr
-                  className="bib-entry cursor-pointer hover:bg-theme-hover"
-                  style={{ borderBottom: "1px solid var(--theme-border-primary)" }}
-                  onClick={() => setOpenKey(opened ? null : entry.key)}
-                >
-                  <td className="px-3 py-2">
-                    <span
-                      className="rounded px-1.5 py-0.5 font-mono"
-                      style={{ ...SMALL, color: "var(--theme-accent-primary)", background: "color-mix(in srgb, var(--theme-accent-primary) 10%, transparent)" }}
-                    >
-                      {entry.type}
-                    </span>
-                  </td>
-                  <td className="max-w-[10rem] truncate px-3 py-2 font-mono text-theme-secondary" style={SMALL}>
-                    {entry.key}
-                  </td>
-                  <td className="px-3 py-2 text-theme-primary">{entry.fields.get("title") ?? "-"}</td>
-                  <td className="max-w-[12rem] truncate px-3 py-2 text-theme-secondary">{entry.fields.get("author") ?? "-"}</td>
-                  <td className="px-3 py-2 font-mono text-theme-muted" style={SMALL}>
-                    {entry.fields.get("year") ?? "-"}
-                  </td>
-                </tr>
-                {opened && (
-                  <tr className="bib-detail" style={{ background: "color-mix(in srgb, var(--theme-bg-secondary) 50%, transparent)" }}>
-                    <td colSpan={5} className="px-6 py-3">
-                      <div className="grid gap-x-4 gap-y-1" style={{ gridTemplateColumns: "max-content 1fr" }}>
-                        {[...entry.fields].map(([name, value]) => (
-                          <Fragment key={name}>
-                            <span className="self-center font-mono text-theme-muted" style={SMALL}>
-                              {name}
-                            </span>
-                            {onChange ? (
-                              <CommitField ariaLabel={name} value={value} className="w-full text-theme-primary" onCommit={(text) => commit(name, value, text)} />
-                            ) : (
-                              <span className="text-theme-primary">{value}</span>
-                            )}
-                          </Fragment>
-                        ))}
-                      </div>
-                    </td>
-                  </tr>
-                )}
-              </Fragment>
-            );
-          })}
-        </tbody>
+        {entries.length === 0 ? (
+          <tbody>
+            <EmptyRow columns={5}>{t("viewers.bib.noEntries")}</EmptyRow>
+          </tbody>
+        ) : (
+          chunkedBodies(chunks, 5, row, entries.length)
+        )}
       </table>
     </div>
   );

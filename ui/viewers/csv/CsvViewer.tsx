@@ -3,7 +3,8 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { CHUNK_SIZE, useChunkWindow } from "../shared/useChunkWindow";
+import { chunkedBodies } from "../shared/ChunkedRows";
+import { useChunkWindow } from "../shared/useChunkWindow";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { CommitField, Divider, ViewerBar } from "../shared/ViewerChrome";
 import { applyTableEdit, columnName, filterRows, nextSort, parseDelimited, sortPositions } from "./delimited";
@@ -232,28 +233,7 @@ export function CsvViewer({ content = "", fileName, delimiter = ",", formatLabel
     );
   };
 
-  const bodies: ReactNode[] = [];
-  let before = 0;
-  for (let chunk = 0; chunk < chunks.first; chunk += 1) before += chunks.spacerHeight(chunk);
-  let after = 0;
-  for (let chunk = chunks.last + 1; chunk < chunks.chunkCount; chunk += 1) after += chunks.spacerHeight(chunk);
-  const spacer = (height: number, key: string) => (
-    <tbody key={key} aria-hidden="true">
-      <tr>
-        <td colSpan={span} style={{ height: `${height}px`, padding: 0, border: 0 }} />
-      </tr>
-    </tbody>
-  );
-  if (before > 0) bodies.push(spacer(before, "before"));
-  for (let chunk = chunks.first; chunk <= chunks.last; chunk += 1) {
-    const start = chunk * CHUNK_SIZE;
-    bodies.push(
-      <tbody key={chunk} data-chunk={chunk}>
-        {shown.slice(start, start + CHUNK_SIZE).map((position, offset) => bodyRow(position, start + offset))}
-      </tbody>,
-    );
-  }
-  if (after > 0) bodies.push(spacer(after, "after"));
+  const bodies = chunkedBodies(chunks, span, (place) => bodyRow(shown[place], place), shown.length);
 
   const label = formatLabel ?? (delimiter === "\t" ? "TSV" : "CSV");
   return (

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { cleanup, fireEvent, render } from "@testing-library/react";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { setPrinting } from "../../lib/printing";
 import "../../i18n";
 import { LogViewer } from "./LogViewer";
 import { detectLogLevel, filterLogLines, lineNumberColumnWidth, parseLogLines } from "./logLines";
@@ -70,6 +71,21 @@ describe("LogViewer", () => {
     expect(container.querySelector(".log-count")?.textContent).toBe("4 lines");
     expect((rows[0].firstElementChild as HTMLElement).style.width).toBe("2.7em");
     expect((rows[0].lastElementChild as HTMLElement).style.color).toBe("rgb(220, 38, 38)");
+  });
+
+  it("draws the lines near the view of a long log, and every line while printing", () => {
+    const log = Array.from({ length: 3_000 }, (_, at) => `2024-01-01 12:00:00 ${at % 7 === 0 ? "ERROR" : "INFO"} request ${at + 1}`).join("\n");
+    const { container } = render(<LogViewer content={log} fileName="server.log" />);
+    expect(container.querySelector(".log-count")?.textContent).toMatch(/3,?000/);
+    const drawn = container.querySelectorAll(".log-line").length;
+    expect(drawn).toBeGreaterThan(0);
+    expect(drawn).toBeLessThanOrEqual(300);
+    act(() => setPrinting(true));
+    try {
+      expect(container.querySelectorAll(".log-line")).toHaveLength(3_000);
+    } finally {
+      act(() => setPrinting(false));
+    }
   });
 
   it("scrolls to the end when auto-scroll is switched on and when the text grows", () => {

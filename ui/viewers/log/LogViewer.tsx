@@ -1,6 +1,9 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
+import { PRINT_LIMITS } from "../../lib/printing";
+import { chunkedBodies } from "../shared/ChunkedRows";
+import { useChunkWindow } from "../shared/useChunkWindow";
 import { choiceLook, useViewerTextSettings, ViewerBar } from "../shared/ViewerChrome";
 import { documentLinkHandlers } from "../../document/documentLinks";
 import { filterLogLines, LOG_LEVEL_OPTIONS, LOG_LEVEL_STYLES, lineNumberColumnWidth, parseLogLines } from "./logLines";
@@ -20,6 +23,35 @@ export function LogViewer({ content = "", fileName }: ViewerProps) {
   useLayoutEffect(() => {
     if (autoScroll && area.current) area.current.scrollTop = area.current.scrollHeight;
   }, [autoScroll, shown]);
+
+  // A long log draws only the blocks of lines near the view.
+  const tableRef = useRef<HTMLTableElement>(null);
+  const chunks = useChunkWindow(area, tableRef, shown.length, fontSize * 1.7, shown, PRINT_LIMITS.tableRows);
+  const row = (position: number) => {
+    const line = shown[position];
+    const look = LOG_LEVEL_STYLES[line.level];
+    return (
+      <tr key={line.lineNumber} className="log-line row-dim-hover" data-level={line.level} style={{ background: look.background }}>
+        <td
+          className="select-none text-right align-top text-theme-muted"
+          style={{
+            width: numberWidth,
+            minWidth: numberWidth,
+            fontSize: "0.85em",
+            lineHeight: 1.7,
+            paddingLeft: "0.5rem",
+            paddingRight: "0.75rem",
+            borderRight: "1px solid var(--theme-border-primary)",
+          }}
+        >
+          {line.lineNumber}
+        </td>
+        <td className="log-text whitespace-pre" style={{ color: look.color, lineHeight: 1.7, paddingLeft: "0.75rem", paddingRight: "1rem" }}>
+          {line.text}
+        </td>
+      </tr>
+    );
+  };
 
   const autoScrollLabel = t("viewers.log.autoScroll");
   return (
@@ -49,33 +81,8 @@ export function LogViewer({ content = "", fileName }: ViewerProps) {
         </button>
       </ViewerBar>
       <div ref={area} className="log-lines min-h-0 flex-1 overflow-auto" style={{ fontFamily: fontFamilyMono }}>
-        <table className="border-collapse" style={{ minWidth: "100%" }}>
-          <tbody>
-            {shown.map((line) => {
-              const look = LOG_LEVEL_STYLES[line.level];
-              return (
-                <tr key={line.lineNumber} className="log-line row-dim-hover" data-level={line.level} style={{ background: look.background }}>
-                  <td
-                    className="select-none text-right align-top text-theme-muted"
-                    style={{
-                      width: numberWidth,
-                      minWidth: numberWidth,
-                      fontSize: "0.85em",
-                      lineHeight: 1.7,
-                      paddingLeft: "0.5rem",
-                      paddingRight: "0.75rem",
-                      borderRight: "1px solid var(--theme-border-primary)",
-                    }}
-                  >
-                    {line.lineNumber}
-                  </td>
-                  <td className="log-text whitespace-pre" style={{ color: look.color, lineHeight: 1.7, paddingLeft: "0.75rem", paddingRight: "1rem" }}>
-                    {line.text}
-                  </td>
-                </tr>
-              );
-            })}
-          </tbody>
+        <table ref={tableRef} className="border-collapse" style={{ minWidth: "100%" }}>
+          {chunkedBodies(chunks, 2, row, shown.length)}
         </table>
       </div>
     </div>

@@ -74,6 +74,14 @@ describe("outputs", () => {
     ["stream text keeps its terminal sequences", { output_type: "stream", text: ["\u001b[31mred\u001b[0m\n", "done"] }, { kind: "text", text: "\u001b[31mred\u001b[0m\ndone" }],
     ["empty text falls back to text/plain", { output_type: "execute_result", text: "", data: { "text/plain": "42" } }, { kind: "text", text: "42" }],
     ["nothing to show", { output_type: "display_data", data: {} }, { kind: "none" }],
+    [
+      "a drawing, its document type declaration blanked",
+      { output_type: "display_data", data: { "image/svg+xml": ['<!DOCTYPE svg [<!ENTITY a "b">]>', "<svg>&a;</svg>"], "text/plain": "<Figure>" } },
+      { kind: "image", src: `data:image/svg+xml;charset=utf-8,${encodeURIComponent(`${" ".repeat(32)}<svg>&a;</svg>`)}` },
+    ],
+    ["a drawing whose declaration never ends shows broken", { output_type: "display_data", data: { "image/svg+xml": "<!DOCTYPE svg [<!ENTITY a" } }, { kind: "image", src: "data:image/svg+xml;charset=utf-8," }],
+    ["HTML still wins over a drawing", { output_type: "display_data", data: { "text/html": "<b>x</b>", "image/svg+xml": "<svg/>" } }, { kind: "html", html: "<b>x</b>" }],
+    ["a picture past the limit is not inlined", { output_type: "display_data", data: { "image/png": "A".repeat(72 * 1024 * 1024) } }, { kind: "tooLarge", size: 54 * 1024 * 1024 }],
   ];
   it.each(cases)("%s", (_name, output, expected) => {
     expect(outputView(output)).toEqual(expected);

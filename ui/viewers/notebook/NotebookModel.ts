@@ -1,3 +1,5 @@
+import { dataUrlByteSize, PICTURE_LIMIT_BYTES, svgWithoutDoctype } from "../../lib/dataUrl";
+
 export type NotebookText = string | string[] | undefined | null;
 
 export interface NotebookOutput {
@@ -77,19 +79,42 @@ export function stripTerminalSequences(text: string): string {
 export type OutputView =
   | { kind: "error"; text: string }
   | { kind: "image"; src: string }
+  | { kind: "tooLarge"; size: number }
   | { kind: "html"; html: string }
   | { kind: "text"; text: string }
   | { kind: "none" };
 
 /** Which rule shows an output, and the stored text it shows, without joining anything. */
-export function outputKind(output: NotebookOutput): { kind: OutputView["kind"]; text?: NotebookText } {
+export function outputKind(output: NotebookOutput): { kind: Exclude<OutputView["kind"], "tooLarge">; text?: NotebookText } {
   if (output.output_type === "error") return { kind: "error" };
   const data = output.data ?? {};
   if (data["image/png"] !== undefined || data["image/jpeg"] !== undefined) return { kind: "image" };
   if (data["text/html"] !== undefined) return { kind: "html" };
+  if (data["image/svg+xml"] !== undefined) return { kind: "image" };
   if (joinText(output.text) !== "") return { kind: "text", text: output.text };
   if (joinText(data["text/plain"]) !== "") return { kind: "text", text: data["text/plain"] };
   return { kind: "none" };
+}
+
+/**
+ * A picture output, unless it is too large to show. A drawing goes to the engine without its
+ * document type declaration (its entities could grow without bound); one that cannot be made so
+ * shows as a broken picture.
+ */
+function imageView(data: Record<string, NotebookText>): OutputView {
+  let src: string;
+  let size: number;
+  if (data["image/png"] !== undefined || data["image/jpeg"] !== undefined) {
+    const type = data["image/png"] !== undefined ? "png" : "jpeg";
+    src = `data:image/${type};base64,${joinText(data[`image/${type}`]).trim()}`;
+    size = dataUrlByteSize(src);
+  } else {
+    const svg = joinText(data["image/svg+xml"]);
+    const safe = svgWithoutDoctype(svg);
+    src = `data:image/svg+xml;charset=utf-8,${safe === null ? "" : encodeURIComponent(safe)}`;
+    size = svg.length;
+  }
+  return size > PICTURE_LIMIT_BYTES ? { kind: "tooLarge", size } : { kind: "image", src };
 }
 
 /** How one stored output is shown: the first rule that applies wins. */
@@ -102,9 +127,7 @@ export function outputView(output: NotebookOutput): OutputView {
       return { kind: "error", text: traceback !== "" ? traceback : `${output.ename ?? ""}: ${output.evalue ?? ""}` };
     }
     case "image":
-      return data["image/png"] !== undefined
-        ? { kind: "image", src: `data:image/png;base64,${joinText(data["image/png"]).trim()}` }
-        : { kind: "image", src: `data:image/jpeg;base64,${joinText(data["image/jpeg"]).trim()}` };
+      return imageView(data);
     case "html":
       return { kind: "html", html: joinText(data["text/html"]) };
     case "text":
@@ -175,6 +198,7 @@ export function cellEstimate(cell: CellModel): CellEstimate {
     fixed += OUTPUT_PADDING;
     if (output.kind === "image") fixed += 240;
     else if (output.kind === "html") fixed += 150;
+    else if (output.kind === "tooLarge") fixed += 40;
     else lines += lineCount(output.text, Infinity);
     weight += output.kind === "text" ? output.text.length : 500;
   }
@@ -189,7 +213,11 @@ export function estimatedHeight(fixed: number, lines: number, fontSize: number):
 /** Characters a cell's model holds: what it costs to hand over. */
 export function cellSize(cell: CellModel): number {
   let size = cell.source.length;
-  for (const output of cell.outputs) size += output.kind === "image" ? output.src.length : output.kind === "html" ? output.html.length : output.kind === "none" ? 0 : output.text.length;
+  for (const output of cell.outputs) {
+    if (output.kind === "image") size += output.src.length;
+    else if (output.kind === "html") size += output.html.length;
+    else if (output.kind === "error" || output.kind === "text") size += output.text.length;
+  }
   return size;
 }
 

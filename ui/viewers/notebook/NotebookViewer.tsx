@@ -2,6 +2,7 @@ import { createContext, memo, useContext, useEffect, useMemo, useRef, useState }
 import type { CSSProperties, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
+import { megabytesText } from "../../lib/dataUrl";
 import { usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
@@ -33,6 +34,8 @@ function Output({ view, index }: { view: OutputView; index: number }) {
       );
     case "image":
       return <img src={view.src} alt="Output" style={{ maxWidth: "100%" }} />;
+    case "tooLarge":
+      return <TooLarge size={view.size} />;
     case "html":
       return <OutputFrame html={view.html} index={index} />;
     case "text":
@@ -44,6 +47,16 @@ function Output({ view, index }: { view: OutputView; index: number }) {
     case "none":
       return null;
   }
+}
+
+function TooLarge({ size }: { size: number }) {
+  const { t, i18n } = useTranslation();
+  const text = t("viewers.picture.tooLarge", { name: t("viewers.notebook.output"), size: megabytesText(size, i18n.language) });
+  return (
+    <span role="img" aria-label={text} className="notebook-too-large inline-block rounded border border-dashed border-theme-primary px-3 py-2 text-sm text-theme-muted">
+      {text}
+    </span>
+  );
 }
 
 /** Calls back once when the element comes near the view; answers the cancel. */

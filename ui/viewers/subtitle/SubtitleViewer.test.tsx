@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, waitFor } from "@testing-library/react";
+import { setPrinting } from "../../lib/printing";
 import "../../i18n";
 import { SubtitleViewer } from "./SubtitleViewer";
 import { frameToTime, parseAss, parseMicroDvd, parseSrt as readSrt, parseSubtitles, parseVtt as readVtt } from "./subtitles";
@@ -50,6 +51,38 @@ describe("WebVTT", () => {
     ["without the header line the text is read as cues", "00:00:01.000 --> 00:00:02.000\nA", ["A"]],
   ])("%s", (_, text, texts) => {
     expect(parseVtt(text).map((c) => c.text)).toEqual(texts);
+  });
+});
+
+describe("line ends and long hours", () => {
+  const VTT_LINES = ["WEBVTT", "Kind: captions", "", "1", "00:00:01.000 --> 00:00:02.000", "One", "", "00:00:03.000 --> 00:00:04.000 align:start", "Two", "second line", "", "NOTE x", "", "99:59:58.000 --> 100:00:02.500", "Late", "", "1000:00:00.000 --> 1000:00:01.000", "Later"];
+  const VTT_CUES = [
+    cue(1, "00:00:01.000", "00:00:02.000", "One"),
+    cue(2, "00:00:03.000", "00:00:04.000", "Two\nsecond line"),
+    cue(3, "99:59:58.000", "100:00:02.500", "Late"),
+    cue(4, "1000:00:00.000", "1000:00:01.000", "Later"),
+  ];
+  // Breaks taken in turn from the list, so a mixed file changes them line by line.
+  const joined = (parts: string[], breaks: string[]) => parts.map((part, at) => (at === 0 ? part : breaks[(at - 1) % breaks.length] + part)).join("");
+
+  it.each([
+    ["LF", ["\n"]],
+    ["CRLF", ["\r\n"]],
+    ["CR", ["\r"]],
+    // Never CR then LF: that pair is one CRLF.
+    ["CR, LF and CRLF mixed", ["\n", "\r", "\r\n"]],
+  ])("WebVTT with %s line ends reads every cue with its time", (_, breaks) => {
+    expect(parseVtt(joined(VTT_LINES, breaks))).toEqual(VTT_CUES);
+  });
+
+  it("reads SubRip, SubStation and MicroDVD with CR line ends and long hours", () => {
+    expect(parseSrt("1\r100:00:01,000 --> 100:00:02,000\rA\rB\r\r2\r00:00:03,000 --> 00:00:04,000\rC")).toEqual([
+      cue(1, "100:00:01.000", "100:00:02.000", "A\nB"),
+      cue(2, "00:00:03.000", "00:00:04.000", "C"),
+    ]);
+    const ass = "[Events]\rFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\rDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hi";
+    expect(parseAss(ass)).toEqual([cue(1, "0:00:01.00", "0:00:02.00", "Hi")]);
+    expect(parseMicroDvd("{0}{24}A\r{24}{48}B")).toHaveLength(2);
   });
 });
 
@@ -110,6 +143,24 @@ describe("SubtitleViewer", () => {
   it.each([["film.ass"], ["film.sub"]])("has no fields for %s even in the preview pane", (name) => {
     const { container } = render(<SubtitleViewer content="{0}{24}Hi" fileName={name} previewOnly onChange={vi.fn()} />);
     expect(container.querySelector("input, textarea")).toBeNull();
+  });
+
+  it("reads a long film in turns, draws the rows near the view, and every row while printing", async () => {
+    const film = Array.from({ length: 3_000 }, (_, at) => `${at + 1}\n00:00:${String(at % 60).padStart(2, "0")},000 --> 00:00:${String(at % 60).padStart(2, "0")},500\nLine ${at + 1}`).join("\n\n");
+    expect(film.length).toBeGreaterThan(100_000);
+    const { container } = render(<SubtitleViewer content={film} fileName="film.srt" />);
+    expect(container.textContent).not.toContain("No subtitle cues found");
+    await waitFor(() => expect(container.textContent).toMatch(/3,?000 cues/), { timeout: 10000 });
+    const drawn = container.querySelectorAll(".subtitle-cue").length;
+    expect(drawn).toBeGreaterThan(0);
+    expect(drawn).toBeLessThanOrEqual(300);
+    act(() => setPrinting(true));
+    try {
+      expect(container.querySelectorAll(".subtitle-cue")).toHaveLength(3_000);
+      expect(container.querySelectorAll(".subtitle-cue")[2_999].textContent).toContain("Line 3000");
+    } finally {
+      act(() => setPrinting(false));
+    }
   });
 
   it("shows the count, the empty message and the raw text", () => {

@@ -48,6 +48,8 @@ NOTE the short form of times
 Short times.
 `;
 
+const CR_VTT = "WEBVTT\r\r1\r00:00:01.000 --> 00:00:02.000\rOne\r\r100:00:00.000 --> 100:00:01.000\rTwo\r";
+
 function fieldOf(root: HTMLElement, position: number, name: "start" | "end" | "text"): HTMLElement {
   const field = root.querySelectorAll(".subtitle-cue")[position]?.querySelector<HTMLElement>(`[aria-label="${name}"]`);
   if (!field) throw new Error(`no ${name} field in cue ${position}`);
@@ -95,6 +97,15 @@ describeRoundTrip({
         edit("an end time before cue settings", 0, "end", "00:00:04.250", "00:00:04.000", VTT_KEPT, "film.vtt"),
         edit("a short time", 2, "start", "01:02.750", "01:02.500", VTT_KEPT, "film.vtt"),
         edit("a text given a second line", 1, "text", "<c.yellow>Rain.</c>\nThunder.", "<c.yellow>Rain.</c>\n", VTT_KEPT, "film.vtt"),
+      ],
+    },
+    {
+      name: "a VTT with CR line ends and hours of three digits",
+      fileName: "long.vtt",
+      text: CR_VTT,
+      edits: [
+        edit("a text given a second line", 1, "text", "Two\nmore", [CR_VTT.indexOf("Two"), CR_VTT.indexOf("Two") + "Two\r".length], ["WEBVTT\r\r", "\r\r100:00:00.000 --> ", "Two\rmore"], "long.vtt"),
+        edit("a long start time", 1, "start", "101:00:00.000", "100:00:00.000", ["WEBVTT\r\r1\r", "\rTwo"], "long.vtt"),
       ],
     },
   ],

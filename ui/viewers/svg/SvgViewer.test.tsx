@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render } from "@testing-library/react";
 import "../../i18n";
-import { SvgViewer } from "./SvgViewer";
+import { DRAW_LIMIT_CHARS, SvgViewer } from "./SvgViewer";
 import { buildSvgFrameDocument, getSvgDimensions, zoomIn, zoomOut } from "./svgDocument";
 
 afterEach(cleanup);
@@ -65,5 +65,26 @@ describe("SvgViewer", () => {
     const { container } = render(<SvgViewer content={SVG} fileName="icon.svg" previewOnly />);
     expect(container.querySelector(".viewer-bar, button")).toBeNull();
     expect(container.querySelector("iframe")).not.toBeNull();
+  });
+});
+
+describe("a drawing too large to draw", () => {
+  const shapes = '<rect width="9" height="9" fill="#abc"/>\n'.repeat(Math.ceil(DRAW_LIMIT_CHARS / 40));
+  const huge = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 800 500">${shapes}</svg>`;
+
+  it("shows its message in place of the frame, in the full view and in the preview pane", () => {
+    for (const previewOnly of [false, true]) {
+      const { container, unmount } = render(<SvgViewer content={huge} fileName="map.svg" previewOnly={previewOnly} />);
+      expect(container.querySelector("iframe")).toBeNull();
+      expect(container.querySelector(".svg-too-large")?.textContent).toMatch(/^This drawing is too large to draw here \(4\.1 MB\)\. The code view shows its source\.$/);
+      if (!previewOnly) expect(container.querySelector(".svg-size")?.textContent).toBe("(800 x 500)");
+      unmount();
+    }
+  });
+
+  it("draws a drawing just under the limit", () => {
+    const { container } = render(<SvgViewer content={huge.slice(0, DRAW_LIMIT_CHARS - 6) + "</svg>"} fileName="map.svg" />);
+    expect(container.querySelector("iframe.svg-frame")).not.toBeNull();
+    expect(container.querySelector(".svg-too-large")).toBeNull();
   });
 });

@@ -2,12 +2,18 @@ import { useMemo, useState } from "react";
 import type { CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../document/viewerContract";
+import { megabytesText } from "../../lib/dataUrl";
 import { CodeViewer } from "../code/CodeViewer";
 import { choiceLook, Divider, FramedViewBody, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import type { FramedView } from "../shared/ViewerChrome";
 import { SVG_BACKGROUNDS } from "./backgrounds";
 import type { SvgBackground } from "./backgrounds";
 import { buildSvgFrameDocument, getSvgDimensions, zoomIn, zoomLabel, zoomOut } from "./svgDocument";
+
+// Past this many characters a drawing is not drawn: the engine lays out every shape of an inline
+// drawing in one task (seconds for a map of a few hundred thousand shapes), and as a picture it
+// decodes it in one task as well, so either way the window would stop answering.
+export const DRAW_LIMIT_CHARS = 4 * 1024 * 1024;
 
 const LARGE_FRAME: CSSProperties = { width: "100vw", maxWidth: "800px", height: "100vh", maxHeight: "600px" };
 const SMALL_FRAME: CSSProperties = { width: "50vw", maxWidth: "600px", height: "80vh", maxHeight: "500px" };
@@ -25,6 +31,15 @@ function DrawingArea({ document, fileName, background, zoom, frameSize }: {
       <div style={{ transform: `scale(${zoom})`, transformOrigin: "center" }}>
         <iframe className="svg-frame block border-0" title={fileName} sandbox="" srcDoc={document} style={frameSize} />
       </div>
+    </div>
+  );
+}
+
+function TooLargeToDraw({ characters }: { characters: number }) {
+  const { t, i18n } = useTranslation();
+  return (
+    <div role="status" className="svg-too-large flex h-full w-full items-center justify-center p-8 text-center text-sm text-theme-muted">
+      {t("viewers.picture.drawingTooLarge", { size: megabytesText(characters, i18n.language) })}
     </div>
   );
 }
@@ -48,16 +63,17 @@ export function SvgViewer({ content = "", fileName, previewOnly = false }: Viewe
   const [view, setView] = useState<FramedView>("preview");
   const [background, setBackground] = useState<SvgBackground>("checkerboard");
   const [zoom, setZoom] = useState(1);
-  const document = useMemo(() => buildSvgFrameDocument(content), [content]);
+  const tooLarge = content.length > DRAW_LIMIT_CHARS;
+  const document = useMemo(() => (tooLarge ? "" : buildSvgFrameDocument(content)), [content, tooLarge]);
   const size = useMemo(() => getSvgDimensions(content), [content]);
-
-  if (previewOnly) {
-    return (
-      <div className="svg-viewer h-full">
-        <DrawingArea document={document} fileName={fileName} background="checkerboard" zoom={1} frameSize={LARGE_FRAME} />
-      </div>
+  const drawing = (background: SvgBackground, frameSize: CSSProperties) =>
+    tooLarge ? (
+      <TooLargeToDraw characters={content.length} />
+    ) : (
+      <DrawingArea document={document} fileName={fileName} background={background} zoom={zoom} frameSize={frameSize} />
     );
-  }
+
+  if (previewOnly) return <div className="svg-viewer h-full">{drawing("checkerboard", LARGE_FRAME)}</div>;
 
   const code = <CodeViewer content={content} language="xml" fileName={fileName} hideHeader />;
   return (
@@ -106,8 +122,8 @@ export function SvgViewer({ content = "", fileName, previewOnly = false }: Viewe
       <FramedViewBody
         view={view}
         code={code}
-        preview={<DrawingArea document={document} fileName={fileName} background={background} zoom={zoom} frameSize={LARGE_FRAME} />}
-        splitPreview={<DrawingArea document={document} fileName={fileName} background={background} zoom={zoom} frameSize={SMALL_FRAME} />}
+        preview={drawing(background, LARGE_FRAME)}
+        splitPreview={drawing(background, SMALL_FRAME)}
       />
     </div>
   );

@@ -418,6 +418,28 @@ describe("a file changed on disk since it was read", () => {
   });
 });
 
+describe("pictures past the size limit", () => {
+  it("are refused unread with the size; PDF files and texts are read without a limit", async () => {
+    invoke.mockImplementation(async (_cmd: string, args: { maxBytes?: number }) => {
+      if (args.maxBytes !== undefined) throw `File too large to show: ${400 * 1024 * 1024} bytes, more than ${args.maxBytes}`;
+      return "read";
+    });
+    await openFile("/p/huge.png");
+    expect(ws().error).toBe("This picture is too large to show (400 MB; at most 50 MB)");
+    expect(ws().tabs).toEqual([]);
+    expect(invoke).toHaveBeenCalledWith("read_file_base64", { path: "/p/huge.png", maxBytes: 50 * 1024 * 1024 });
+    expect((await readTab("/p/book.pdf", "book.pdf")).content).toBe("read");
+    expect((await readTab("/p/notes.md", "notes.md")).content).toBe("read");
+  });
+
+  it("keeps any other failure as it was", async () => {
+    invoke.mockImplementation(async () => {
+      throw "Failed to read file: No such file or directory (os error 2)";
+    });
+    await expect(readTab("/p/gone.png", "gone.png")).rejects.toBe("Failed to read file: No such file or directory (os error 2)");
+  });
+});
+
 describe("files whose encoding a save could not keep", () => {
   const LATIN1_AS_READ = "Caf\uFFFD cr\uFFFDme\n";
   const answers = (text: string, encoding: string | null, base64 = "") =>

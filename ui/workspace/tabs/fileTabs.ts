@@ -9,7 +9,7 @@ import { trackEvent } from "../../lib/telemetry";
 import { isBinaryViewFile, isImageFile } from "../../document/fileTypes";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { DIFF_PREFIX, isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
-import { dataUrlBytes } from "../../lib/dataUrl";
+import { dataUrlBytes, megabytesText, PICTURE_LIMIT_BYTES, tooLargeSize } from "../../lib/dataUrl";
 import { decodeCp437 } from "../../viewers/nfo/cp437";
 import {
   askConflict,
@@ -56,9 +56,20 @@ async function diskVersion(path: string): Promise<string | undefined> {
   }
 }
 
-/** Reads a file the way a tab of that name holds it. */
-export function readForTab(path: string, name: string): Promise<string> {
-  return invoke<string>(readsAsDataUrl(name) ? "read_file_base64" : "read_file_content", { path });
+/**
+ * Reads a file the way a tab of that name holds it. A picture past the size limit is refused
+ * unread: the engine could not decode it without holding the window.
+ */
+export async function readForTab(path: string, name: string): Promise<string> {
+  if (!isImageFile(extensionOf(name))) return invoke<string>(readsAsDataUrl(name) ? "read_file_base64" : "read_file_content", { path });
+  try {
+    return await invoke<string>("read_file_base64", { path, maxBytes: PICTURE_LIMIT_BYTES });
+  } catch (error) {
+    const size = tooLargeSize(error);
+    if (size === null) throw error;
+    const megabytes = (bytes: number) => megabytesText(bytes, i18n.language);
+    throw new Error(i18n.t("viewers.picture.fileTooLarge", { size: megabytes(size), limit: megabytes(PICTURE_LIMIT_BYTES) }));
+  }
 }
 
 export interface TabText {

@@ -105,6 +105,11 @@ const viewers = {
       lines_other: "{{count}}টি লাইন",
       autoScroll: "স্বয়ংক্রিয় স্ক্রল",
     },
+    picture: {
+      tooLarge: "ছবিটি দেখানোর জন্য অনেক বড়: {{name}} ({{size}})",
+      fileTooLarge: "এই ছবিটি দেখানোর জন্য অনেক বড় ({{size}}; সর্বোচ্চ {{limit}})",
+      drawingTooLarge: "এই অঙ্কনটি এখানে আঁকার জন্য অনেক বড় ({{size}})। কোড ভিউ এর উৎস দেখায়।",
+    },
     svg: {
       label: "SVG",
       preview: "প্রিভিউ",

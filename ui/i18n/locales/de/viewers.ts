@@ -106,6 +106,11 @@ const viewers = {
       lines_other: "{{count}} Zeilen",
       autoScroll: "Automatisch scrollen",
     },
+    picture: {
+      tooLarge: "Bild zu groß zum Anzeigen: {{name}} ({{size}})",
+      fileTooLarge: "Dieses Bild ist zu groß zum Anzeigen ({{size}}; höchstens {{limit}})",
+      drawingTooLarge: "Diese Zeichnung ist zu groß, um sie hier zu zeichnen ({{size}}). Die Code-Ansicht zeigt ihren Quelltext.",
+    },
     svg: {
       label: "SVG",
       preview: "Vorschau",

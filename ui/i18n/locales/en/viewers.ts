@@ -105,6 +105,11 @@ const viewers = {
       lines_other: "{{count}} lines",
       autoScroll: "Auto-scroll",
     },
+    picture: {
+      tooLarge: "Picture too large to show: {{name}} ({{size}})",
+      fileTooLarge: "This picture is too large to show ({{size}}; at most {{limit}})",
+      drawingTooLarge: "This drawing is too large to draw here ({{size}}). The code view shows its source.",
+    },
     svg: {
       label: "SVG",
       preview: "Preview",

@@ -110,6 +110,11 @@ const viewers = {
       lines_many: "{{count}} líneas",
       autoScroll: "Desplazamiento automático",
     },
+    picture: {
+      tooLarge: "Imagen demasiado grande para mostrarla: {{name}} ({{size}})",
+      fileTooLarge: "Esta imagen es demasiado grande para mostrarla ({{size}}; como máximo {{limit}})",
+      drawingTooLarge: "Este dibujo es demasiado grande para dibujarlo aquí ({{size}}). La vista de código muestra su fuente.",
+    },
     svg: {
       label: "SVG",
       preview: "Vista previa",

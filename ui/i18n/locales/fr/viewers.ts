@@ -110,6 +110,11 @@ const viewers = {
       lines_many: "{{count}} lignes",
       autoScroll: "Défilement automatique",
     },
+    picture: {
+      tooLarge: "Image trop grande pour être affichée : {{name}} ({{size}})",
+      fileTooLarge: "Cette image est trop grande pour être affichée ({{size}} ; au plus {{limit}})",
+      drawingTooLarge: "Ce dessin est trop grand pour être tracé ici ({{size}}). La vue du code affiche sa source.",
+    },
     svg: {
       label: "SVG",
       preview: "Aperçu",

@@ -105,6 +105,11 @@ const viewers = {
       lines_other: "{{count}} पंक्तियाँ",
       autoScroll: "स्वतः स्क्रॉल",
     },
+    picture: {
+      tooLarge: "चित्र दिखाने के लिए बहुत बड़ा है: {{name}} ({{size}})",
+      fileTooLarge: "यह चित्र दिखाने के लिए बहुत बड़ा है ({{size}}; अधिकतम {{limit}})",
+      drawingTooLarge: "यह आरेख यहाँ बनाने के लिए बहुत बड़ा है ({{size}})। कोड दृश्य इसका स्रोत दिखाता है।",
+    },
     svg: {
       label: "SVG",
       preview: "पूर्वावलोकन",

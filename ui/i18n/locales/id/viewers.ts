@@ -106,6 +106,11 @@ const viewers = {
       lines_other: "{{count}} baris",
       autoScroll: "Gulir otomatis",
     },
+    picture: {
+      tooLarge: "Gambar terlalu besar untuk ditampilkan: {{name}} ({{size}})",
+      fileTooLarge: "Gambar ini terlalu besar untuk ditampilkan ({{size}}; paling banyak {{limit}})",
+      drawingTooLarge: "Gambar vektor ini terlalu besar untuk digambar di sini ({{size}}). Tampilan kode menampilkan sumbernya.",
+    },
     svg: {
       label: "SVG",
       preview: "Pratinjau",

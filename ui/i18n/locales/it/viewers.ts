@@ -110,6 +110,11 @@ const viewers = {
       lines_many: "{{count}} righe",
       autoScroll: "Scorrimento automatico",
     },
+    picture: {
+      tooLarge: "Immagine troppo grande da mostrare: {{name}} ({{size}})",
+      fileTooLarge: "Questa immagine è troppo grande da mostrare ({{size}}; al massimo {{limit}})",
+      drawingTooLarge: "Questo disegno è troppo grande per essere disegnato qui ({{size}}). La vista del codice ne mostra il sorgente.",
+    },
     svg: {
       label: "SVG",
       preview: "Anteprima",

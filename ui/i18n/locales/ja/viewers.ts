@@ -105,6 +105,11 @@ const viewers = {
       lines_other: "{{count}} 行",
       autoScroll: "自動スクロール",
     },
+    picture: {
+      tooLarge: "画像が大きすぎて表示できません: {{name}} ({{size}})",
+      fileTooLarge: "この画像は大きすぎて表示できません ({{size}}、上限 {{limit}})",
+      drawingTooLarge: "この図は大きすぎてここでは描画できません ({{size}})。コード表示でソースを確認できます。",
+    },
     svg: {
       label: "SVG",
       preview: "プレビュー",

@@ -105,6 +105,11 @@ const viewers = {
       lines_other: "{{count}}줄",
       autoScroll: "자동 스크롤",
     },
+    picture: {
+      tooLarge: "이미지가 너무 커서 표시할 수 없습니다: {{name}} ({{size}})",
+      fileTooLarge: "이 이미지는 너무 커서 표시할 수 없습니다 ({{size}}, 최대 {{limit}})",
+      drawingTooLarge: "이 도면은 너무 커서 여기에 그릴 수 없습니다 ({{size}}). 코드 보기에서 소스를 볼 수 있습니다.",
+    },
     svg: {
       label: "SVG",
       preview: "미리 보기",

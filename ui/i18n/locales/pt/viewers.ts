@@ -110,6 +110,11 @@ const viewers = {
       lines_many: "{{count}} linhas",
       autoScroll: "Rolagem automática",
     },
+    picture: {
+      tooLarge: "Imagem grande demais para mostrar: {{name}} ({{size}})",
+      fileTooLarge: "Esta imagem é grande demais para mostrar ({{size}}; no máximo {{limit}})",
+      drawingTooLarge: "Este desenho é grande demais para ser desenhado aqui ({{size}}). A visualização de código mostra o seu código-fonte.",
+    },
     svg: {
       label: "SVG",
       preview: "Pré-visualização",

@@ -105,6 +105,11 @@ const viewers = {
       lines_other: "{{count}} บรรทัด",
       autoScroll: "เลื่อนอัตโนมัติ",
     },
+    picture: {
+      tooLarge: "รูปภาพใหญ่เกินกว่าจะแสดงได้: {{name}} ({{size}})",
+      fileTooLarge: "รูปภาพนี้ใหญ่เกินกว่าจะแสดงได้ ({{size}}; สูงสุด {{limit}})",
+      drawingTooLarge: "ภาพวาดนี้ใหญ่เกินกว่าจะวาดที่นี่ได้ ({{size}}) มุมมองโค้ดแสดงซอร์สของภาพ",
+    },
     svg: {
       label: "SVG",
       preview: "ตัวอย่าง",

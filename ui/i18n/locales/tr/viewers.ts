@@ -106,6 +106,11 @@ const viewers = {
       lines_other: "{{count}} satır",
       autoScroll: "Otomatik kaydır",
     },
+    picture: {
+      tooLarge: "Resim gösterilemeyecek kadar büyük: {{name}} ({{size}})",
+      fileTooLarge: "Bu resim gösterilemeyecek kadar büyük ({{size}}; en fazla {{limit}})",
+      drawingTooLarge: "Bu çizim burada çizilemeyecek kadar büyük ({{size}}). Kaynağını kod görünümünde görebilirsiniz.",
+    },
     svg: {
       label: "SVG",
       preview: "Önizleme",

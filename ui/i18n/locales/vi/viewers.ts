@@ -105,6 +105,11 @@ const viewers = {
       lines_other: "{{count}} dòng",
       autoScroll: "Tự động cuộn",
     },
+    picture: {
+      tooLarge: "Hình ảnh quá lớn để hiển thị: {{name}} ({{size}})",
+      fileTooLarge: "Hình ảnh này quá lớn để hiển thị ({{size}}; tối đa {{limit}})",
+      drawingTooLarge: "Bản vẽ này quá lớn để vẽ ở đây ({{size}}). Chế độ xem mã hiển thị mã nguồn của nó.",
+    },
     svg: {
       label: "SVG",
       preview: "Xem trước",

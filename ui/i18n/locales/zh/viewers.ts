@@ -105,6 +105,11 @@ const viewers = {
       lines_other: "{{count}} 行",
       autoScroll: "自动滚动",
     },
+    picture: {
+      tooLarge: "图片太大，无法显示：{{name}}（{{size}}）",
+      fileTooLarge: "此图片太大，无法显示（{{size}}，上限 {{limit}}）",
+      drawingTooLarge: "此图形太大，无法在此绘制（{{size}}）。代码视图显示其源代码。",
+    },
     svg: {
       label: "SVG",
       preview: "预览",
