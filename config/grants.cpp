@@ -32,8 +32,8 @@ void add(GrantTable& t, const std::string& plugin, std::initializer_list<const c
 GrantTable grant_table() {
     GrantTable t;
 
-    add(t, "app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "version",
-                   "shell_version"});
+    add(t, "app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "set_texts",
+                   "version", "shell_version"});
     add(t, "analytics", {"track_event"});
     add(t, "dialog", {"ask", "confirm", "message", "open", "save"});
     add(t, "event", {"emit", "emit_to", "listen", "unlisten"});
@@ -103,6 +103,7 @@ GrantTable grant_table() {
                       "outer_size",
                       "primary_monitor",
                       "scale_factor",
+                      "set_background_color",
                       "set_focus",
                       "set_size",
                       "show",

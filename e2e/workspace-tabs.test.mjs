@@ -6,7 +6,7 @@ import fs from "node:fs";
 import test from "node:test";
 
 import { waitUntil, withApp } from "./lib/index.mjs";
-import { activeTab, doubleClickRow, openStoredFolder, rowExists, tabIds } from "./lib/workspace.mjs";
+import { activeTab, doubleClickRow, openStoredFolder, openTreeFile, rowExists, tabIds } from "./lib/workspace.mjs";
 
 const pageText = (app) => app.execute("return document.body.innerText;");
 
@@ -73,5 +73,77 @@ test("an unedited tab follows its file when it changes on disk", async (t) => {
       message: "the tab to show the new text",
     });
     assert.deepEqual(await tabIds(app), [page]);
+  });
+});
+
+// Where each tab stands against the strip's view, as the engine lays them out.
+const stripLayout = (app) =>
+  app.execute(`
+    const strip = document.querySelector('.tab-strip');
+    const view = strip.getBoundingClientRect();
+    return {
+      scrollLeft: strip.scrollLeft,
+      overflows: strip.scrollWidth > strip.clientWidth + 1,
+      tabs: [...strip.querySelectorAll('[role=tab]')].map((el) => {
+        const r = el.getBoundingClientRect();
+        const name = el.querySelector('.tab-name');
+        return {
+          id: el.dataset.tabId,
+          active: el.classList.contains('active'),
+          drawn: getComputedStyle(el).visibility === 'visible' && r.right > view.left && r.left < view.right,
+          whole: r.left >= view.left - 0.5 && r.right <= view.right + 0.5,
+          ellipsis: getComputedStyle(name).textOverflow === 'ellipsis' && name.scrollWidth > name.clientWidth,
+        };
+      }),
+    };`);
+
+const cutTabs = (layout) => layout.tabs.filter((tab) => tab.drawn && !tab.whole).map((tab) => tab.id);
+const activeWhole = (layout) => layout.tabs.find((tab) => tab.active)?.whole === true;
+
+// Smooth scrolls take their time on a busy machine: waits for the strip to
+// come to a layout that `ok` accepts, and answers it.
+async function stripWhere(app, ok, message) {
+  let last = null;
+  try {
+    return await waitUntil(async () => {
+      last = await stripLayout(app);
+      return ok(last) ? last : null;
+    }, { timeout: 15000, message });
+  } catch (e) {
+    throw new Error(`${e.message}; the strip: ${JSON.stringify(last)}`);
+  }
+}
+
+test("overflowing tabs scroll whole, long names end in their own ellipsis, and the active tab stays in view", async (t) => {
+  const names = Array.from({ length: 16 }, (_, i) => `path-and-diagram-of-the-release-${String(i + 1).padStart(2, "0")}.md`);
+  const files = Object.fromEntries(names.map((name) => [`many/${name}`, `# ${name}\n`]));
+  await withApp(t, { files }, async (app) => {
+    await openStoredFolder(app, `${app.dirs.files}/many`);
+    const paths = names.map((name) => app.files[`many/${name}`]);
+    for (const file of paths) await openTreeFile(app, file);
+
+    const whole = (layout) => activeWhole(layout) && cutTabs(layout).length === 0 && layout.tabs.some((tab) => tab.drawn);
+    let layout = await stripWhere(app, whole, "the last opened tab whole in view, no tab cut");
+    assert.ok(layout.overflows, "sixteen long tabs overflow the strip");
+    assert.ok(layout.tabs.every((tab) => tab.ellipsis), "each long name is cut by its own tab's ellipsis");
+    assert.equal(layout.tabs.find((tab) => tab.active).id, paths.at(-1));
+
+    // The first tab, far out of view: activated, the strip goes back to its start.
+    await app.execute("document.querySelector('[role=tab]').click();");
+    await stripWhere(app, (l) => l.tabs[0].active && l.scrollLeft === 0 && whole(l), "the first tab whole in view");
+
+    // One in the middle, opened again from the tree.
+    await doubleClickRow(app, paths[9]);
+    await stripWhere(app, (l) => l.tabs[9].active && whole(l), "the tenth tab whole in view");
+
+    // The arrows step by a fixed amount: what they leave at the edges is not drawn cut.
+    for (let i = 0; i < 3; i++) {
+      const before = (await stripLayout(app)).scrollLeft;
+      await app.execute("document.querySelector('.tab-scroll-right').click();");
+      await stripWhere(app, (l) => l.scrollLeft > before && cutTabs(l).length === 0, `the right arrow ${i + 1}`);
+    }
+    const before = (await stripLayout(app)).scrollLeft;
+    await app.execute("document.querySelector('.tab-scroll-left').click();");
+    await stripWhere(app, (l) => l.scrollLeft < before && cutTabs(l).length === 0, "the left arrow");
   });
 });

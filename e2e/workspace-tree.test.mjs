@@ -52,7 +52,7 @@ test("the folder dialog: cancelled, a folder gone before its scan, folders of si
     // command's own, and the project stays listed.
     dialogs.queue(gone);
     await click(app, await selectFolderButton(app));
-    await waitUntil(async () => (await errorBox()) === "Error al seleccionar carpeta", { message: "the error text" });
+    await waitUntil(async () => (await errorBox()) === "Error selecting folder", { message: "the error text" });
     assert.deepEqual(await app.execute("return [...document.querySelectorAll('[data-project]')].map((el) => el.dataset.project);"), [gone]);
     // Opened from the list it says so in the interface language.
     await click(app, await findBy(app, "return document.querySelector('[data-project]');"));
@@ -65,7 +65,7 @@ test("the folder dialog: cancelled, a folder gone before its scan, folders of si
     await waitUntil(async () => (await treePaths(app)).includes(app.files["plain/a.md"]), { message: "the tree" });
     assert.deepEqual(await treePaths(app), [`${folder}/pics`, app.files["plain/a.md"], app.files["plain/notes.txt"]]);
     assert.equal(await app.execute("return document.querySelector('[role=dialog]');"), null);
-    const asked = { command: "plugin:dialog|open", args: { options: { directory: true, multiple: false, title: "Selecciona una carpeta" } } };
+    const asked = { command: "plugin:dialog|open", args: { options: { directory: true, multiple: false, title: "Select a folder" } } };
     assert.deepEqual(dialogs.calls(), [asked, asked, asked]);
 
     // A folder with nothing to count is simple too.

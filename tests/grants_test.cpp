@@ -15,7 +15,7 @@ shell::GrantAuthority authority() { return shell::GrantAuthority(grant_table());
 
 TEST(GrantsTest, TableHoldsEveryKeyOnceAndNothingElse) {
     auto t = grant_table();
-    EXPECT_EQ(t.allowed.size(), 121u);
+    EXPECT_EQ(t.allowed.size(), 123u);
     EXPECT_TRUE(t.denied.empty());
     EXPECT_FALSE(t.app_grants);
     std::map<std::string, int> per_plugin;
@@ -29,7 +29,7 @@ TEST(GrantsTest, TableHoldsEveryKeyOnceAndNothingElse) {
         }
     }
     EXPECT_EQ(per_plugin, (std::map<std::string, int>{{"analytics", 1},
-                                                      {"app", 7},
+                                                      {"app", 8},
                                                       {"dialog", 5},
                                                       {"event", 4},
                                                       {"fs", 10},
@@ -41,7 +41,7 @@ TEST(GrantsTest, TableHoldsEveryKeyOnceAndNothingElse) {
                                                       {"shell", 1},
                                                       {"tray", 11},
                                                       {"webview", 6},
-                                                      {"window", 38}}));
+                                                      {"window", 39}}));
     EXPECT_EQ(t.allowed.at("plugin:fs|read_text_file").size(), 2u);
     EXPECT_EQ(t.allowed.at("plugin:fs|read_text_file")[1].scope, 1);
     EXPECT_EQ(t.allowed.at("plugin:fs|read_dir")[1].scope, 2);

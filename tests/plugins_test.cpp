@@ -133,6 +133,17 @@ TEST_F(FsPluginTest, ListsAndMakesFolders) {
     }
 }
 
+TEST(AppPluginTest, ShellTextsMustBeTextsByKey) {
+    auto app = make_app_plugin();
+    for (const Json& args : {Json::object(), Json{{"texts", "Abbrechen"}}, Json{{"texts", Json::array({"a"})}},
+                             Json{{"texts", {{"cancel", 1}}}}, Json{{"texts", {{"cancel", nullptr}}}}}) {
+        auto r = call(*app, "set_texts", args);
+        ASSERT_TRUE(r) << args.dump();
+        EXPECT_NE(r->status, 200) << args.dump();
+        EXPECT_NE(r->value.dump().find("texts"), std::string::npos) << r->value.dump();
+    }
+}
+
 TEST(EventPluginTest, ListenersAndNames) {
     auto events = make_event_plugin();
     auto first = call(*events, "listen", {{"event", "fs-changed"}});

@@ -58,6 +58,15 @@ function alive(pid) {
   }
 }
 
+// A process's environment or command line as text ("" once it is gone).
+export function readProcess(pid, what) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/${what}`, "latin1");
+  } catch {
+    return "";
+  }
+}
+
 // The web engine's helper processes may still be writing their caches for a
 // moment after the program has gone; a leftover folder fails no test.
 export function removeTree(root) {
@@ -68,10 +77,17 @@ export function removeTree(root) {
   }
 }
 
+// Every sandbox of a test run is written down here, one a line: processes
+// that hold one in their environment or command line were started by this
+// run (zz-nothing-left.test.mjs looks for those still running at its end).
+// The files of one `node --test` run share their parent, the runner.
+export const sandboxLedger = path.join(os.tmpdir(), `zunta-e2e-run-${process.ppid}.roots`);
+
 // Makes a folder with a fresh HOME, XDG_* and TMPDIR, and the environment
 // that points the program at them.
 export function makeSandbox(extraEnv = {}, display, reuse = null) {
   const root = reuse?.root ?? fs.mkdtempSync(path.join(os.tmpdir(), "zunta-e2e-"));
+  if (!reuse) fs.appendFileSync(sandboxLedger, root + "\n");
   const dirs = reuse ?? {
     root,
     home: path.join(root, "home"),
@@ -93,6 +109,9 @@ export function makeSandbox(extraEnv = {}, display, reuse = null) {
     TMPDIR: dirs.tmp,
     XDG_RUNTIME_DIR: dirs.run,
     NO_AT_BRIDGE: "1",
+    // No bus unless the run makes its own (launch.sh): without an address the
+    // desktop libraries would start a bus for the display that outlives the run.
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(dirs.run, "no-session-bus")}`,
     // Nothing writes shader caches into the sandbox while it is being removed.
     MESA_SHADER_CACHE_DISABLE: "true",
     GDK_BACKEND: "x11",
@@ -139,7 +158,7 @@ export async function startApp(options = {}) {
     display,
     options.dirs,
   );
-  for (const f of ["program.log", "program.status", "program.status.pid"]) fs.rmSync(path.join(dirs.root, f), { force: true });
+  for (const f of ["program.log", "program.status", "program.status.pid", "program.status.bus"]) fs.rmSync(path.join(dirs.root, f), { force: true });
   env.ZUNTA_E2E_LOG = path.join(dirs.root, "program.log");
   env.ZUNTA_E2E_STATUS = path.join(dirs.root, "program.status");
   const files = writeFiles(dirs.files, options.files ?? {});
@@ -231,6 +250,16 @@ export async function startApp(options = {}) {
       if (fs.existsSync(pidFile)) {
         const pid = Number(fs.readFileSync(pidFile, "utf8"));
         if (pid > 0 && alive(pid)) {
+          process.kill(pid, "SIGTERM");
+          await waitUntil(() => !alive(pid), { timeout: 3000 }).catch(() => process.kill(pid, "SIGKILL"));
+        }
+      }
+      // The run's session bus ends with the program (launch.sh), unless the
+      // script itself was killed first.
+      const busFile = env.ZUNTA_E2E_STATUS + ".bus";
+      if (fs.existsSync(busFile)) {
+        const pid = Number(fs.readFileSync(busFile, "utf8"));
+        if (pid > 0 && alive(pid) && readProcess(pid, "cmdline").includes(dirs.run)) {
           process.kill(pid, "SIGTERM");
           await waitUntil(() => !alive(pid), { timeout: 3000 }).catch(() => process.kill(pid, "SIGKILL"));
         }

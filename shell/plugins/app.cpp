@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core.hpp"
 #include "plugins.hpp"
 #include "support.hpp"
 
@@ -36,12 +37,40 @@ public:
             inv.responder.resolve_json(Json(config.identifier));
         } else if (command == "bundle_type") {
             inv.responder.resolve_json(bundle_type());
+        } else if (command == "set_texts") {
+            set_texts(inv);
         } else if (command == "register_listener" || command == "remove_listener") {
             inv.responder.reject_text(support::kNotSupported);
         } else {
             return false;
         }
         return true;
+    }
+
+private:
+    // {texts: {key: text}}: the texts of the shell's own questions and
+    // dialogs in the interface's language; they replace the earlier ones.
+    static void set_texts(Invocation& inv) {
+        const Json* texts = support::member(inv, "texts");
+        if (!texts || !texts->is_object()) {
+            inv.responder.reject_text(support::invalid_args(inv, "texts", "expected an object of texts by key"));
+            return;
+        }
+        std::map<std::string, std::string> next;
+        for (const auto& [key, value] : texts->items()) {
+            if (!value.is_string()) {
+                inv.responder.reject_text(support::invalid_args(inv, "texts", "the text of `" + key + "` is not a string"));
+                return;
+            }
+            next[key] = value.get<std::string>();
+        }
+        AppCore* core = inv.app.core();
+        if (!core) {
+            inv.responder.reject_text("no application to hand the texts to");
+            return;
+        }
+        core->texts = std::move(next);
+        inv.responder.resolve("null");
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
+#include "core.hpp"
 #include "plugins.hpp"
 #include "scripted.hpp"
 #include "support.hpp"
@@ -14,6 +15,12 @@ namespace {
 GtkWindow* parent_of(const Invocation& inv) {
     Window* w = inv.app.get_window(inv.window_label);
     return w ? w->gtk_window() : nullptr;
+}
+
+// The shell's texts in the interface's language, as the page handed them.
+std::string shell_text(const Invocation& inv, const std::string& key, const char* fallback) {
+    AppCore* core = inv.app.core();
+    return core ? core->text(key, fallback) : std::string(fallback);
 }
 
 bool is_dir(const std::string& p) {
@@ -106,9 +113,15 @@ void show_chooser(Invocation& inv, bool save) {
     GtkFileChooserAction action = save     ? GTK_FILE_CHOOSER_ACTION_SAVE
                                   : folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                            : GTK_FILE_CHOOSER_ACTION_OPEN;
-    const char* default_title = save ? "Save File" : folder ? "Open Folder" : "Open File";
+    std::string default_title = save     ? shell_text(inv, "dialog.saveFile", "Save File")
+                                : folder ? shell_text(inv, "dialog.openFolder", "Open Folder")
+                                         : shell_text(inv, "dialog.openFile", "Open File");
+    // Without texts from the page the buttons keep GTK's own labels.
+    std::string accept = shell_text(inv, save ? "dialog.save" : folder ? "dialog.select" : "dialog.open", "");
+    std::string cancel = shell_text(inv, "cancel", "");
     GtkFileChooserNative* native = gtk_file_chooser_native_new(
-        title.value() ? title.value()->c_str() : default_title, parent_of(inv), action, nullptr, nullptr);
+        title.value() ? title.value()->c_str() : default_title.c_str(), parent_of(inv), action,
+        accept.empty() ? nullptr : accept.c_str(), cancel.empty() ? nullptr : cancel.c_str());
     GtkFileChooser* fc = GTK_FILE_CHOOSER(native);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
     bool many = !save && multiple.value().value_or(false);
@@ -188,20 +201,23 @@ void show_message(Invocation& inv, Buttons buttons) {
                                                type, GTK_BUTTONS_NONE, "%s", message.value().c_str());
     std::string window_title = title.value() ? *title.value() : inv.app.context().config.product_name;
     gtk_window_set_title(GTK_WINDOW(dialog), window_title.c_str());
-    auto label = [](const std::optional<std::string>& given, const char* fallback) {
-        return given ? given->c_str() : fallback;
+    auto label = [&inv](const std::optional<std::string>& given, const char* key, const char* fallback) {
+        return given ? *given : shell_text(inv, key, fallback);
+    };
+    auto add = [dialog](const std::string& text, GtkResponseType response) {
+        gtk_dialog_add_button(GTK_DIALOG(dialog), text.c_str(), response);
     };
     switch (buttons) {
         case Buttons::Ok:
-            gtk_dialog_add_button(GTK_DIALOG(dialog), label(ok_label.value(), "_OK"), GTK_RESPONSE_OK);
+            add(label(ok_label.value(), "ok", "_OK"), GTK_RESPONSE_OK);
             break;
         case Buttons::OkCancel:
-            gtk_dialog_add_button(GTK_DIALOG(dialog), label(cancel_label.value(), "_Cancel"), GTK_RESPONSE_CANCEL);
-            gtk_dialog_add_button(GTK_DIALOG(dialog), label(ok_label.value(), "_OK"), GTK_RESPONSE_OK);
+            add(label(cancel_label.value(), "cancel", "_Cancel"), GTK_RESPONSE_CANCEL);
+            add(label(ok_label.value(), "ok", "_OK"), GTK_RESPONSE_OK);
             break;
         case Buttons::YesNo:
-            gtk_dialog_add_button(GTK_DIALOG(dialog), label(cancel_label.value(), "_No"), GTK_RESPONSE_NO);
-            gtk_dialog_add_button(GTK_DIALOG(dialog), label(ok_label.value(), "_Yes"), GTK_RESPONSE_YES);
+            add(label(cancel_label.value(), "no", "_No"), GTK_RESPONSE_NO);
+            add(label(ok_label.value(), "yes", "_Yes"), GTK_RESPONSE_YES);
             break;
     }
     auto* box = new MessageBox{std::move(inv.responder), buttons};

@@ -207,7 +207,7 @@ public:
         }
         auto a = actions().find(command);
         auto q = queries().find(command);
-        bool sized = command == "set_size" || command == "monitor_from_point";
+        bool sized = command == "set_size" || command == "monitor_from_point" || command == "set_background_color";
         if (a == actions().end() && q == queries().end() && !sized) return false;
 
         auto target = support::target_window(inv);
@@ -226,6 +226,12 @@ public:
                 inv.responder.reject_text(size.error());
             else
                 answer(inv.responder, w.set_size(size.value().first, size.value().second));
+        } else if (command == "set_background_color") {
+            const Json* color = support::member(inv, "color");
+            if (!color || !color->is_string())
+                inv.responder.reject_text(support::invalid_args(inv, "color", "expected a CSS colour"));
+            else
+                answer(inv.responder, w.set_background(color->get<std::string>()));
         } else {
             monitor_from_point(inv, w);
         }

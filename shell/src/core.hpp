@@ -1,5 +1,6 @@
 #pragma once
 // The shell's internals, shared by its source files only.
+#include <gdk/gdk.h>
 #include <webkit2/webkit2.h>
 
 #include <map>
@@ -64,9 +65,21 @@ public:
     void serve_asset_request(WebKitURISchemeRequest* request);
     void handle_command_request(WebKitURISchemeRequest* request);
 
+    // The shell's own texts as the page last handed them, by key; the
+    // fallback (English) stands until then.
+    std::map<std::string, std::string> texts;
+    std::string text(const std::string& key, const char* fallback) const;
+    // The page's background colour, as last kept (also by an earlier run).
+    std::optional<GdkRGBA> window_background();
+    void keep_window_background(const GdkRGBA& color);
+
     WebKitWebView* view_for_automation();
     std::string page_url(const std::string& url) const;
     std::vector<std::string> page_scripts() const;
+
+private:
+    bool background_read_ = false;
+    std::optional<GdkRGBA> background_;
 };
 
 // Answers a kept request on the GTK thread with a JSON body.

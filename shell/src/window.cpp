@@ -47,8 +47,11 @@ bool navigation_allowed(const char* uri) {
 
 // How long a page has to take a close request before the shell asks itself.
 constexpr guint kCloseAnswerMs = 3000;
+// English until the page hands the shell its texts in the interface's language.
 constexpr const char* kUnansweredCloseMessage = "This window is not responding.";
 constexpr const char* kUnansweredCloseDetail = "Unsaved changes in it will be lost if you close it now.";
+constexpr const char* kUnansweredCloseCancel = "_Cancel";
+constexpr const char* kUnansweredCloseAnyway = "_Close Anyway";
 
 uint32_t to_physical(int logical, int scale) { return static_cast<uint32_t>(std::max(0, logical) * scale); }
 
@@ -82,6 +85,7 @@ void add_ready_probe(WebKitUserContentManager* content) {
 WindowImpl::WindowImpl(AppCore* core, WindowConfig config) : core_(core), config_(std::move(config)) {}
 
 WindowImpl::~WindowImpl() {
+    if (background_css_) g_object_unref(background_css_);
     if (!view_) return;
     // The content manager may outlive this record; its messages must not reach it.
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
@@ -144,6 +148,8 @@ Status WindowImpl::create() {
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
+    // The theme's colour from the start: a dark page never opens on light grey.
+    if (auto background = core_->window_background()) paint_background(*background);
     webkit_web_view_load_uri(view_, core_->page_url(config_.url).c_str());
     if (config_.visible) {
         gtk_widget_show(window_);
@@ -354,6 +360,29 @@ Status WindowImpl::set_icon(const std::vector<uint8_t>& rgba, int width, int hei
     return ok_status();
 }
 
+void WindowImpl::paint_background(const GdkRGBA& color) {
+    webkit_web_view_set_background_color(view_, &color);
+    if (!background_css_) {
+        background_css_ = gtk_css_provider_new();
+        gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(background_css_),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    gchar* value = gdk_rgba_to_string(&color);
+    std::string css = std::string("window { background-color: ") + value + "; background-image: none; }";
+    g_free(value);
+    gtk_css_provider_load_from_data(background_css_, css.c_str(), -1, nullptr);
+}
+
+Status WindowImpl::set_background(const std::string& color) {
+    GdkRGBA parsed;
+    if (!gdk_rgba_parse(&parsed, color.c_str())) return fail("`" + color + "` is not a colour");
+    // Fully opaque: behind a see-through page the desktop would show.
+    parsed.alpha = 1.0;
+    paint_background(parsed);
+    core_->keep_window_background(parsed);
+    return ok_status();
+}
+
 void WindowImpl::emit(const std::string& event, const Json& payload) { core_->emit_to(config_.label, event, payload); }
 
 void WindowImpl::dispatch_to_page(const std::string& event, const std::string& payload_json) {
@@ -410,20 +439,26 @@ gboolean WindowImpl::on_close_unanswered(gpointer self) {
 
 void WindowImpl::ask_close_natively() {
     if (closing || destroyed) return;
+    std::string message = core_->text("closeUnanswered.message", kUnansweredCloseMessage);
+    std::string detail = core_->text("closeUnanswered.detail", kUnansweredCloseDetail);
+    std::string cancel_label = core_->text("cancel", kUnansweredCloseCancel);
+    std::string close_label = core_->text("closeUnanswered.closeAnyway", kUnansweredCloseAnyway);
 #ifdef ZUNTA_TEST_HOOKS
-    std::string message = std::string(kUnansweredCloseMessage) + " " + kUnansweredCloseDetail;
-    if (auto answer = take_scripted_answer("close", Json{{"label", config_.label}, {"message", message}})) {
+    if (auto answer = take_scripted_answer(
+            "close", Json{{"label", config_.label},
+                          {"message", message + " " + detail},
+                          {"buttons", Json::array({cancel_label, close_label})}})) {
         if (*answer == Json(true)) core_->request_close(*this);
         return;
     }
 #endif
     close_dialog_ = gtk_message_dialog_new(GTK_WINDOW(window_),
                                            GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                           GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", kUnansweredCloseMessage);
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(close_dialog_), "%s", kUnansweredCloseDetail);
+                                           GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", message.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(close_dialog_), "%s", detail.c_str());
     gtk_window_set_title(GTK_WINDOW(close_dialog_), core_->context.config.product_name.c_str());
-    gtk_dialog_add_button(GTK_DIALOG(close_dialog_), "_Cancel", GTK_RESPONSE_CANCEL);
-    gtk_dialog_add_button(GTK_DIALOG(close_dialog_), "_Close Anyway", GTK_RESPONSE_ACCEPT);
+    gtk_dialog_add_button(GTK_DIALOG(close_dialog_), cancel_label.c_str(), GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(close_dialog_), close_label.c_str(), GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(GTK_DIALOG(close_dialog_), GTK_RESPONSE_CANCEL);
     g_signal_connect(close_dialog_, "response", G_CALLBACK(on_close_dialog_response), this);
     gtk_widget_show(close_dialog_);

@@ -51,6 +51,7 @@ public:
     Status reload_page() override;
     Result<bool> take_close_request() override;
     Status set_icon(const std::vector<uint8_t>& rgba, int width, int height) override;
+    Status set_background(const std::string& color) override;
     void set_icon_list(const std::vector<Icon>& icons);
     void emit(const std::string& event, const Json& payload) override;
 
@@ -78,6 +79,8 @@ private:
     static gboolean on_close_unanswered(gpointer self);
     static void on_close_dialog_response(GtkDialog*, gint response, gpointer self);
     void ask_close_natively();
+    void paint_background(const GdkRGBA& color);
+    GtkCssProvider* background_css_ = nullptr;
     void stop_asking_to_close();
 
     // Printing (print.cpp): window.print() of the page, and the engine's own

@@ -11,6 +11,7 @@ import { noteStartupSettled, takeStartupNotice } from "../stores/startupGuard";
 import { ThemeStyleLoader, useDarkMode } from "../themes/useTheme";
 import { TitleBar } from "./TitleBar";
 import { WelcomeScreen } from "./WelcomeScreen";
+import { useShellTexts } from "./shellTexts";
 import { MainLayout } from "./MainLayout";
 import { HomeScreen, restoreSession } from "./workspaceSlots";
 import type { ReleasesJson } from "../lib/types";
@@ -105,6 +106,7 @@ function applyWindowBounds(): void {
 
 export function App() {
   useDarkMode();
+  useShellTexts();
   const onboardingCompleted = useSetting("onboardingCompleted");
   const language = useSetting("language");
   const selectedFolder = useWorkspaceStore((s) => s.selectedFolder);

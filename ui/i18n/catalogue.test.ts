@@ -80,9 +80,10 @@ const SAME_AS_ENGLISH_ANYWHERE = new Set([
   "reStructuredText",
   "Org",
   "you@example.com",
+  "OK",
 ]);
 const SAME_AS_ENGLISH_IN: Record<string, string[]> = {
-  es: ["Editor", "Normal", "Error", "Global", "General"],
+  es: ["Editor", "Normal", "Error", "Global", "General", "No"],
   pt: ["Editor", "Normal", "Info", "Global", "Link", "{{count}} item", "{{count}} endpoint", "{{count}} endpoints", "Patch"],
   fr: [
     "Navigation", "Documents", "Chevron", "Code", "Image", "Page", "Info", "Trace", "Global", "Version", "Type", "Description", "Contact",
@@ -95,7 +96,7 @@ const SAME_AS_ENGLISH_IN: Record<string, string[]> = {
   id: ["Edit", "Editor", "Normal", "Data", "Folder", "Log", "Info", "Debug", "Global", "{{count}} endpoint", "Patch"],
   vi: ["{{count}} endpoint"],
   tr: ["Normal"],
-  it: ["Editor", "Output", "Info", "Debug", "Schema", "File", "{{count}} file", "{{count}} endpoint", "Patch"],
+  it: ["Editor", "Output", "Info", "Debug", "Schema", "File", "{{count}} file", "{{count}} endpoint", "Patch", "No"],
 };
 // Texts that read the same as in Spanish where English differs: words the
 // language shares with Spanish. Any other such text is an untranslated copy.

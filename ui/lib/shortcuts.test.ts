@@ -25,11 +25,16 @@ function context(overrides: Partial<ShortcutContext> = {}): ShortcutContext {
   };
 }
 
-const key = (k: string, mods: { ctrl?: boolean; shift?: boolean } = {}): KeyLike => ({
+const key = (k: string, mods: { ctrl?: boolean; shift?: boolean; code?: string } = {}): KeyLike => ({
   key: k,
+  code: mods.code,
   ctrlKey: mods.ctrl ?? true,
   shiftKey: mods.shift ?? false,
 });
+// What WebKitGTK reports for keys whose X keysym has no key value, such as
+// ISO_Left_Tab (Shift+Tab under X).
+const unidentified = (code: string, mods: { ctrl?: boolean; shift?: boolean } = {}) =>
+  key("Unidentified", { ...mods, code });
 
 const editing = { editingTabId: "/p/a.md" };
 type Action = keyof ShortcutContext;
@@ -76,6 +81,14 @@ describe("main layout shortcuts", () => {
     ["Ctrl+, opens the settings", key(","), {}, "openSettingsTab", [], true],
     ["Ctrl+Shift+, opens the settings too", key(",", { shift: true }), {}, "openSettingsTab", [], true],
     ["Ctrl+Shift+S matches nothing", key("S", { shift: true }), editing, null, [], false],
+    ["Ctrl+Shift+Tab as X sends it (ISO_Left_Tab)", unidentified("Tab", { shift: true }), {}, "setActiveTab", ["/p/c.txt"], true],
+    ["Ctrl+Tab with an unidentified key value", unidentified("Tab"), {}, "setActiveTab", ["/p/b.ts"], true],
+    ["Escape with an unidentified key value", unidentified("Escape", { ctrl: false }), editing, "exitEditMode", [], false],
+    ["Ctrl+backslash by its physical key", unidentified("Backslash"), {}, "toggleSidebar", [], true],
+    ["Ctrl+Shift+F by its physical key", unidentified("KeyF", { shift: true }), {}, "openSearchTab", [], true],
+    ["a typed character never falls back to its key's code", key("S", { code: "KeyS" }), editing, null, [], false],
+    ["another layout's letter on the S key is not Ctrl+S", key("ы", { code: "KeyS" }), editing, null, [], false],
+    ["an unidentified key on another key matches nothing", unidentified("KeyQ"), editing, null, [], false],
     ["a letter without Ctrl matches nothing", key("s", { ctrl: false }), editing, null, [], false],
   ])("%s", (_name, event, overrides, action, args, cancels) => {
     const ctx = context(overrides);

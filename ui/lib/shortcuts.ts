@@ -22,7 +22,7 @@ export interface ShortcutContext {
   setTocVisible: (visible: boolean) => void;
 }
 
-export type KeyLike = Pick<KeyboardEvent, "key" | "ctrlKey" | "shiftKey">;
+export type KeyLike = Pick<KeyboardEvent, "key" | "ctrlKey" | "shiftKey"> & Partial<Pick<KeyboardEvent, "code">>;
 
 const UNEDITABLE_VIEWS = new Set(["image", "pdf", "epub", "notebook"]);
 
@@ -42,8 +42,24 @@ interface ShortcutRow {
   cancels: (ctx: ShortcutContext) => boolean;
 }
 
-const ctrl = (key: string, shift: boolean) => (e: KeyLike) => e.ctrlKey && e.shiftKey === shift && e.key === key;
-const ctrlAnyShift = (key: string) => (e: KeyLike) => e.ctrlKey && e.key === key;
+// A single character (one code point) is what a key types; anything longer is a
+// key name such as "Tab" or "Unidentified".
+const printable = (key: string) => [...key].length === 1;
+
+/**
+ * Whether the event is this key: by the key value, and by the physical key
+ * where the value is no character. Under X, Shift+Tab arrives as its own key
+ * (ISO_Left_Tab), which the engine reports as "Unidentified" on the Tab key.
+ * A character never falls back, so Caps Lock's "S" stays apart from "s".
+ */
+export function isKey(e: KeyLike, key: string, code: string): boolean {
+  if (e.key === key) return true;
+  return !printable(e.key) && e.code === code;
+}
+
+const ctrl = (key: string, code: string, shift: boolean) => (e: KeyLike) =>
+  e.ctrlKey && e.shiftKey === shift && isKey(e, key, code);
+const ctrlAnyShift = (key: string, code: string) => (e: KeyLike) => e.ctrlKey && isKey(e, key, code);
 const editing = (ctx: ShortcutContext) => ctx.editingTabId !== null;
 const always = () => true;
 
@@ -59,7 +75,7 @@ function cycleTab(ctx: ShortcutContext, step: 1 | -1): void {
 export const SHORTCUTS: readonly ShortcutRow[] = [
   {
     keys: "Ctrl+S",
-    matches: ctrl("s", false),
+    matches: ctrl("s", "KeyS", false),
     run: (ctx) => {
       if (ctx.editingTabId) void ctx.saveFile(ctx.editingTabId);
     },
@@ -67,7 +83,7 @@ export const SHORTCUTS: readonly ShortcutRow[] = [
   },
   {
     keys: "Ctrl+E",
-    matches: ctrl("e", false),
+    matches: ctrl("e", "KeyE", false),
     run: (ctx) => {
       if (ctx.editingTabId) ctx.exitEditMode();
       else if (ctx.activeTabId && canEditTab(ctx.tabs.find((tab) => tab.id === ctx.activeTabId))) {
@@ -76,10 +92,10 @@ export const SHORTCUTS: readonly ShortcutRow[] = [
     },
     cancels: always,
   },
-  { keys: "Ctrl+Shift+F", matches: ctrl("F", true), run: (ctx) => ctx.openSearchTab(), cancels: always },
+  { keys: "Ctrl+Shift+F", matches: ctrl("F", "KeyF", true), run: (ctx) => ctx.openSearchTab(), cancels: always },
   {
     keys: "Escape",
-    matches: (e) => e.key === "Escape",
+    matches: (e) => isKey(e, "Escape", "Escape"),
     run: (ctx) => {
       if (ctx.editingTabId) ctx.exitEditMode();
     },
@@ -87,31 +103,31 @@ export const SHORTCUTS: readonly ShortcutRow[] = [
   },
   {
     keys: "Ctrl+W",
-    matches: ctrl("w", false),
+    matches: ctrl("w", "KeyW", false),
     run: (ctx) => {
       if (!ctx.editingTabId && ctx.activeTabId) void ctx.closeTab(ctx.activeTabId);
     },
     cancels: (ctx) => !editing(ctx),
   },
-  { keys: "Ctrl+Tab", matches: ctrl("Tab", false), run: (ctx) => cycleTab(ctx, 1), cancels: always },
-  { keys: "Ctrl+Shift+Tab", matches: ctrl("Tab", true), run: (ctx) => cycleTab(ctx, -1), cancels: always },
-  { keys: "Ctrl+Shift+T", matches: ctrl("T", true), run: (ctx) => ctx.reopenLastClosed(), cancels: always },
+  { keys: "Ctrl+Tab", matches: ctrl("Tab", "Tab", false), run: (ctx) => cycleTab(ctx, 1), cancels: always },
+  { keys: "Ctrl+Shift+Tab", matches: ctrl("Tab", "Tab", true), run: (ctx) => cycleTab(ctx, -1), cancels: always },
+  { keys: "Ctrl+Shift+T", matches: ctrl("T", "KeyT", true), run: (ctx) => ctx.reopenLastClosed(), cancels: always },
   {
     keys: "Ctrl+B",
-    matches: ctrl("b", false),
+    matches: ctrl("b", "KeyB", false),
     run: (ctx) => {
       if (!ctx.editingTabId) ctx.toggleSidebar();
     },
     cancels: (ctx) => !editing(ctx),
   },
-  { keys: "Ctrl+\\", matches: ctrlAnyShift("\\"), run: (ctx) => ctx.toggleSidebar(), cancels: always },
+  { keys: "Ctrl+\\", matches: ctrlAnyShift("\\", "Backslash"), run: (ctx) => ctx.toggleSidebar(), cancels: always },
   {
     keys: "Ctrl+Shift+E",
-    matches: ctrl("E", true),
+    matches: ctrl("E", "KeyE", true),
     run: (ctx) => ctx.setTocVisible(!ctx.tocVisible),
     cancels: always,
   },
-  { keys: "Ctrl+,", matches: ctrlAnyShift(","), run: (ctx) => ctx.openSettingsTab(), cancels: always },
+  { keys: "Ctrl+,", matches: ctrlAnyShift(",", "Comma"), run: (ctx) => ctx.openSettingsTab(), cancels: always },
 ];
 
 /** Runs the first row that matches; answers whether the default action is to be cancelled. */

@@ -1,5 +1,6 @@
 import { cleanup, act, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeChannel, removeFakeChannel } from "../lib/testing/bridge";
 import { useSettingsStore } from "../stores/settingsStore";
 import { themeRegistry } from "./registry";
 import { THEME_STYLE_IDS } from "./engine";
@@ -69,6 +70,20 @@ describe("theme engine hooks", { timeout: 20000 }, () => {
     await vi.waitFor(() => expect(text("code-theme-style")).toContain("#272822"), { timeout: 10000 });
     act(() => useSettingsStore.setState({ themeMode: "dark" }));
     expect(text("ui-theme-variables")).not.toContain("Custom User CSS");
+  });
+
+  it("hands the window the active bundle's background as it changes, once per colour", async () => {
+    const channel = installFakeChannel("main", { "plugin:window|set_background_color": () => null });
+    try {
+      render(<ThemeStyleLoader />);
+      act(() => useSettingsStore.setState({ themeMode: "dark" }));
+      act(() => useSettingsStore.setState({ fontSizeUI: 18 }));
+      const colors = () =>
+        channel.calls.filter((c) => c.cmd === "plugin:window|set_background_color").map((c) => (c.args as { color: string }).color);
+      await vi.waitFor(() => expect(colors()).toEqual(["#ffffff", "#1e1e1e"]));
+    } finally {
+      removeFakeChannel();
+    }
   });
 
   it("an unknown bundle id leaves the colours as they were; fonts are still written", () => {

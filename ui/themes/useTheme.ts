@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useMemo, useSyncExternalStore } from "react";
+import { invoke } from "../lib/ipc";
 import { useSettingsStore } from "../stores/settingsStore";
 import { themeRegistry } from "./registry";
 import { resolveIconColors, type IconColors } from "./icons";
@@ -143,6 +144,14 @@ export function useActiveTheme(): ResolvedTheme | null {
   return theme;
 }
 
+/**
+ * What this window shows where the page has not painted yet; the shell keeps
+ * it for the windows it makes later, and for the next start.
+ */
+export async function setWindowBackground(color: string): Promise<void> {
+  await invoke("plugin:window|set_background_color", { color });
+}
+
 /** Renders nothing; keeps the active document and code theme stylesheets in the page. */
 export function ThemeStyleLoader(): null {
   const theme = useActiveTheme();
@@ -154,5 +163,10 @@ export function ThemeStyleLoader(): null {
   useEffect(() => {
     if (codeTheme !== undefined) void applyCodeTheme(codeTheme);
   }, [codeTheme]);
+  // The window paints this colour before the page, at the next start too.
+  const background = theme?.uiColors.bgPrimary;
+  useEffect(() => {
+    if (background) void setWindowBackground(background).catch(() => {});
+  }, [background]);
   return null;
 }

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import i18n from "../../i18n";
 import { installFakeChannel, removeFakeChannel, type FakeChannel } from "../../lib/testing/bridge";
 import type { FileNode } from "../../lib/types";
 import { useProjectsStore } from "../../stores/projectsStore";
@@ -44,7 +45,18 @@ describe("choosing a folder", () => {
     expect(ws.sidebarCollapsed).toBe(false);
     expect(ws.isLoading).toBe(false);
     expect(commands()).toEqual(["plugin:dialog|open", "scan_folder_file_types", "read_directory_tree"]);
-    expect(channel.calls[0].args).toEqual({ options: { directory: true, multiple: false, title: "Selecciona una carpeta" } });
+    expect(channel.calls[0].args).toEqual({ options: { directory: true, multiple: false, title: "Select a folder" } });
+  });
+
+  it("titles the folder dialog in the interface's language", async () => {
+    channel = installFakeChannel("main", { "plugin:dialog|open": () => null });
+    await i18n.changeLanguage("ja");
+    try {
+      expect(await selectFolder()).toBeNull();
+    } finally {
+      await i18n.changeLanguage("en");
+    }
+    expect(channel.calls[0].args).toEqual({ options: { directory: true, multiple: false, title: "フォルダーを選択" } });
   });
 
   it("hands a folder with other types back for a choice and leaves the window as it was", async () => {
@@ -89,7 +101,7 @@ describe("choosing a folder", () => {
     });
     expect(await selectFolder()).toBeNull();
     const ws = useWorkspaceStore.getState();
-    expect(ws.error).toBe("Error al seleccionar carpeta");
+    expect(ws.error).toBe("Error selecting folder");
     expect(ws.isLoading).toBe(false);
     expect(ws.selectedFolder).toBeNull();
     expect(useProjectsStore.getState().getProjectByPath("/gone")).toBeDefined();
@@ -137,7 +149,7 @@ describe("reading the open folder again", () => {
     await refreshTree({ silent: true });
     expect(useWorkspaceStore.getState()).toMatchObject({ error: null, folderTree: old });
     await refreshTree();
-    expect(useWorkspaceStore.getState()).toMatchObject({ error: "Error al refrescar", folderTree: old, isLoading: false });
+    expect(useWorkspaceStore.getState()).toMatchObject({ error: "Error refreshing the folder", folderTree: old, isLoading: false });
   });
 
   it("drops a read that finishes after another folder was opened", async () => {

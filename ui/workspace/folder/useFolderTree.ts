@@ -2,6 +2,7 @@
 // open one again, through the project's file-type filter when it has one.
 
 import { useMemo } from "react";
+import i18n from "../../i18n";
 import { isSimpleProject } from "../../document/fileTypes";
 import { invoke } from "../../lib/ipc";
 import { openDialog } from "../../lib/shell";
@@ -38,7 +39,7 @@ export async function selectFolder(): Promise<FolderSelection | null> {
   ws.setLoading(true);
   ws.setError(null);
   try {
-    const chosen = await openDialog({ directory: true, multiple: false, title: "Selecciona una carpeta" });
+    const chosen = await openDialog({ directory: true, multiple: false, title: i18n.t("nativeDialog.selectFolderTitle") });
     if (typeof chosen !== "string") return null;
     const name = baseName(chosen) || "Project";
     const project = useProjectsStore.getState().addProject(chosen, name);
@@ -52,7 +53,7 @@ export async function selectFolder(): Promise<FolderSelection | null> {
     }
     return { needsFilter: true, scanResult: scan, project };
   } catch (error) {
-    useWorkspaceStore.getState().setError(failureText(error, "Error al seleccionar carpeta"));
+    useWorkspaceStore.getState().setError(failureText(error, i18n.t("nativeDialog.selectFolderFailed")));
     return null;
   } finally {
     useWorkspaceStore.getState().setLoading(false);
@@ -88,7 +89,7 @@ export async function refreshTree(options?: RefreshOptions): Promise<void> {
     if (useWorkspaceStore.getState().selectedFolder !== folder) return;
     useWorkspaceStore.getState().setFolderTree(tree);
   } catch (error) {
-    if (!silent) useWorkspaceStore.getState().setError(failureText(error, "Error al refrescar"));
+    if (!silent) useWorkspaceStore.getState().setError(failureText(error, i18n.t("nativeDialog.refreshFolderFailed")));
   } finally {
     if (!silent) useWorkspaceStore.getState().setLoading(false);
   }

@@ -244,6 +244,43 @@ function BarToggles() {
   );
 }
 
+const tabEntries = (strip: HTMLElement) => [...strip.children].filter((el): el is HTMLElement => el instanceof HTMLElement);
+
+/**
+ * Tabs that stand only partly in the strip's view are not drawn, so no tab is
+ * cut off mid-name at the strip's edge: every tab shown is shown whole, and
+ * its own ellipsis is the only cut. The active tab is always drawn.
+ */
+export function markCutTabs(strip: HTMLElement): void {
+  const start = strip.scrollLeft;
+  const end = start + strip.clientWidth;
+  for (const el of tabEntries(strip)) {
+    const cut = !el.classList.contains("active") && (el.offsetLeft < start - 0.5 || el.offsetLeft + el.offsetWidth > end + 0.5);
+    if (cut) el.dataset.cut = "";
+    else delete el.dataset.cut;
+  }
+}
+
+/**
+ * The strip's scroll position that shows the tab whole, as near the middle as
+ * it can while the strip starts at a tab's left edge (no tab cut there).
+ */
+export function scrollShowingWhole(strip: HTMLElement, tab: HTMLElement): number {
+  const width = strip.clientWidth;
+  const max = Math.max(0, strip.scrollWidth - width);
+  const tabStart = tab.offsetLeft;
+  const tabEnd = tabStart + tab.offsetWidth;
+  const centred = Math.min(max, Math.max(0, tabStart - (width - tab.offsetWidth) / 2));
+  // The last tab start at or before the centred position that still shows the tab's end.
+  let best = Math.min(tabStart, max);
+  for (const el of tabEntries(strip)) {
+    const left = el.offsetLeft;
+    if (left <= centred + 0.5 && left <= tabStart && left + width >= tabEnd - 0.5 && left <= max + 0.5) best = left;
+  }
+  if (best + width < tabEnd) best = Math.min(max, tabEnd - width);
+  return best;
+}
+
 /** The strip of tabs at the top of the content panel. */
 export function TabBar() {
   const tabIds = useWorkspaceStore(useShallow((s) => s.tabs.map((t) => t.id)));
@@ -261,25 +298,31 @@ export function TabBar() {
     if (!strip) return;
     setCanLeft(strip.scrollLeft > 1);
     setCanRight(strip.scrollLeft < strip.scrollWidth - strip.clientWidth - 1);
+    markCutTabs(strip);
   }, []);
 
   useLayoutEffect(() => {
     updateScrollFlags();
   }, [tabIds.length, hasTabs, updateScrollFlags]);
 
+  // The strip's size and each tab's (a renamed or edited tab) change what is cut.
   useEffect(() => {
     const strip = stripRef.current;
     if (!strip || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => updateScrollFlags());
     observer.observe(strip);
+    for (const child of strip.children) observer.observe(child);
     return () => observer.disconnect();
-  }, [hasTabs, updateScrollFlags]);
+  }, [hasTabs, tabIds, updateScrollFlags]);
 
+  // Only the strip scrolls: scrollIntoView would also move the panels around it.
   useEffect(() => {
+    const strip = stripRef.current;
     const element = activeTabRef.current;
-    if (!element || element.dataset.tabId !== activeTabId) return;
-    element.scrollIntoView?.({ behavior: "smooth", inline: "center", block: "nearest" });
-  }, [activeTabId]);
+    if (!strip || !element || element.dataset.tabId !== activeTabId) return;
+    const left = scrollShowingWhole(strip, element);
+    if (Math.abs(left - strip.scrollLeft) >= 1) strip.scrollTo?.({ left, behavior: "smooth" });
+  }, [activeTabId, tabIds.length]);
 
   const onContextMenu = useCallback((event: ReactMouseEvent, tabId: string) => {
     setMenu({ x: event.clientX, y: event.clientY, tabId });

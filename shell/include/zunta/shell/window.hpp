@@ -83,6 +83,13 @@ public:
     // request waits (the shell has asked already, and the user answered).
     virtual Result<bool> take_close_request() { return fail("not supported"); }
 
+    // What the window shows where its page has not painted yet, and keeps for
+    // the windows made later (also by the next run): a CSS colour.
+    virtual Status set_background(const std::string& color) {
+        (void)color;
+        return fail("not supported");
+    }
+
     // RGBA, 4 bytes per pixel, rows top to bottom.
     virtual Status set_icon(const std::vector<uint8_t>& rgba, int width, int height) = 0;
 

@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "তুলনার জন্য বেছে নিন",
     compareWith: "\"{{name}}\"-এর সঙ্গে তুলনা করুন",
   },
+  nativeDialog: {
+    selectFolderFailed: "ফোল্ডার বেছে নেওয়ার সময় ত্রুটি হয়েছে",
+    refreshFolderFailed: "ফোল্ডার রিফ্রেশ করার সময় ত্রুটি হয়েছে",
+    selectFolderTitle: "একটি ফোল্ডার বেছে নিন",
+    openFileTitle: "ফাইল খুলুন",
+    openFolderTitle: "ফোল্ডার খুলুন",
+    saveFileTitle: "ফাইল সংরক্ষণ করুন",
+    open: "খুলুন",
+    select: "বেছে নিন",
+    ok: "ঠিক আছে",
+    yes: "হ্যাঁ",
+    no: "না",
+    notRespondingMessage: "এই উইন্ডোটি সাড়া দিচ্ছে না।",
+    notRespondingDetail: "এখন বন্ধ করলে এতে সংরক্ষণ না করা পরিবর্তনগুলো হারিয়ে যাবে।",
+    closeAnyway: "তবুও বন্ধ করুন",
+  },
 };
 
 export default shell;

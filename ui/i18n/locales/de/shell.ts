@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "Zum Vergleichen auswählen",
     compareWith: "Mit „{{name}}“ vergleichen",
   },
+  nativeDialog: {
+    selectFolderFailed: "Fehler beim Auswählen des Ordners",
+    refreshFolderFailed: "Fehler beim Aktualisieren des Ordners",
+    selectFolderTitle: "Ordner auswählen",
+    openFileTitle: "Datei öffnen",
+    openFolderTitle: "Ordner öffnen",
+    saveFileTitle: "Datei speichern",
+    open: "Öffnen",
+    select: "Auswählen",
+    ok: "OK",
+    yes: "Ja",
+    no: "Nein",
+    notRespondingMessage: "Dieses Fenster reagiert nicht.",
+    notRespondingDetail: "Nicht gespeicherte Änderungen darin gehen verloren, wenn Sie es jetzt schließen.",
+    closeAnyway: "Trotzdem schließen",
+  },
 };
 
 export default shell;

@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "Select for compare",
     compareWith: "Compare with \"{{name}}\"",
   },
+  nativeDialog: {
+    selectFolderFailed: "Error selecting folder",
+    refreshFolderFailed: "Error refreshing the folder",
+    selectFolderTitle: "Select a folder",
+    openFileTitle: "Open File",
+    openFolderTitle: "Open Folder",
+    saveFileTitle: "Save File",
+    open: "Open",
+    select: "Select",
+    ok: "OK",
+    yes: "Yes",
+    no: "No",
+    notRespondingMessage: "This window is not responding.",
+    notRespondingDetail: "Unsaved changes in it will be lost if you close it now.",
+    closeAnyway: "Close Anyway",
+  },
 };
 
 export default shell;

@@ -87,6 +87,22 @@ const shell = {
     selectForCompare: "Seleccionar para comparar",
     compareWith: "Comparar con \"{{name}}\"",
   },
+  nativeDialog: {
+    selectFolderFailed: "Error al seleccionar carpeta",
+    refreshFolderFailed: "Error al refrescar",
+    selectFolderTitle: "Selecciona una carpeta",
+    openFileTitle: "Abrir archivo",
+    openFolderTitle: "Abrir carpeta",
+    saveFileTitle: "Guardar archivo",
+    open: "Abrir",
+    select: "Seleccionar",
+    ok: "Aceptar",
+    yes: "Sí",
+    no: "No",
+    notRespondingMessage: "Esta ventana no responde.",
+    notRespondingDetail: "Los cambios sin guardar se perderán si la cierras ahora.",
+    closeAnyway: "Cerrar de todos modos",
+  },
 };
 
 export default shell;

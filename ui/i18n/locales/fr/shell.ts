@@ -90,6 +90,22 @@ const shell = {
     selectForCompare: "Sélectionner pour comparer",
     compareWith: "Comparer avec « {{name}} »",
   },
+  nativeDialog: {
+    selectFolderFailed: "Erreur lors de la sélection du dossier",
+    refreshFolderFailed: "Erreur lors de l’actualisation du dossier",
+    selectFolderTitle: "Sélectionnez un dossier",
+    openFileTitle: "Ouvrir un fichier",
+    openFolderTitle: "Ouvrir un dossier",
+    saveFileTitle: "Enregistrer le fichier",
+    open: "Ouvrir",
+    select: "Sélectionner",
+    ok: "OK",
+    yes: "Oui",
+    no: "Non",
+    notRespondingMessage: "Cette fenêtre ne répond pas.",
+    notRespondingDetail: "Les modifications non enregistrées qu’elle contient seront perdues si vous la fermez maintenant.",
+    closeAnyway: "Fermer quand même",
+  },
 };
 
 export default shell;

@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "तुलना के लिए चुनें",
     compareWith: "\"{{name}}\" से तुलना करें",
   },
+  nativeDialog: {
+    selectFolderFailed: "फ़ोल्डर चुनते समय त्रुटि हुई",
+    refreshFolderFailed: "फ़ोल्डर रीफ़्रेश करते समय त्रुटि हुई",
+    selectFolderTitle: "फ़ोल्डर चुनें",
+    openFileTitle: "फ़ाइल खोलें",
+    openFolderTitle: "फ़ोल्डर खोलें",
+    saveFileTitle: "फ़ाइल सहेजें",
+    open: "खोलें",
+    select: "चुनें",
+    ok: "ठीक है",
+    yes: "हाँ",
+    no: "नहीं",
+    notRespondingMessage: "यह विंडो प्रतिक्रिया नहीं दे रही है।",
+    notRespondingDetail: "अभी बंद करने पर इसमें सहेजे न गए बदलाव खो जाएँगे।",
+    closeAnyway: "फिर भी बंद करें",
+  },
 };
 
 export default shell;

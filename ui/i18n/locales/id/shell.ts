@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "Pilih untuk dibandingkan",
     compareWith: "Bandingkan dengan \"{{name}}\"",
   },
+  nativeDialog: {
+    selectFolderFailed: "Gagal memilih folder",
+    refreshFolderFailed: "Gagal memuat ulang folder",
+    selectFolderTitle: "Pilih folder",
+    openFileTitle: "Buka berkas",
+    openFolderTitle: "Buka folder",
+    saveFileTitle: "Simpan berkas",
+    open: "Buka",
+    select: "Pilih",
+    ok: "OK",
+    yes: "Ya",
+    no: "Tidak",
+    notRespondingMessage: "Jendela ini tidak merespons.",
+    notRespondingDetail: "Perubahan yang belum disimpan di dalamnya akan hilang jika Anda menutupnya sekarang.",
+    closeAnyway: "Tetap tutup",
+  },
 };
 
 export default shell;

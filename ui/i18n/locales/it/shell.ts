@@ -87,6 +87,22 @@ const shell = {
     selectForCompare: "Seleziona per confronto",
     compareWith: "Confronta con \"{{name}}\"",
   },
+  nativeDialog: {
+    selectFolderFailed: "Errore durante la selezione della cartella",
+    refreshFolderFailed: "Errore durante l’aggiornamento della cartella",
+    selectFolderTitle: "Seleziona una cartella",
+    openFileTitle: "Apri file",
+    openFolderTitle: "Apri cartella",
+    saveFileTitle: "Salva file",
+    open: "Apri",
+    select: "Seleziona",
+    ok: "OK",
+    yes: "Sì",
+    no: "No",
+    notRespondingMessage: "Questa finestra non risponde.",
+    notRespondingDetail: "Le modifiche non salvate andranno perse se la chiudi ora.",
+    closeAnyway: "Chiudi comunque",
+  },
 };
 
 export default shell;

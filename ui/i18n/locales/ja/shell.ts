@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "比較対象として選択",
     compareWith: "「{{name}}」と比較",
   },
+  nativeDialog: {
+    selectFolderFailed: "フォルダーの選択中にエラーが発生しました",
+    refreshFolderFailed: "フォルダーの再読み込み中にエラーが発生しました",
+    selectFolderTitle: "フォルダーを選択",
+    openFileTitle: "ファイルを開く",
+    openFolderTitle: "フォルダーを開く",
+    saveFileTitle: "ファイルを保存",
+    open: "開く",
+    select: "選択",
+    ok: "OK",
+    yes: "はい",
+    no: "いいえ",
+    notRespondingMessage: "このウィンドウは応答していません。",
+    notRespondingDetail: "今閉じると、保存されていない変更は失われます。",
+    closeAnyway: "強制的に閉じる",
+  },
 };
 
 export default shell;

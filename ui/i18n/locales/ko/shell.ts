@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "비교 대상으로 선택",
     compareWith: "\"{{name}}\"와(과) 비교",
   },
+  nativeDialog: {
+    selectFolderFailed: "폴더를 선택하는 중 오류가 발생했습니다",
+    refreshFolderFailed: "폴더를 새로 고치는 중 오류가 발생했습니다",
+    selectFolderTitle: "폴더 선택",
+    openFileTitle: "파일 열기",
+    openFolderTitle: "폴더 열기",
+    saveFileTitle: "파일 저장",
+    open: "열기",
+    select: "선택",
+    ok: "확인",
+    yes: "예",
+    no: "아니요",
+    notRespondingMessage: "이 창이 응답하지 않습니다.",
+    notRespondingDetail: "지금 닫으면 저장하지 않은 변경 사항이 사라집니다.",
+    closeAnyway: "그래도 닫기",
+  },
 };
 
 export default shell;

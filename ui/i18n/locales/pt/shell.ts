@@ -87,6 +87,22 @@ const shell = {
     selectForCompare: "Selecionar para comparar",
     compareWith: "Comparar com \"{{name}}\"",
   },
+  nativeDialog: {
+    selectFolderFailed: "Erro ao selecionar a pasta",
+    refreshFolderFailed: "Erro ao atualizar a pasta",
+    selectFolderTitle: "Selecione uma pasta",
+    openFileTitle: "Abrir arquivo",
+    openFolderTitle: "Abrir pasta",
+    saveFileTitle: "Salvar arquivo",
+    open: "Abrir",
+    select: "Selecionar",
+    ok: "OK",
+    yes: "Sim",
+    no: "Não",
+    notRespondingMessage: "Esta janela não está respondendo.",
+    notRespondingDetail: "As alterações não salvas nela serão perdidas se você fechá-la agora.",
+    closeAnyway: "Fechar mesmo assim",
+  },
 };
 
 export default shell;

@@ -90,6 +90,22 @@ const shell = {
     selectForCompare: "Выбрать для сравнения",
     compareWith: "Сравнить с «{{name}}»",
   },
+  nativeDialog: {
+    selectFolderFailed: "Ошибка при выборе папки",
+    refreshFolderFailed: "Ошибка при обновлении папки",
+    selectFolderTitle: "Выберите папку",
+    openFileTitle: "Открыть файл",
+    openFolderTitle: "Открыть папку",
+    saveFileTitle: "Сохранить файл",
+    open: "Открыть",
+    select: "Выбрать",
+    ok: "ОК",
+    yes: "Да",
+    no: "Нет",
+    notRespondingMessage: "Это окно не отвечает.",
+    notRespondingDetail: "Несохранённые изменения в нём будут потеряны, если закрыть его сейчас.",
+    closeAnyway: "Всё равно закрыть",
+  },
 };
 
 export default shell;

@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "เลือกเพื่อเปรียบเทียบ",
     compareWith: "เปรียบเทียบกับ \"{{name}}\"",
   },
+  nativeDialog: {
+    selectFolderFailed: "เกิดข้อผิดพลาดขณะเลือกโฟลเดอร์",
+    refreshFolderFailed: "เกิดข้อผิดพลาดขณะรีเฟรชโฟลเดอร์",
+    selectFolderTitle: "เลือกโฟลเดอร์",
+    openFileTitle: "เปิดไฟล์",
+    openFolderTitle: "เปิดโฟลเดอร์",
+    saveFileTitle: "บันทึกไฟล์",
+    open: "เปิด",
+    select: "เลือก",
+    ok: "ตกลง",
+    yes: "ใช่",
+    no: "ไม่",
+    notRespondingMessage: "หน้าต่างนี้ไม่ตอบสนอง",
+    notRespondingDetail: "การเปลี่ยนแปลงที่ยังไม่ได้บันทึกจะหายไปหากคุณปิดตอนนี้",
+    closeAnyway: "ปิดเลย",
+  },
 };
 
 export default shell;

@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "Karşılaştırmak için seç",
     compareWith: "\"{{name}}\" ile karşılaştır",
   },
+  nativeDialog: {
+    selectFolderFailed: "Klasör seçilirken hata oluştu",
+    refreshFolderFailed: "Klasör yenilenirken hata oluştu",
+    selectFolderTitle: "Bir klasör seçin",
+    openFileTitle: "Dosya aç",
+    openFolderTitle: "Klasör aç",
+    saveFileTitle: "Dosyayı kaydet",
+    open: "Aç",
+    select: "Seç",
+    ok: "Tamam",
+    yes: "Evet",
+    no: "Hayır",
+    notRespondingMessage: "Bu pencere yanıt vermiyor.",
+    notRespondingDetail: "Şimdi kapatırsanız içindeki kaydedilmemiş değişiklikler kaybolur.",
+    closeAnyway: "Yine de kapat",
+  },
 };
 
 export default shell;

@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "Chọn để so sánh",
     compareWith: "So sánh với \"{{name}}\"",
   },
+  nativeDialog: {
+    selectFolderFailed: "Lỗi khi chọn thư mục",
+    refreshFolderFailed: "Lỗi khi làm mới thư mục",
+    selectFolderTitle: "Chọn một thư mục",
+    openFileTitle: "Mở tệp",
+    openFolderTitle: "Mở thư mục",
+    saveFileTitle: "Lưu tệp",
+    open: "Mở",
+    select: "Chọn",
+    ok: "Đồng ý",
+    yes: "Có",
+    no: "Không",
+    notRespondingMessage: "Cửa sổ này không phản hồi.",
+    notRespondingDetail: "Các thay đổi chưa lưu trong đó sẽ bị mất nếu bạn đóng ngay bây giờ.",
+    closeAnyway: "Vẫn đóng",
+  },
 };
 
 export default shell;

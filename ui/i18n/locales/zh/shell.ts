@@ -84,6 +84,22 @@ const shell = {
     selectForCompare: "选择以进行比较",
     compareWith: "与“{{name}}”比较",
   },
+  nativeDialog: {
+    selectFolderFailed: "选择文件夹时出错",
+    refreshFolderFailed: "刷新文件夹时出错",
+    selectFolderTitle: "选择文件夹",
+    openFileTitle: "打开文件",
+    openFolderTitle: "打开文件夹",
+    saveFileTitle: "保存文件",
+    open: "打开",
+    select: "选择",
+    ok: "确定",
+    yes: "是",
+    no: "否",
+    notRespondingMessage: "此窗口没有响应。",
+    notRespondingDetail: "如果现在关闭，其中未保存的更改将会丢失。",
+    closeAnyway: "仍然关闭",
+  },
 };
 
 export default shell;
