@@ -117,7 +117,6 @@ export function markupText(root: Node): string {
   let breaks = 0;
   let started = false;
   let spaced = true;
-  let pre = 0;
   // The text so far ends in a collapsed space, which a line end or the end drops.
   let soft = false;
   const dropSoft = () => {
@@ -127,7 +126,7 @@ export function markupText(root: Node): string {
   const require = (count: number) => {
     if (started) breaks = Math.max(breaks, count);
   };
-  const emit = (text: string) => {
+  const emit = (text: string, verbatim = false) => {
     if (text.length === 0) return;
     if (breaks > 0) {
       dropSoft();
@@ -139,13 +138,11 @@ export function markupText(root: Node): string {
     out.push(text);
     started = true;
     spaced = /\s$/.test(text);
-    soft = pre === 0 && text.endsWith(" ");
+    soft = !verbatim && text.endsWith(" ");
   };
   const walk = (node: Node) => {
     if (node.nodeType === Node.TEXT_NODE) {
-      const data = (node as Text).data;
-      if (pre > 0) return emit(data);
-      let text = data.replace(/[ \t\n\r\f]+/g, " ");
+      let text = (node as Text).data.replace(/[ \t\n\r\f]+/g, " ");
       if (spaced || breaks > 0 || !started) text = text.replace(/^ /, "");
       return emit(text);
     }
@@ -157,13 +154,24 @@ export function markupText(root: Node): string {
       if (tag === "BR") return emit("\n");
       if ((tag === "TD" || tag === "TH") && element.previousElementSibling) emit("\t");
     }
+    // A formula's glyphs and a code block's lines are many small elements that only hold text:
+    // taken at once, a long document's copy does not visit each of them.
+    if (element?.classList.contains("katex")) {
+      const glyphs = element.querySelector(".katex-html");
+      if (glyphs) walk(document.createTextNode(glyphs.textContent ?? ""));
+      return;
+    }
+    if (tag === "PRE") {
+      require(2);
+      emit(element!.textContent ?? "", true);
+      require(2);
+      return;
+    }
     const gap = PARAGRAPHS.has(tag) ? 2 : BLOCKS.has(tag) ? 1 : 0;
     // A list item's own list is on the next line, not a blank line below.
     const inItem = gap === 2 && (tag === "UL" || tag === "OL") && element?.parentElement?.tagName.toUpperCase() === "LI";
     require(inItem ? 1 : gap);
-    if (tag === "PRE") pre += 1;
     for (let child = node.firstChild; child; child = child.nextSibling) walk(child);
-    if (tag === "PRE") pre -= 1;
     require(inItem ? 1 : gap);
   };
   walk(root);
