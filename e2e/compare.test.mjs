@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
+import { draftFixtures } from "../bench/docview/fixtures.mjs";
 import { waitUntil, withApp } from "./lib/index.mjs";
 import { activeTab, click, doubleClickRow, findBy, menuLabels, openStoredFolder, rightClick, tabIds, treeMenu } from "./lib/workspace.mjs";
 
@@ -108,12 +109,7 @@ test("two files compared from the tree, and the viewer menu's entries", async (t
 });
 
 test("two long files: the compare view says it is comparing until the differences are marked", async (t) => {
-  // Two chapters of about 1 MB each that differ here and there, as two drafts of a text do.
-  const chapter = (draft) =>
-    Array.from({ length: 12000 }, (_, n) =>
-      n % 97 === 0 && draft === 2 ? `Line ${n} of the chapter, rewritten in the second draft with other words.` : `Line ${n} of the chapter, as the first draft had it, with some words.`,
-    ).join("\n") + "\n";
-  const files = { "long/draft1.txt": chapter(1), "long/draft2.txt": chapter(2) };
+  const files = Object.fromEntries(Object.entries(draftFixtures()).map(([name, text]) => [`long/${name}`, text]));
   await withApp(t, { files }, async (app) => {
     const folder = `${app.dirs.files}/long`;
     const [a, b] = ["draft1.txt", "draft2.txt"].map((name) => `${folder}/${name}`);
