@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { useRef } from "react";
 import { cleanup, render } from "@testing-library/react";
-import { clampToContent, markupText, parseMarkup, textClip, useWholeCopy } from "./wholeCopy";
+import { clampToContent, markupClip, markupText, parseMarkup, textClip, useWholeCopy } from "./wholeCopy";
 import type { Clip } from "./wholeCopy";
 
 afterEach(cleanup);
@@ -20,6 +20,17 @@ describe("markupText", () => {
     ["empty markup", "", ""],
   ])("%s", (_name, markup, text) => {
     expect(markupText(parseMarkup(markup))).toBe(text);
+  });
+});
+
+describe("markupClip", () => {
+  it("keeps a formula's MathML and a code block's text, not their glyph boxes and colour spans", () => {
+    const markup =
+      '<p>so <span class="katex"><span class="katex-mathml"><math><mi>x</mi></math></span><span class="katex-html" aria-hidden="true"><span class="mord">x</span></span></span></p>' +
+      '<pre><code class="hljs"><span class="hljs-keyword">let</span> a = <span class="hljs-number">1</span>;\n</code></pre>';
+    const clip = markupClip(markup);
+    expect(clip.text).toBe("so x\n\nlet a = 1;\n");
+    expect(clip.html).toBe('<p>so <span class="katex"><span class="katex-mathml"><math><mi>x</mi></math></span></span></p><pre><code class="hljs">let a = 1;\n</code></pre>');
   });
 });
 

@@ -186,17 +186,29 @@ export function parseMarkup(markup: string): DocumentFragment {
   return template.content;
 }
 
-/** The clip of rendered markup: its text as a reader sees it, and the markup itself. */
-export function markupClip(markup: string): Clip {
-  return { text: markupText(parseMarkup(markup)), html: markup };
+/**
+ * Markup for the clipboard: without a formula's glyph boxes, which mean nothing without the page's
+ * style sheet (its MathML stays, which other programs show), and with code blocks as plain text
+ * rather than their colour spans. The engine reworks the markup a page puts on the clipboard at
+ * a cost that grows with its length (seconds for a few megabytes): this leaves a third or less.
+ */
+function clipboardMarkup(fragment: DocumentFragment): string {
+  for (const glyphs of fragment.querySelectorAll(".katex-html")) glyphs.remove();
+  for (const code of fragment.querySelectorAll("pre > code")) if (code.firstElementChild) code.replaceChildren(code.textContent ?? "");
+  const holder = document.createElement("div");
+  holder.append(fragment);
+  return holder.innerHTML;
 }
 
 /** The clip of nodes (a range's copy, the parts of a view put together); the nodes are taken. */
 export function fragmentClip(fragment: DocumentFragment): Clip {
   const text = markupText(fragment);
-  const holder = document.createElement("div");
-  holder.append(fragment);
-  return { text, html: holder.innerHTML };
+  return { text, html: clipboardMarkup(fragment) };
+}
+
+/** The clip of rendered markup: its text as a reader sees it, and the markup. */
+export function markupClip(markup: string): Clip {
+  return fragmentClip(parseMarkup(markup));
 }
 
 const ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" };
