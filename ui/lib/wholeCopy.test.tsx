@@ -60,16 +60,16 @@ describe("clampToContent", () => {
   });
 });
 
-function View({ clip }: { clip: (range: Range, whole: boolean) => Clip | null }) {
+function View({ clip, inner }: { clip: (range: Range, whole: boolean) => Clip | null; inner?: (range: Range, whole: boolean) => Clip | null }) {
   const root = useRef<HTMLDivElement>(null);
   const content = useRef<HTMLDivElement>(null);
   useWholeCopy(root, { content: () => content.current, clip });
   return (
     <div ref={root}>
       <div data-testid="chrome">Header</div>
-      <div ref={content} data-testid="content">
+      <div ref={content} data-testid={inner ? "outer-content" : "content"}>
         <p>first</p>
-        <p>second</p>
+        {inner ? <View clip={inner} /> : <p>second</p>}
       </div>
     </div>
   );
@@ -99,6 +99,17 @@ describe("useWholeCopy", () => {
     expect(calls).toEqual([true]);
     expect(data.get("text/plain")).toBe("WHOLE");
     expect(data.get("text/html")).toBe("<p>WHOLE</p>");
+  });
+
+  it("leaves a view within another to the outer one", () => {
+    const { getByTestId } = render(<View clip={() => ({ text: "OUTER", html: "" })} inner={() => ({ text: "INNER", html: "" })} />);
+    const selection = window.getSelection()!;
+    selection.collapse(getByTestId("content").querySelector("p")!.firstChild!, 1);
+    document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "a", ctrlKey: true, bubbles: true, cancelable: true }));
+    expect(selection.toString()).toBe(getByTestId("outer-content").textContent);
+    const { event, data } = copyEvent();
+    document.body.dispatchEvent(event);
+    expect(data.get("text/plain")).toBe("OUTER");
   });
 
   it("leaves select-all and copy alone elsewhere, in a field, and when the view has nothing to add", () => {

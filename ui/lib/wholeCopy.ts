@@ -21,6 +21,8 @@ export interface CopyView {
   clip(range: Range, whole: boolean): Clip | null;
 }
 
+const NESTING_MARK = "data-whole-copy";
+
 function editable(element: Element | null): boolean {
   if (!element) return false;
   if (element instanceof HTMLElement && element.isContentEditable) return true;
@@ -55,13 +57,16 @@ export function useWholeCopy(root: RefObject<HTMLElement | null>, view: CopyView
   const current = useRef(view);
   current.current = view;
   useEffect(() => {
+    // A view within another (a notebook's Markdown cell) leaves select-all and copy to the outer one.
+    root.current?.setAttribute(NESTING_MARK, "");
+    const nested = () => !!root.current?.parentElement?.closest(`[${NESTING_MARK}]`);
     let clickedInside = false;
     const inside = (node: Node | null) => !!node && !!root.current?.contains(node);
     const onPointerDown = (event: PointerEvent) => {
       clickedInside = inside(event.target as Node | null);
     };
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || !(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return;
+      if (event.defaultPrevented || !(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey || nested()) return;
       if (event.key.toLowerCase() !== "a" || editable(document.activeElement)) return;
       const selection = window.getSelection();
       const anchored = selection !== null && selection.rangeCount > 0 ? inside(selection.anchorNode) : false;
@@ -72,7 +77,7 @@ export function useWholeCopy(root: RefObject<HTMLElement | null>, view: CopyView
       selection.selectAllChildren(content);
     };
     const onCopy = (event: ClipboardEvent) => {
-      if (event.defaultPrevented || !event.clipboardData) return;
+      if (event.defaultPrevented || !event.clipboardData || nested()) return;
       const content = current.current.content();
       const selection = window.getSelection();
       if (!content || !selection || selection.rangeCount === 0 || selection.isCollapsed) return;
