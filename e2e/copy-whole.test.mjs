@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
-import { codeFixture, markdownFixture } from "../bench/docview/fixtures.mjs";
+import { codeFixture, markdownFixture, notebookFixture } from "../bench/docview/fixtures.mjs";
 import { waitUntil, withApp } from "./lib/index.mjs";
 import { openFromTree } from "./lib/workspace.mjs";
 import { xclipboard, xclipboardTargets, xkeys, xpoint } from "./lib/xinput.mjs";
@@ -145,5 +145,31 @@ test("select-all and copy take a long Markdown document whole, and a long source
     );
     assert.equal(code.length, source.length);
     assert.ok(code === source, "the source copied exactly");
+  });
+});
+
+test("select-all and copy take a long notebook's cells whole, drawn or not", async (t) => {
+  const text = notebookFixture(600, 1024 * 1024);
+  const cells = JSON.parse(text).cells.map((cell) => [cell.source].flat().join(""));
+  await withApp(t, { files: { "docs/long.ipynb": text } }, async (app) => {
+    await openFromTree(app, "long.ipynb");
+    await waitUntil(() => app.execute("return document.querySelector('[data-notebook-scroller] [data-notebook-cell] h2') !== null;"), {
+      timeout: LONG_WAIT,
+      message: "the notebook's first cells",
+    });
+    const pending = await app.execute("return document.querySelectorAll('[data-notebook-pending]').length;");
+    assert.ok(pending > 0, "cells far from the view are not drawn");
+    await clickOn(app, "return document.querySelector('[data-notebook-scroller] [data-notebook-cell] h2');");
+    xkeys(app, "ctrl+a");
+    xkeys(app, "ctrl+c");
+    const copy = await copied(app, "");
+    // Every cell's source is there, in order, Markdown cells as written.
+    let at = 0;
+    for (const [index, source] of cells.entries()) {
+      const found = copy.indexOf(source.trimEnd(), at);
+      assert.ok(found >= 0, `cell ${index} (${JSON.stringify(source.slice(0, 60))}) in order in the copy`);
+      at = found + source.trimEnd().length;
+    }
+    assert.match(copy, /run 599 row 23: speed/);
   });
 });
