@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 
+import { draftFixtures } from "../bench/docview/fixtures.mjs";
 import { waitUntil, withApp } from "./lib/index.mjs";
 import { activeTab, click, doubleClickRow, findBy, menuLabels, openStoredFolder, rightClick, tabIds, treeMenu } from "./lib/workspace.mjs";
 
@@ -104,5 +105,37 @@ test("two files compared from the tree, and the viewer menu's entries", async (t
     // Edit enters edit mode.
     await viewerMenu(app, "Edit");
     await waitUntil(() => app.execute("return document.querySelector('.editor-toolbar') !== null;"), { message: "edit mode" });
+  });
+});
+
+test("two long files: the compare view says it is comparing until the differences are marked", async (t) => {
+  const files = Object.fromEntries(Object.entries(draftFixtures()).map(([name, text]) => [`long/${name}`, text]));
+  await withApp(t, { files }, async (app) => {
+    const folder = `${app.dirs.files}/long`;
+    const [a, b] = ["draft1.txt", "draft2.txt"].map((name) => `${folder}/${name}`);
+    await openStoredFolder(app, folder);
+    await treeMenu(app, a, "Select for compare");
+    await waitUntil(async () => (await activeTab(app)) === `diff-pending:${a}`, { message: "the pending compare tab" });
+    // Whatever the status says, from the moment the comparison is asked for.
+    await app.execute(
+      `window.__comparing = [];
+       new MutationObserver(() => {
+         const status = document.querySelector('[data-diff-comparing]');
+         if (status && window.__comparing[window.__comparing.length - 1] !== status.textContent) window.__comparing.push(status.textContent);
+       }).observe(document.body, { childList: true, subtree: true, characterData: true });
+       window.__asked = performance.now();`,
+    );
+    await treeMenu(app, b, 'Compare with "draft1.txt"');
+    const marked = await waitUntil(
+      () =>
+        app.execute(
+          `const marks = document.querySelectorAll('.monaco-diff-editor .line-insert, .monaco-diff-editor .char-insert').length;
+           return marks > 0 && !document.querySelector('[data-diff-comparing]') ? { marks, ms: performance.now() - window.__asked } : null;`,
+        ),
+      { timeout: 120000, message: "the differences marked and the status gone" },
+    );
+    t.diagnostic(`differences of two ${Math.round(files["long/draft1.txt"].length / 1024)} KB files marked ${Math.round(marked.ms)} ms after the comparison was asked for`);
+    assert.deepEqual(await app.execute("return window.__comparing;"), ["Comparing…"]);
+    assert.equal(await app.execute("return document.querySelector('.diff-viewer-editor').hasAttribute('aria-busy');"), false);
   });
 });

@@ -38,12 +38,22 @@ const OPEN_AND_TIME = `
     if (now - beat > 50) window.__benchGaps.push(Math.round(beat - start) + '+' + Math.round(now - beat));
     beat = now;
   }, 10);
+  // And the longest time between two frames the engine rendered, from the double click on.
+  window.__benchFrameGap = 0;
+  let lastFrame = start;
+  let framing = true;
+  const onFrame = (now) => {
+    window.__benchFrameGap = Math.max(window.__benchFrameGap, now - lastFrame);
+    lastFrame = now;
+    if (framing) requestAnimationFrame(onFrame);
+  };
+  requestAnimationFrame(onFrame);
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
     document.body.getBoundingClientRect();
     resolve(performance.now() - start);
   }));
   const watchWhole = () => {
-    if (whole()) frame().then((ms) => { clearInterval(heartbeat); window.__benchWhole = ms; });
+    if (whole()) frame().then((ms) => { clearInterval(heartbeat); framing = false; window.__benchWhole = ms; });
     else setTimeout(watchWhole, 100);
   };
   let seen = false;
@@ -55,6 +65,35 @@ const OPEN_AND_TIME = `
   });
   observer.observe(document.body, { childList: true, subtree: true, characterData: true });
   row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+`;
+
+// In the page, once the document is whole: everything selected and copied as Ctrl+A and Ctrl+C do,
+// timed in the copy's own task; the length of the text it put on the clipboard.
+const COPY_WHOLE = `
+  const done = arguments[arguments.length - 1];
+  const content = document.querySelector(arguments[0]);
+  getSelection().selectAllChildren(content);
+  // Before the view's handler (the window's capturing listener) and after it (its bubbling one):
+  // the view's part of the time, the rest is the engine's (the clipboard written).
+  let length = 0;
+  let markup = 0;
+  let handled = 0;
+  let before = 0;
+  const first = () => { before = performance.now(); };
+  const after = (event) => {
+    handled = performance.now() - before;
+    length = event.clipboardData.getData("text/plain").length;
+    markup = event.clipboardData.getData("text/html").length;
+  };
+  window.addEventListener("copy", first, true);
+  window.addEventListener("copy", after);
+  const started = performance.now();
+  document.execCommand("copy");
+  const ms = performance.now() - started;
+  window.removeEventListener("copy", first, true);
+  window.removeEventListener("copy", after);
+  getSelection().removeAllRanges();
+  done({ ms, handled, length, markup });
 `;
 
 // In the page, once the document is whole: the last entry of the table of contents clicked, timed
@@ -153,6 +192,8 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
       const longest = [];
       const memory = [];
       const scrolls = [];
+      const frameGaps = [];
+      const copies = [];
       const launcher = Number(fs.readFileSync(app.env.ZUNTA_E2E_STATUS + ".pid", "utf8"));
       const web = webProcessOf(launcher);
       const closeTab = async () => {
@@ -192,6 +233,10 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         firsts.push(first);
         completes.push(complete);
         longest.push(await app.execute("return window.__benchLongest;"));
+        frameGaps.push(await app.execute("return window.__benchFrameGap;"));
+        const copy = await app.executeAsync(COPY_WHOLE, kind === "markdown" ? ".markdown-preview .md-document" : ".code-viewer-text");
+        copies.push(copy);
+        if (verbose) console.error(`app ${kind} run ${run + 1}: longest frame gap ${frameGaps.at(-1).toFixed(0)} ms; copied whole in ${copy.ms.toFixed(0)} ms (the view's part ${copy.handled.toFixed(0)} ms), ${copy.length} characters of text, ${copy.markup} of markup`);
         const gaps = (await app.execute("return window.__benchGaps.join(' ');")) || "none";
         const whole = web ? residentMiB(web) : Number.NaN;
         if (verbose && web) console.error(`app ${kind} run ${run + 1}: whole ${describeMap(memoryMap(web))}`);
@@ -238,7 +283,7 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms (${(await app.execute("return window.__benchAfterClose;")).toFixed(0)} ms in the 5 s after closing), memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB; after closing, per second: ${samples.map((value) => value.toFixed(0)).join(" ")}`);
         if (ended) console.error(`app ${kind} run ${run + 1}: the web process ended ${ended} s after the tab was closed\n${app.programLog().split("\n").slice(-20).join("\n")}`);
       }
-      results[kind] = { firsts, completes, longest, memory, scrolls };
+      results[kind] = { firsts, completes, longest, frameGaps, copies, memory, scrolls };
     }
   } finally {
     await app.stop();

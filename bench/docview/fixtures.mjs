@@ -157,3 +157,13 @@ function pngBase64(width, height, random) {
   });
   return `${png.toString("base64")}\n`;
 }
+
+// Two drafts of a chapter of about 1 MB each (14,000 lines by default) that differ in one line of
+// every 97, as two versions of a long text do.
+export function draftFixtures(lines = 14000) {
+  const chapter = (draft) =>
+    Array.from({ length: lines }, (_, n) =>
+      n % 97 === 0 && draft === 2 ? `Line ${n} of the chapter, rewritten in the second draft with other words.` : `Line ${n} of the chapter, as the first draft had it, with some words.`,
+    ).join("\n") + "\n";
+  return { "draft1.txt": chapter(1), "draft2.txt": chapter(2) };
+}

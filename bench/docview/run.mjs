@@ -6,6 +6,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { measureApp } from "./app.mjs";
 import { measureColouring, printColouring } from "./colour.mjs";
+import { measureCompare, printCompare } from "./compare.mjs";
 import { codeFixture, hostileFixtures, markdownFixture, notebookFixture } from "./fixtures.mjs";
 import { NOTEBOOK_NAME, measureNotebookApp, measureNotebookViewer, printNotebook } from "./notebook.mjs";
 import { buildPages, callPage, loadAverage, loadSince, median, openBrowser, openPage, runBench, serve } from "../lib/webkit.mjs";
@@ -67,7 +68,7 @@ runBench("zunta-bench-docview-", async (work) => {
     return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null, worker, jump };
   };
 
-  const kinds = (process.env.BENCH_KINDS ?? "markdown,code,notebook").split(",");
+  const kinds = (process.env.BENCH_KINDS ?? "markdown,code,notebook,compare").split(",");
   const parts = (process.env.BENCH_PARTS ?? "bare,viewer,hostile,colour,program").split(",");
   const rows = [
     ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
@@ -100,6 +101,7 @@ runBench("zunta-bench-docview-", async (work) => {
   const program = parts.includes("program") && fs.existsSync(BINARY);
   const app = program && rows.length > 0 ? await measureApp({ binary: BINARY, fixtures, kinds, runs: RUNS, verbose: VERBOSE }) : null;
   const notebookApp = program && kinds.includes("notebook") ? await measureNotebookApp({ binary: BINARY, text: notebook, runs: RUNS, verbose: VERBOSE }) : null;
+  const compare = program && kinds.includes("compare") ? await measureCompare({ binary: BINARY, runs: RUNS, verbose: VERBOSE }) : null;
 
   const ms = (value) => `${value.toFixed(0)} ms`;
   console.log(`WebKitGTK, median of ${RUNS} runs (bare pages ${BASELINE_RUNS}); ${loadSince(loadBefore)}`);
@@ -132,6 +134,16 @@ runBench("zunta-bench-docview-", async (work) => {
         const longest = Math.max(...app[kind].longest);
         console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
       }
+      if (app[kind].frameGaps?.length) {
+        const gap = Math.max(...app[kind].frameGaps);
+        console.log(`  program, longest gap between frames ${ms(gap)} (${(gap / 100).toFixed(2)}x the 100 ms limit)`);
+      }
+      if (app[kind].copies?.length) {
+        const copy = median(app[kind].copies.map((c) => c.ms));
+        const handled = median(app[kind].copies.map((c) => c.handled));
+        const { length, markup } = app[kind].copies[0];
+        console.log(`  program, select-all and copy once whole: ${ms(copy)} (median; the view's part ${ms(handled)}), ${length} characters of text, ${markup} of markup`);
+      }
       if (app[kind].scrolls?.length) {
         const frames = app[kind].scrolls.flat();
         console.log(`  program, scrolled 300 px a frame once whole: frames ${ms(median(frames))} (median), longest ${ms(Math.max(...frames))}`);
@@ -158,6 +170,7 @@ runBench("zunta-bench-docview-", async (work) => {
   }
   if (colouring) printColouring(colouring, ms);
   if (notebookViewer || notebookApp) printNotebook({ viewer: notebookViewer, app: notebookApp, text: notebook, ms });
+  if (compare) printCompare(compare);
   if (stages) {
     console.log("Markdown 1 MB step by step (one run, leading blocks in a fresh page, then the whole):");
     for (const [name, time] of stages) console.log(`  ${name.padEnd(46)} ${ms(time)}`);

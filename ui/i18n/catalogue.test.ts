@@ -108,7 +108,7 @@ const SAME_AS_SPANISH_IN: Record<string, string[]> = {
     "Código", "Documento PDF", "Página", "Página anterior", "Copiar valor", "Grafo", "Permitir scripts", "Entrada",
     "Lado a lado", "Filtrar...", "Ordenar por {{column}}", "Registro", "Capítulo anterior", "Servidores", "Obsoleto",
     "opcional", "Esquema", "Tipo", "Todos de", "Copiar URL", "{{count}} entrada", "{{count}} entradas", "Incluir",
-    "Diagrama Mermaid", "Autor", "Título", "Abrir", "Comparar",
+    "Diagrama Mermaid", "Autor", "Título", "Abrir", "Comparar", "Comparando…",
   ],
   it: [
     "Solo Markdown", "Sistema", "Zoom del documento", "Grande", "Vista", "Tema del documento", "Documento PDF",

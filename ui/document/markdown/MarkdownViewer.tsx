@@ -18,6 +18,7 @@ import type { Slice } from "./sliceDom";
 import { DIAGRAM_SOURCE_ATTRIBUTE } from "./blockHtml";
 import { forgetHeadings } from "./pipeline";
 import { usePrinting } from "../../lib/printing";
+import { useWholeCopy } from "../../lib/wholeCopy";
 
 export interface MarkdownViewerProps {
   content: string;
@@ -71,6 +72,10 @@ function SliceMarkup({ slices, complete, printing }: { slices: Slice[]; complete
     };
   }, []);
   useLayoutEffect(() => view.current?.show(slices, complete), [slices, complete]);
+  useWholeCopy(host, {
+    content: () => host.current,
+    clip: (range, whole) => view.current?.copy(range, whole) ?? null,
+  });
   // Synchronous with the print's announcement: a printout holds every slice's nodes.
   useLayoutEffect(() => view.current?.setPrinting(printing), [printing]);
   return (

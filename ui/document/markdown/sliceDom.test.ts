@@ -238,6 +238,33 @@ describe("the slices of a long document", () => {
     expect(shownBlocks(host)).toEqual(texts);
   });
 
+  it("copy every slice a selection spans, made or not, and the whole document's markup for all of it", async () => {
+    const { host, view, observers, slicesOnPage, made } = lazyMount();
+    const texts = Array.from({ length: 120 }, (_, n) => `Block ${n}`);
+    view.show(slicesOf(texts.map(block), 3), true);
+    expect(made().filter(Boolean).length).toBe(8);
+    const all = document.createRange();
+    all.selectNodeContents(host);
+    const whole = view.copy(all, true)!;
+    expect(whole.text).toBe(texts.join("\n\n"));
+    expect(whole.html).toBe(texts.map(block).join(""));
+
+    // From inside the second slice's last block to inside a made slice, past none not made: the engine's.
+    const range = document.createRange();
+    const from = slicesOnPage()[1].lastElementChild!.firstChild!;
+    range.setStart(from, 3);
+    range.setEnd(slicesOnPage()[6].firstElementChild!.firstChild!, 5);
+    expect(view.copy(range, false)).toBeNull();
+    // On into a slice past those not made (as a drag that scrolled there made it).
+    const late = slicesOnPage()[30];
+    observers().near.report([late], true);
+    await vi.waitFor(() => expect(made()[30]).toBe(true));
+    range.setEnd(late.children[1].firstChild!, 5);
+    const clip = view.copy(range, false)!;
+    expect(clip.text).toBe(["ck 5", ...texts.slice(6, 91)].join("\n\n") + "\n\nBlock");
+    expect(clip.html).toContain("<p>Block 50</p>");
+  });
+
   it("give a far slice's nodes back with its height kept, and its diagrams reported gone; near again, made again", async () => {
     const { host, view, observers, slicesOnPage, made, diagrams } = lazyMount();
     const markup = Array.from({ length: 60 }, (_, n) => block(`Block ${n}`));

@@ -2,6 +2,8 @@ import { DIAGRAM_CLASS } from "./blockHtml";
 import { dropPageIds } from "./rawIds";
 import { registerIdFinder } from "./links";
 import { inTurn } from "../../lib/turns";
+import { fragmentClip, markupClip, parseMarkup } from "../../lib/wholeCopy";
+import type { Clip } from "../../lib/wholeCopy";
 
 /** A run of top-level blocks, each the markup of one node of the rendered tree. */
 export interface Slice {
@@ -263,6 +265,30 @@ export class SliceHost {
       this.report([], this.giveBack(entry, height));
     }
     return null;
+  }
+
+  /**
+   * What a copy of the range (within the host) holds, every slice it spans included, made or not;
+   * the whole document's when `whole`. Null when every slice it touches is made: the engine's own
+   * copy is whole then.
+   */
+  copy(range: Range, whole: boolean): Clip | null {
+    if (whole) return markupClip(this.shown.map((entry) => entry.slice.blocks.join("")).join(""));
+    const touched = this.shown.filter((entry) => range.intersectsNode(entry.element));
+    if (touched.every((entry) => entry.blocks)) return null;
+    const fragment = document.createDocumentFragment();
+    for (const entry of touched) {
+      if (!entry.blocks) {
+        fragment.append(parseMarkup(entry.slice.blocks.join("")));
+        continue;
+      }
+      const part = document.createRange();
+      part.selectNodeContents(entry.element);
+      if (range.compareBoundaryPoints(Range.START_TO_START, part) > 0) part.setStart(range.startContainer, range.startOffset);
+      if (range.compareBoundaryPoints(Range.END_TO_END, part) < 0) part.setEnd(range.endContainer, range.endOffset);
+      fragment.append(part.cloneContents());
+    }
+    return fragmentClip(fragment);
   }
 
   private pin(entry: Shown): void {

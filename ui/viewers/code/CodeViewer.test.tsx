@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, render, waitFor } from "@testing-library/react";
-import { CodeViewer, countLines, highlightCode } from "./CodeViewer";
+import { CodeViewer, blockTextClip, countLines, highlightCode } from "./CodeViewer";
+import { textChunks } from "./chunks";
 import { useSettingsStore } from "../../stores/settingsStore";
 
 afterEach(cleanup);
@@ -351,4 +352,64 @@ describe("colours of a large text from the worker", () => {
       stubs.restore();
     }
   }, 60000);
+});
+
+describe("copying a text laid out in blocks", () => {
+  // Blocks as the viewer lays them out: some coloured, some plain, the last ones not in the page.
+  const content = Array.from({ length: 450 }, (_, n) => `line ${n} <${n % 7}> & "x"\r`).join("\n") + "\n";
+  const chunks = textChunks(content, 100);
+  function layout(inPage: number) {
+    const pre = document.createElement("pre");
+    const code = document.createElement("code");
+    pre.append(code);
+    chunks.slice(0, inPage).forEach((chunk, index) => {
+      const block = document.createElement("span");
+      block.className = "code-viewer-block";
+      if (index % 2 === 0) block.textContent = chunk;
+      else block.innerHTML = chunk.split("\n").map((line) => `<span class="hljs-keyword">${line.replace(/&/g, "&amp;").replace(/</g, "&lt;")}</span>`).join("\n");
+      code.append(block);
+    });
+    code.append(Object.assign(document.createElement("span"), { className: "code-viewer-rest" }));
+    document.body.replaceChildren(pre);
+    return { pre, blocks: [...code.querySelectorAll<HTMLElement>(".code-viewer-block")], rest: code.lastElementChild! };
+  }
+  const at = (block: HTMLElement, offset: number): [Node, number] => {
+    const walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const length = (node as Text).data.length;
+      if (offset <= length) return [node, offset];
+      offset -= length;
+    }
+    throw new Error("past the block");
+  };
+
+  it("copies exactly the characters selected, across blocks coloured or not", () => {
+    const { pre, blocks } = layout(5);
+    const range = document.createRange();
+    range.setStart(...at(blocks[0], 17));
+    range.setEnd(...at(blocks[3], 40));
+    const start = 17;
+    const end = chunks[0].length + chunks[1].length + chunks[2].length + 40;
+    expect(blockTextClip(pre, chunks, content, range, false)?.text).toBe(content.slice(start, end));
+    expect(blockTextClip(pre, chunks, content, range, true)?.text).toBe(content);
+  });
+
+  it("reaches into the blocks not in the page when the selection ends past them", () => {
+    const { pre, blocks, rest } = layout(2);
+    const range = document.createRange();
+    range.setStart(...at(blocks[1], 3));
+    range.setEndAfter(rest);
+    expect(blockTextClip(pre, chunks, content, range, false)?.text).toBe(content.slice(chunks[0].length + 3));
+    // Between two blocks: from the start of the second.
+    range.setStart(blocks[1].parentNode!, 1);
+    expect(blockTextClip(pre, chunks, content, range, false)?.text).toBe(content.slice(chunks[0].length));
+  });
+
+  it("leaves a text of one block to the engine", () => {
+    const short = "one\ntwo\n";
+    const { container } = render(<CodeViewer content={short} fileName="a.txt" />);
+    const range = document.createRange();
+    range.selectNodeContents(container.querySelector("code")!);
+    expect(blockTextClip(container.querySelector("pre.code-viewer-text")!, textChunks(short), short, range, false)).toBeNull();
+  });
 });

@@ -5,6 +5,8 @@ import { useShallow } from "zustand/react/shallow";
 import { afterFrame } from "../../lib/turns";
 import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
+import { textClip, useWholeCopy } from "../../lib/wholeCopy";
+import type { Clip } from "../../lib/wholeCopy";
 import { textPartEnd } from "../shared/textParts";
 import { CHUNK_LINES, PIECE_LINES, markupChunks, textChunks } from "./chunks";
 import { highlightCode } from "./highlight";
@@ -323,6 +325,44 @@ const TextGroup = memo(function TextGroup({ first, plain, lineCount, markup, pie
   );
 });
 
+const BLOCK = ".code-viewer-block";
+
+/**
+ * Where a boundary point falls in a text laid out in blocks of `chunks`: the blocks' text is the
+ * text itself, so the offset within a block is the length of the text before the point in it.
+ */
+export function textOffset(text: HTMLElement, chunks: string[], node: Node, offset: number): number {
+  const blocks = Array.from(text.querySelectorAll(BLOCK));
+  const starts: number[] = [];
+  for (let index = 0, at = 0; index < chunks.length; at += chunks[index++].length) starts.push(at);
+  const end = starts.length > 0 ? starts[starts.length - 1] + chunks[chunks.length - 1].length : 0;
+  const element = node.nodeType === Node.ELEMENT_NODE ? (node as Element) : node.parentElement;
+  const block = element?.closest(BLOCK);
+  const index = block ? blocks.indexOf(block) : -1;
+  if (block && index >= 0) {
+    const before = document.createRange();
+    before.setStart(block, 0);
+    before.setEnd(node, offset);
+    return Math.min(end, starts[index] + before.toString().length);
+  }
+  // Between blocks, or in the space kept for those not in the page yet.
+  for (let next = 0; next < blocks.length; next += 1) {
+    const start = document.createRange();
+    start.setStartBefore(blocks[next]);
+    if (start.comparePoint(node, offset) <= 0) return starts[next];
+  }
+  return end;
+}
+
+/** The copy of a range of a text laid out in blocks: exactly its characters, the blocks not in the page included. */
+export function blockTextClip(text: HTMLElement, chunks: string[], content: string, range: Range, whole: boolean): Clip | null {
+  if (whole) return textClip(content);
+  if (chunks.length < 2) return null;
+  const start = textOffset(text, chunks, range.startContainer, range.startOffset);
+  const end = textOffset(text, chunks, range.endContainer, range.endOffset);
+  return textClip(content.slice(start, Math.max(start, end)));
+}
+
 export function CodeViewer({ content, language, fileName, hideHeader = false }: CodeViewerProps) {
   const { fontSize, lineHeight, fontFamilyMono } = useSettingsStore(
     useShallow((state) => ({ fontSize: state.fontSize, lineHeight: state.lineHeight, fontFamilyMono: state.fontFamilyMono })),
@@ -356,6 +396,11 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
     return () => observer.disconnect();
   }, [blocks, lineCount, fontSize, lineHeight, fontFamilyMono]);
   const viewer = useRef<HTMLDivElement>(null);
+  const text = useRef<HTMLPreElement>(null);
+  useWholeCopy(viewer, {
+    content: () => text.current,
+    clip: (range, whole) => (text.current ? blockTextClip(text.current, plain, content, range, whole) : null),
+  });
   const mounted = useMountedBlocks(content, plain.length, viewer);
   const shown = printing ? plain.length : mounted;
   // Colours once every block is in: a block's colours come when it nears the view.
@@ -400,7 +445,7 @@ export function CodeViewer({ content, language, fileName, hideHeader = false }: 
             lineNumbers(1, lineCount)
           )}
         </pre>
-        <pre className="code-viewer-text" style={mono}>
+        <pre ref={text} className="code-viewer-text" style={mono}>
           {blocks ? (
             // The same element and block keys with and without colours: when the colours arrive,
             // only the blocks near the view change.

@@ -26,13 +26,36 @@ const complete = (over: Partial<DiffPayload> = {}) =>
     ...over,
   });
 
+// The diff editor's "differences computed" listeners, called as its worker answers.
+let diffUpdates: (() => void)[] = [];
+
 beforeEach(() => {
   editorStandIn.reset();
+  diffUpdates = [];
+  diff.instance = {
+    onDidUpdateDiff: (listener: () => void) => {
+      diffUpdates.push(listener);
+      return { dispose: () => (diffUpdates = diffUpdates.filter((other) => other !== listener)) };
+    },
+  };
   useSettingsStore.setState({ themeMode: "light", fontSize: 15, lineHeight: 1.6, fontFamilyMono: "Test Mono" });
 });
 afterEach(cleanup);
 
 describe("DiffViewer", () => {
+  it("says it is comparing until the editor has the differences, and again for new texts", () => {
+    const { rerender } = render(<DiffViewer content={complete()} />);
+    expect(screen.getByRole("status").textContent).toBe("Comparing…");
+    expect(document.querySelector(".diff-viewer-editor")?.getAttribute("aria-busy")).toBe("true");
+    act(() => diffUpdates.forEach((listener) => listener()));
+    expect(screen.queryByRole("status")).toBeNull();
+    expect(document.querySelector(".diff-viewer-editor")?.hasAttribute("aria-busy")).toBe(false);
+    rerender(<DiffViewer content={complete({ modifiedContent: "let a = 3;" })} />);
+    expect(screen.getByRole("status").textContent).toBe("Comparing…");
+    act(() => diffUpdates.forEach((listener) => listener()));
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+
   it.each(["{not json", "", "null", "42"])("shows only the notice for content %j", (content) => {
     const { container } = render(<DiffViewer content={content} />);
     expect(container.textContent).toBe("Invalid diff data");

@@ -13,6 +13,7 @@ import { getMonacoThemeId, registerMonacoTheme } from "../../editor/monacoTheme"
 import "../../editor/MonacoEditor";
 import { ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import { diffLanguage, isPendingDiff, parseDiffPayload } from "./DiffViewerModel";
+import type { DiffPayload } from "./DiffViewerModel";
 
 export interface DiffViewerProps {
   content: string;
@@ -42,6 +43,12 @@ export function DiffViewer({ content }: DiffViewerProps) {
   const palette = theme?.uiColors;
   const editorRef = useRef<monaco.editor.IStandaloneDiffEditor | null>(null);
   const nsRef = useRef<typeof monaco | null>(null);
+  // The payload whose differences the editor has shown: until then the panes are unmarked, and
+  // the bar says the comparison is under way (long texts take the editor's worker seconds).
+  const [compared, setCompared] = useState<DiffPayload | null>(null);
+  const current = useRef(payload);
+  current.current = payload;
+  const diffListener = useRef<monaco.IDisposable | null>(null);
   const first = useRef({ palette, dark });
   first.current = { palette, dark };
 
@@ -60,6 +67,8 @@ export function DiffViewer({ content }: DiffViewerProps) {
   // The wrapper disposes of the diff editor when it is taken down; only the references go here.
   useEffect(
     () => () => {
+      diffListener.current?.dispose();
+      diffListener.current = null;
       editorRef.current = null;
       nsRef.current = null;
       applied.current = null;
@@ -112,22 +121,32 @@ export function DiffViewer({ content }: DiffViewerProps) {
   const onMount: DiffOnMount = (editor, ns) => {
     editorRef.current = editor;
     nsRef.current = ns;
+    diffListener.current?.dispose();
+    diffListener.current = editor.onDidUpdateDiff(() => setCompared(current.current));
   };
+  const comparing = compared !== payload;
 
   return (
     <div className="flex h-full w-full flex-col">
       {header(
         <span className="min-w-0 truncate text-xs text-theme-secondary">{payload.modifiedName}</span>,
-        <ViewSwitch<Layout>
-          options={[
-            { value: "sideBySide", label: t("viewers.diff.sideBySide") },
-            { value: "inline", label: t("viewers.diff.inline") },
-          ]}
-          value={layout}
-          onChange={setLayout}
-        />,
+        <>
+          {comparing && (
+            <span role="status" className="shrink-0 text-xs text-theme-muted" data-diff-comparing>
+              {t("viewers.diff.comparing")}
+            </span>
+          )}
+          <ViewSwitch<Layout>
+            options={[
+              { value: "sideBySide", label: t("viewers.diff.sideBySide") },
+              { value: "inline", label: t("viewers.diff.inline") },
+            ]}
+            value={layout}
+            onChange={setLayout}
+          />
+        </>,
       )}
-      <div className="diff-viewer-editor min-h-0 flex-1">
+      <div className="diff-viewer-editor min-h-0 flex-1" aria-busy={comparing ? true : undefined}>
         <DiffEditor
           height="100%"
           original={payload.originalContent}

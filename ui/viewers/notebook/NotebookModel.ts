@@ -246,3 +246,10 @@ export function buildNotebook(content: string): BuiltNotebook {
   const { notebook } = parsed;
   return { status: "ready", notebook: { language: notebookLanguage(notebook), kernel: kernelName(notebook), cells: notebook.cells.map(cellModel) } };
 }
+
+/** A cell's text as a copy of the notebook holds it: its source, then the text of its outputs. */
+export function cellText(cell: CellModel): string {
+  const parts = [cell.source];
+  for (const view of cell.outputs) if (view.kind === "text" || view.kind === "error") parts.push(view.text);
+  return parts.filter((part) => part !== "").join("\n\n");
+}

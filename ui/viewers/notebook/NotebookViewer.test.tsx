@@ -3,7 +3,8 @@ import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import "../../i18n";
-import { NotebookViewer } from "./NotebookViewer";
+import { NotebookViewer, notebookClip } from "./NotebookViewer";
+import type { CellModel } from "./NotebookModel";
 import { notebookReplies } from "./notebookStore";
 import type { NotebookReply, NotebookRequest } from "./notebookStore";
 import { WORKER_TEXT } from "./useNotebook";
@@ -582,5 +583,45 @@ describe("a notebook's Markdown cells rendered in the worker", () => {
     MarkdownThread.hold = false;
     markdownThread().answer();
     expect(markdownCells(container)).toEqual(cells);
+  });
+});
+
+describe("copying cells not drawn", () => {
+  const cells: CellModel[] = Array.from({ length: 9 }, (_, n) =>
+    n % 3 === 0
+      ? { kind: "markdown", source: `# Part ${n}`, count: null, outputs: [] }
+      : { kind: "code", source: `x = ${n}`, count: String(n), outputs: [{ kind: "text", text: `${n * 2}` }, { kind: "image", src: "data:," }] },
+  );
+  // Cells 0-2 drawn, 3-5 a closed group, 6 drawn, 7 waiting in an open group, 8 drawn.
+  function column() {
+    const root = document.createElement("div");
+    const drawn = (n: number) => `<div data-notebook-cell><div>[In ${n}]</div><pre>x = ${n}</pre><pre>${n * 2}</pre></div>`;
+    root.innerHTML =
+      `<div data-notebook-group data-notebook-first="0">${[0, 1, 2].map(drawn).join("")}</div>` +
+      `<div data-notebook-group data-notebook-cells="3-6"><div data-notebook-pending></div></div>` +
+      `<div data-notebook-group data-notebook-first="6">${drawn(6)}<div data-notebook-cell data-notebook-pending></div>${drawn(8)}</div>`;
+    document.body.replaceChildren(root);
+    return root;
+  }
+  const textIn = (root: HTMLElement, selector: string) => root.querySelector(selector)!.firstChild!;
+
+  it("takes the cells a selection spans, drawn or not, and leaves one within drawn cells to the engine", () => {
+    const root = column();
+    const range = document.createRange();
+    range.setStart(textIn(root, "[data-notebook-first='0'] > :nth-child(2) pre"), 2);
+    range.setEnd(textIn(root, "[data-notebook-first='6'] > :nth-child(3) pre"), 3);
+    expect(notebookClip(root, cells, range, false)?.text.split("\n\n")).toEqual(["= 1", "2", "x = 2", "4", "# Part 3", "x = 4", "8", "x = 5", "10", "# Part 6", "x = 7", "14", "[In 8]", "x ="]);
+    range.setEnd(textIn(root, "[data-notebook-first='0'] > :nth-child(3) pre"), 1);
+    expect(notebookClip(root, cells, range, false)).toBeNull();
+  });
+
+  it("copies the whole notebook from its cells", () => {
+    const root = column();
+    const range = document.createRange();
+    range.selectNodeContents(root);
+    const clip = notebookClip(root, cells, range, true)!;
+    expect(clip.text.startsWith("# Part 0\n\nx = 1\n\n2\n\nx = 2")).toBe(true);
+    expect(clip.text.endsWith("# Part 6\n\nx = 7\n\n14\n\nx = 8\n\n16")).toBe(true);
+    expect(clip.html.startsWith("<pre># Part 0")).toBe(true);
   });
 });

@@ -4,6 +4,8 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { megabytesText } from "../../lib/dataUrl";
 import { usePrinting } from "../../lib/printing";
+import { markupText, textClip, useWholeCopy } from "../../lib/wholeCopy";
+import type { Clip } from "../../lib/wholeCopy";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
 import { markdownSource } from "../../document/markdown/pipeline";
@@ -12,6 +14,7 @@ import { registerIdFinder } from "../../document/markdown/links";
 import GithubSlugger from "github-slugger";
 import { highlightCode } from "../code/highlight";
 import { ViewerBar } from "../shared/ViewerChrome";
+import { cellText } from "./NotebookModel";
 import type { CellModel, OutputView } from "./NotebookModel";
 import type { NotebookStore } from "./notebookStore";
 import { useCellSlices } from "./cellSlices";
@@ -210,6 +213,46 @@ const Spacer = memo(function Spacer({ at, height, onNear, cell }: { at: number; 
   );
 });
 
+/**
+ * What a copy of a range of the cells' column holds: the cells it takes whole as their text (their
+ * source and the text of their outputs, drawn or not), the drawn cells it cuts as the page shows
+ * them. Null when every cell it touches is drawn: the engine's own copy is whole then.
+ */
+export function notebookClip(column: HTMLElement, cells: CellModel[], range: Range, whole: boolean): Clip | null {
+  const texts: string[] = [];
+  let missing = whole;
+  const takeCell = (index: number, element: Element | null) => {
+    if (element === null || element.hasAttribute("data-notebook-pending")) {
+      missing = true;
+      if (cells[index]) texts.push(cellText(cells[index]));
+      return;
+    }
+    const all = document.createRange();
+    all.selectNodeContents(element);
+    const cut = range.compareBoundaryPoints(Range.START_TO_START, all) > 0 || range.compareBoundaryPoints(Range.END_TO_END, all) < 0;
+    if (!cut && cells[index]) return texts.push(cellText(cells[index]));
+    if (range.compareBoundaryPoints(Range.START_TO_START, all) > 0) all.setStart(range.startContainer, range.startOffset);
+    if (range.compareBoundaryPoints(Range.END_TO_END, all) < 0) all.setEnd(range.endContainer, range.endOffset);
+    texts.push(markupText(all.cloneContents()));
+  };
+  if (whole) cells.forEach((_, index) => takeCell(index, null));
+  else
+    for (const group of column.querySelectorAll(":scope > [data-notebook-group]")) {
+      if (!range.intersectsNode(group)) continue;
+      const span = group.getAttribute("data-notebook-cells");
+      if (span !== null) {
+        const [first, end] = span.split("-").map(Number);
+        for (let index = first; index < end; index += 1) takeCell(index, null);
+        continue;
+      }
+      const first = Number(group.getAttribute("data-notebook-first"));
+      Array.from(group.children).forEach((box, offset) => {
+        if (range.intersectsNode(box)) takeCell(first + offset, box);
+      });
+    }
+  return missing ? textClip(texts.filter((text) => text !== "").join("\n\n")) : null;
+}
+
 const GAP_REM = 0.5;
 const GAP = `${GAP_REM}rem`;
 const COLUMN_STYLE: CSSProperties = { maxWidth: "56rem", gap: GAP };
@@ -239,7 +282,7 @@ const CellGroup = memo(function CellGroup({ group, first, end, open, marks, cell
     let height = 0;
     for (let index = first; index < end; index += 1) height += heights[index];
     return (
-      <div className="flex flex-col" style={GROUP_STYLE} data-notebook-group>
+      <div className="flex flex-col" style={GROUP_STYLE} data-notebook-group data-notebook-cells={`${first}-${end}`}>
         <Spacer at={group} height={`calc(${height}px + ${(end - first - 1) * GAP_REM}rem)`} onNear={openGroup} cell={false} />
       </div>
     );
@@ -255,7 +298,7 @@ const CellGroup = memo(function CellGroup({ group, first, end, open, marks, cell
     );
   }
   return (
-    <div className="flex flex-col" style={GROUP_STYLE} data-notebook-group>
+    <div className="flex flex-col" style={GROUP_STYLE} data-notebook-group data-notebook-first={first}>
       {boxes}
     </div>
   );
@@ -407,6 +450,10 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
       }),
     [store, marks, drawNow],
   );
+  useWholeCopy(scroller, {
+    content: () => column.current,
+    clip: (range, whole) => (column.current ? notebookClip(column.current, store.cells, range, whole) : null),
+  });
   const setScroller = useMemo(
     () => (element: HTMLDivElement | null) => {
       scroller.current = element;

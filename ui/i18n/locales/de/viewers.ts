@@ -64,6 +64,7 @@ const viewers = {
     diff: {
       label: "Vergleich",
       inline: "Eingebettet",
+      comparing: "Wird verglichen…",
       sideBySide: "Nebeneinander",
       pendingMessage:
         "Klicken Sie im Baum mit der rechten Maustaste auf eine andere Datei und wählen Sie „Vergleichen mit“, um den Vergleich abzuschließen.",

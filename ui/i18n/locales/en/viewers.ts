@@ -64,6 +64,7 @@ const viewers = {
     diff: {
       label: "Diff",
       inline: "Inline",
+      comparing: "Comparing…",
       sideBySide: "Side by side",
       pendingMessage: "Right-click another file in the tree and select \"Compare with\" to complete the comparison.",
     },

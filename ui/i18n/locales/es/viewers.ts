@@ -67,6 +67,7 @@ const viewers = {
     diff: {
       label: "Diferencias",
       inline: "En línea",
+      comparing: "Comparando…",
       sideBySide: "Lado a lado",
       pendingMessage:
         "Haz clic derecho en otro archivo del árbol y selecciona \"Comparar con\" para completar la comparación.",

@@ -67,6 +67,7 @@ const viewers = {
     diff: {
       label: "Différences",
       inline: "En ligne",
+      comparing: "Comparaison…",
       sideBySide: "Côte à côte",
       pendingMessage:
         "Faites un clic droit sur un autre fichier de l'arborescence et choisissez « Comparer avec » pour terminer la comparaison.",

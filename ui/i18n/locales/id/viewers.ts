@@ -64,6 +64,7 @@ const viewers = {
     diff: {
       label: "Perbedaan",
       inline: "Sebaris",
+      comparing: "Membandingkan…",
       sideBySide: "Berdampingan",
       pendingMessage:
         "Klik kanan berkas lain di pohon dan pilih \"Bandingkan dengan\" untuk menyelesaikan perbandingan.",

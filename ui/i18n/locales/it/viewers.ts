@@ -67,6 +67,7 @@ const viewers = {
     diff: {
       label: "Differenze",
       inline: "In linea",
+      comparing: "Confronto in corso…",
       sideBySide: "Affiancate",
       pendingMessage:
         "Fai clic destro su un altro file nell'albero e scegli \"Confronta con\" per completare il confronto.",

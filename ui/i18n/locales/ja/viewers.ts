@@ -64,6 +64,7 @@ const viewers = {
     diff: {
       label: "差分",
       inline: "インライン",
+      comparing: "比較しています…",
       sideBySide: "左右に並べる",
       pendingMessage: "ツリーで別のファイルを右クリックし、「…と比較」を選んで比較を完了してください。",
     },

@@ -64,6 +64,7 @@ const viewers = {
     diff: {
       label: "비교",
       inline: "한 줄로",
+      comparing: "비교하는 중…",
       sideBySide: "나란히",
       pendingMessage: "트리에서 다른 파일을 마우스 오른쪽 버튼으로 클릭하고 \"비교\"를 선택하여 비교를 완료하세요.",
     },

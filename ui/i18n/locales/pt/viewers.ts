@@ -67,6 +67,7 @@ const viewers = {
     diff: {
       label: "Diferenças",
       inline: "Em linha",
+      comparing: "Comparando…",
       sideBySide: "Lado a lado",
       pendingMessage:
         "Clique com o botão direito em outro arquivo da árvore e selecione \"Comparar com\" para concluir a comparação.",

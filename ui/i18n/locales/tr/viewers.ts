@@ -64,6 +64,7 @@ const viewers = {
     diff: {
       label: "Fark",
       inline: "Satır içi",
+      comparing: "Karşılaştırılıyor…",
       sideBySide: "Yan yana",
       pendingMessage:
         "Karşılaştırmayı tamamlamak için ağaçta başka bir dosyaya sağ tıklayın ve \"ile karşılaştır\" seçeneğini seçin.",

@@ -64,6 +64,7 @@ const viewers = {
     diff: {
       label: "Khác biệt",
       inline: "Cùng dòng",
+      comparing: "Đang so sánh…",
       sideBySide: "Cạnh nhau",
       pendingMessage: "Nhấp chuột phải vào một tệp khác trong cây và chọn \"So sánh với\" để hoàn tất việc so sánh.",
     },

@@ -64,6 +64,7 @@ const viewers = {
     diff: {
       label: "差异",
       inline: "内联",
+      comparing: "正在比较…",
       sideBySide: "并排",
       pendingMessage: "在文件树中右键单击另一个文件并选择“与…比较”以完成比较。",
     },

@@ -1,0 +1,175 @@
+// Select-all and copy in views that make their parts only near the view, with real X keys and
+// read back from the X clipboard as another program reads it: a long Markdown document and a
+// long source copy whole, not just the parts on the page.
+import assert from "node:assert/strict";
+import test from "node:test";
+
+import { codeFixture, markdownFixture, notebookFixture } from "../bench/docview/fixtures.mjs";
+import { waitUntil, withApp } from "./lib/index.mjs";
+import { openFromTree } from "./lib/workspace.mjs";
+import { xclipboard, xclipboardTargets, xkeys, xpoint } from "./lib/xinput.mjs";
+
+const LONG_WAIT = 180000;
+
+const waitWhole = (app, selector) =>
+  waitUntil(() => app.execute("return document.querySelector(arguments[0]) !== null;", selector), {
+    timeout: LONG_WAIT,
+    message: `the whole document (${selector})`,
+  });
+
+// Clicks with the real pointer on the middle of an element (the page fills the window).
+async function clickOn(app, script) {
+  const at = await app.execute(
+    `const element = (() => { ${script} })();
+     element.scrollIntoView({ block: "center" });
+     const rect = element.getBoundingClientRect();
+     return { x: Math.round(rect.left + Math.min(rect.width / 2, 40)), y: Math.round(rect.top + rect.height / 2) };`,
+  );
+  xpoint(app, { dx: at.x, dy: at.y, click: true });
+}
+
+// Waits for the clipboard to change from what it held, and returns it.
+async function copied(app, before) {
+  return waitUntil(
+    () => {
+      try {
+        const text = xclipboard(app);
+        return text !== before && text.length > 0 ? text : null;
+      } catch {
+        return null;
+      }
+    },
+    { timeout: 60000, message: "the copy on the X clipboard" },
+  );
+}
+
+const squeeze = (text) => text.replace(/\s+/g, "");
+
+test("select-all and copy take a long Markdown document whole, and a long source exactly", async (t) => {
+  const markdown = markdownFixture();
+  const source = codeFixture(1536 * 1024);
+  await withApp(t, { files: { "docs/long.md": markdown, "docs/long.ts": source } }, async (app) => {
+    const started = Date.now();
+    const phase = (what) => t.diagnostic(`${what}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    await openFromTree(app, "long.md");
+    await waitWhole(app, ".themed-content .markdown-preview:not([aria-busy]) .md-slice");
+    const slices = await app.execute(
+      "const all = [...document.querySelectorAll('.md-slice')]; return { all: all.length, made: all.filter((s) => s.childNodes.length > 0).length };",
+    );
+    // The view holds only some of the document: what the engine alone would copy is short.
+    assert.ok(slices.made < slices.all / 2, `made ${slices.made} of ${slices.all} parts`);
+
+    phase("whole");
+    await clickOn(app, "return document.querySelector('.markdown-preview h1');");
+    xkeys(app, "ctrl+a");
+    xkeys(app, "ctrl+c");
+    const text = await copied(app, "");
+    assert.ok(xclipboardTargets(app).includes("text/html"), "the copy offers its markup");
+    const html = xclipboard(app, "text/html");
+    phase("copied");
+
+    // What the engine itself copies of the whole document made at once, as for a printout, with
+    // the formulas' hidden MathML left out as the copy leaves it out. The same characters, white
+    // space aside: the engine's blank lines and the spaces it puts between a formula's boxes come
+    // from its layout (margins, inline blocks), which the copy does not make.
+    const engine = await app.execute(
+      `window.dispatchEvent(new Event("beforeprint"));
+       const style = document.createElement("style");
+       style.textContent = ".katex-mathml { display: none !important; }";
+       document.head.append(style);
+       const host = document.querySelector(".markdown-preview .md-document");
+       const range = document.createRange();
+       range.selectNodeContents(host);
+       const selection = getSelection();
+       selection.removeAllRanges();
+       selection.addRange(range);
+       const text = selection.toString();
+       selection.removeAllRanges();
+       style.remove();
+       window.dispatchEvent(new Event("afterprint"));
+       return text;`,
+    );
+    phase("the engine's text");
+    const [got, want] = [squeeze(text), squeeze(engine)];
+    let at = 0;
+    while (at < got.length && got[at] === want[at]) at += 1;
+    assert.equal(got.length, want.length, `copied ${got.length} characters (squeezed) of ${want.length}; first difference at ${at}: ${JSON.stringify(got.slice(at - 40, at + 40))} against ${JSON.stringify(want.slice(at - 40, at + 40))}`);
+    assert.equal(got, want);
+    const last = /## (Section \d+): measurements/g;
+    const sections = [...markdown.matchAll(last)].map((match) => match[1]);
+    assert.ok(text.startsWith("Benchmark document"), text.slice(0, 80));
+    assert.ok(text.trimEnd().endsWith(`open ${sections.length}`), text.slice(-80));
+    assert.match(html, new RegExp(`<h2[^>]*>${sections[sections.length - 1]}: measurements and notes</h2>`));
+
+    // A selection from the top to the last block, the parts between (and the first, by now) not
+    // made: all of them copied.
+    await app.execute(
+      `const box = document.querySelector('.themed-content');
+       box.scrollTop = box.scrollHeight;`,
+    );
+    const end = await waitUntil(
+      () =>
+        app.execute(
+          `const slices = [...document.querySelectorAll('.md-slice')];
+           const last = slices[slices.length - 1];
+           if (last.childNodes.length === 0 || slices[Math.floor(slices.length / 2)].childNodes.length > 0) return null;
+           const range = document.createRange();
+           range.setStart(slices[0], 0);
+           range.setEnd(last, last.childNodes.length - 1);
+           getSelection().removeAllRanges();
+           getSelection().addRange(range);
+           return true;`,
+        ),
+      { timeout: 30000, message: "the end made, the middle not" },
+    );
+    assert.ok(end);
+    xkeys(app, "ctrl+c");
+    const dragged = await copied(app, text);
+    const part = squeeze(dragged);
+    assert.ok(got.startsWith(part) && got.length - part.length < 100, `the selection to the last block copied ${part.length} characters of ${got.length}`);
+    for (const section of sections) assert.ok(dragged.includes(`${section}: measurements and notes`), section);
+
+    phase("the selection to the end");
+    // A long source: exactly its text, every block of lines included.
+    await openFromTree(app, "long.ts");
+    await waitWhole(app, ".code-viewer-text code.hljs");
+    await clickOn(app, "return document.querySelector('.code-viewer-text .code-viewer-block');");
+    xkeys(app, "ctrl+a");
+    xkeys(app, "ctrl+c");
+    const code = await waitUntil(
+      () => {
+        const now = xclipboard(app);
+        return now !== dragged ? now : null;
+      },
+      { timeout: 60000, message: "the source on the X clipboard" },
+    );
+    assert.equal(code.length, source.length);
+    assert.ok(code === source, "the source copied exactly");
+  });
+});
+
+test("select-all and copy take a long notebook's cells whole, drawn or not", async (t) => {
+  const text = notebookFixture(600, 1024 * 1024);
+  const cells = JSON.parse(text).cells.map((cell) => [cell.source].flat().join(""));
+  await withApp(t, { files: { "docs/long.ipynb": text } }, async (app) => {
+    await openFromTree(app, "long.ipynb");
+    await waitUntil(() => app.execute("return document.querySelector('[data-notebook-scroller] [data-notebook-cell] h2') !== null;"), {
+      timeout: LONG_WAIT,
+      message: "the notebook's first cells",
+    });
+    const pending = await app.execute("return document.querySelectorAll('[data-notebook-pending]').length;");
+    assert.ok(pending > 0, "cells far from the view are not drawn");
+    await clickOn(app, "return document.querySelector('[data-notebook-scroller] [data-notebook-cell] h2');");
+    xkeys(app, "ctrl+a");
+    xkeys(app, "ctrl+c");
+    const copy = await copied(app, "");
+    // Every cell's source is there, in order, Markdown cells as written.
+    let at = 0;
+    for (const [index, source] of cells.entries()) {
+      const found = copy.indexOf(source.trimEnd(), at);
+      assert.ok(found >= 0, `cell ${index} (${JSON.stringify(source.slice(0, 60))}) in order in the copy`);
+      at = found + source.trimEnd().length;
+    }
+    assert.match(copy, /run 599 row 23: speed/);
+  });
+});
