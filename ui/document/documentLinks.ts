@@ -5,7 +5,7 @@
 import type { MouseEvent as ReactMouseEvent } from "react";
 import { openExternal } from "../lib/shell";
 import { useWorkspaceStore } from "../stores/workspaceStore";
-import { classifyLink, scrollToId } from "./markdown/links";
+import { classifyLink, scrollToId } from "../formats/links";
 import { openLinkedFile } from "./openLinkedFile";
 
 // A linked file's anchor is looked for until its document shows it: a long document, or one whose

@@ -5,8 +5,8 @@ import { printWhole } from "../lib/printing";
 import { messageDialog } from "../lib/shell";
 import { DIFF_PENDING_PREFIX, DIFF_PREFIX, isTabModified, useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import { revealInFileManager, type ContextMenuItem } from "../workspace/ContextMenu";
-import { isBinaryViewFile, isImageFile } from "./fileTypes";
-import { extensionOfName } from "./viewType";
+import { isBinaryViewFile, isImageFile } from "../formats/fileTypes";
+import { extensionOfName } from "../formats/viewType";
 import "./viewerMenu.css";
 
 const NON_TEXT_VIEWS = new Set(["image", "pdf", "epub", "notebook"]);

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { getFileViewType } from "../document/fileTypes";
+import { getFileViewType } from "../formats/fileTypes";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import { useFileTabs } from "../frame/workspaceSlots";

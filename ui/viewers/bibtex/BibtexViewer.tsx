@@ -1,6 +1,6 @@
 import { Fragment, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../shared/ViewerChrome";
 import { parseBibtex, writeBibField } from "./bibtex";
 

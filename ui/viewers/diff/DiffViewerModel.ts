@@ -1,4 +1,4 @@
-import { getLanguage } from "../../document/fileTypes";
+import { getLanguage } from "../../formats/fileTypes";
 
 /** The content of a compare tab, stored in the tab as JSON text. */
 export interface DiffPayload {

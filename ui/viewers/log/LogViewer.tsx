@@ -1,6 +1,6 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { choiceLook, useViewerTextSettings, ViewerBar } from "../shared/ViewerChrome";
 import { documentLinkHandlers } from "../../document/documentLinks";
 import { filterLogLines, LOG_LEVEL_OPTIONS, LOG_LEVEL_STYLES, lineNumberColumnWidth, parseLogLines } from "./logLines";

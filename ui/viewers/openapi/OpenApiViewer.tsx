@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { SwitchedViewer, toggled } from "../shared/ViewerChrome";
 import { TreeViewer } from "../datatree/TreeViewer";
 import { JSON_FORMAT, parseDocument, YAML_FORMAT } from "../datatree/formats";

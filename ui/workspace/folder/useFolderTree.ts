@@ -2,7 +2,7 @@
 // open one again, through the project's file-type filter when it has one.
 
 import { useMemo } from "react";
-import { isSimpleProject } from "../../document/fileTypes";
+import { isSimpleProject } from "../../formats/fileTypes";
 import { invoke } from "../../lib/ipc";
 import { openDialog } from "../../lib/shell";
 import type { FileNode, FolderScanResult } from "../../lib/types";

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import i18n from "../../i18n";
-import { isSimpleProject } from "../../document/fileTypes";
+import { isSimpleProject } from "../../formats/fileTypes";
 import { invoke } from "../../lib/ipc";
 import { trackEvent } from "../../lib/telemetry";
 import type { FileNode, FolderScanResult } from "../../lib/types";

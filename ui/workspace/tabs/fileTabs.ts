@@ -6,11 +6,11 @@ import i18n from "../../i18n";
 import { invoke } from "../../lib/ipc";
 import { confirmDialog } from "../../lib/shell";
 import { trackEvent } from "../../lib/telemetry";
-import { isBinaryViewFile, isImageFile } from "../../document/fileTypes";
+import { isBinaryViewFile, isImageFile } from "../../formats/fileTypes";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { dataUrlBytes } from "../../lib/dataUrl";
-import { decodeCp437 } from "../../viewers/nfo/cp437";
+import { decodeCp437 } from "../../formats/cp437";
 
 /** Files inside an extracted archive carry this folder name in their path and open read-only. */
 export const ARCHIVE_PATH_MARKER = "zunta-archives";

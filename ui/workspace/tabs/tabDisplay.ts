@@ -1,6 +1,6 @@
 // What the tab strip shows of a tab record, as plain functions.
 
-import { getFileCategory, getFileViewType } from "../../document/fileTypes";
+import { getFileCategory, getFileViewType } from "../../formats/fileTypes";
 import type { Tab } from "../../stores/workspaceStore";
 
 const SPECIAL: ReadonlySet<string> = new Set(["search", "settings", "chat"]);

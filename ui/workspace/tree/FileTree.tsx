@@ -5,7 +5,7 @@
 import { createContext, memo, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent as ReactKeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { getFileCategory, type FileCategory } from "../../document/fileTypes";
+import { getFileCategory, type FileCategory } from "../../formats/fileTypes";
 import { invoke } from "../../lib/ipc";
 import type { FileNode } from "../../lib/types";
 import { useSettingsStore } from "../../stores/settingsStore";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { dataUrlBytes } from "../../lib/dataUrl";
+import { dataUrlBytes } from "../lib/dataUrl";
 import { decodeCp437 } from "./cp437";
 
 describe("code page 437", () => {
