@@ -17,6 +17,7 @@ import { ContextMenu } from "../workspace/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerRegistry";
 import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "../formats/viewType";
+import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
 import type { EditorHandle } from "../editor/types";
 import { useViewUsageEvents } from "./usageEvents";
 import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "./layoutSettings";
@@ -45,6 +46,13 @@ function LoadingRing() {
 
 function ResizeHandle({ onMouseDown }: { onMouseDown: (event: ReactMouseEvent) => void }) {
   return <div className="resize-handle shrink-0 cursor-col-resize" style={{ width: "1px" }} onMouseDown={onMouseDown} />;
+}
+
+/** The path of the active tab's file: a link clicked in a document starts from it. */
+function activeTabPath(): string | undefined {
+  const { tabs, activeTabId } = useWorkspaceStore.getState();
+  const path = tabs.find((tab) => tab.id === activeTabId)?.path;
+  return path === "" ? undefined : path;
 }
 
 function TabStrip({ tabsEnabled }: { tabsEnabled: boolean }) {
@@ -84,7 +92,8 @@ export function ContentPanel() {
     })),
   );
 
-  const { saveFile } = useFileTabs();
+  const { saveFile, openFile } = useFileTabs();
+  const fileActions = useMemo<ViewerFileActions>(() => ({ openLinkedFile: openFile, shownFilePath: activeTabPath }), [openFile]);
   // Starts from the setting when the panel is created and is kept across HTML tabs.
   const [allowScripts, setAllowScripts] = useState(() => useSettingsStore.getState().allowScriptsByDefault);
   const allowScriptsByDefault = useSettingsStore((state) => state.allowScriptsByDefault);
@@ -442,7 +451,7 @@ export function ContentPanel() {
             : undefined
         }
       >
-        {main}
+        <ViewerFileActionsContext.Provider value={fileActions}>{main}</ViewerFileActionsContext.Provider>
       </div>
       {menuAt && menuOffered && (
         <ContextMenu

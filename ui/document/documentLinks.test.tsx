@@ -1,13 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
-import type { ReactElement } from "react";
+import type { ReactElement, ReactNode } from "react";
 
 const openExternal = vi.fn((_url: string) => Promise.resolve());
 const openLinkedFile = vi.fn((_path: string) => Promise.resolve());
 vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
-vi.mock("./openLinkedFile", () => ({ openLinkedFile: (path: string) => openLinkedFile(path) }));
 
-import { useWorkspaceStore } from "../stores/workspaceStore";
+import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
 import { followLink, stopAnchorWait } from "./documentLinks";
 import { OrgViewer } from "../viewers/org/OrgViewer";
 import { AsciiDocViewer } from "../viewers/asciidoc/AsciiDocViewer";
@@ -22,10 +21,15 @@ import { SubtitleViewer } from "../viewers/subtitle/SubtitleViewer";
 
 const FOLDER = "/home/u/notes";
 
+// What the panel hands its viewers: the window shows `shown`, linked files open through the mock.
+let shown: string | undefined;
+const FILES: ViewerFileActions = { openLinkedFile: (path) => openLinkedFile(path), shownFilePath: () => shown };
+const InPanel = ({ children }: { children: ReactNode }) => <ViewerFileActionsContext.Provider value={FILES}>{children}</ViewerFileActionsContext.Provider>;
+
 beforeEach(() => {
   openExternal.mockClear();
   openLinkedFile.mockClear();
-  useWorkspaceStore.setState({ tabs: [{ id: "t1", path: `${FOLDER}/doc`, name: "doc", content: "" }], activeTabId: "t1" });
+  shown = `${FOLDER}/doc`;
 });
 // A file link's anchor is scrolled to shortly after its tab opens; let that run inside the test.
 afterEach(async () => {
@@ -68,7 +72,7 @@ describe("links in converted documents", () => {
     ["OpenAPI licence", () => <OpenApiViewer content={OPENAPI} fileName="pets.yaml" />, "MIT", { web: "https://example.com/mit" }],
     ["OpenAPI mail", () => <OpenApiViewer content={OPENAPI} fileName="pets.yaml" />, "ann@example.com", { web: "mailto:ann@example.com" }],
   ] as Array<[string, () => ReactElement, string, { file?: string; web?: string }]>)("%s: followed in the app, never by the webview", (_name, make, label, expected) => {
-    const { container } = render(make());
+    const { container } = render(make(), { wrapper: InPanel });
     expect(click(linkNamed(container, label))).toBe(true);
     expect(openLinkedFile.mock.calls).toEqual(expected.file ? [[expected.file]] : []);
     expect(openExternal.mock.calls).toEqual(expected.web ? [[expected.web]] : []);
@@ -83,7 +87,7 @@ describe("links in converted documents", () => {
     ["BibTeX", () => <BibtexViewer content={"@book{k, title = {T}}\n"} fileName="a.bib" />],
     ["subtitles", () => <SubtitleViewer content={"1\n00:00:01,000 --> 00:00:02,000\nHi\n"} fileName="a.srt" />],
   ] as Array<[string, () => ReactElement]>)("%s: a link inside the document root is followed in the app", (_name, make) => {
-    const { container } = render(make());
+    const { container } = render(make(), { wrapper: InPanel });
     const root = container.firstElementChild!;
     const link = document.createElement("a");
     link.href = "sibling.txt#part";
@@ -94,18 +98,24 @@ describe("links in converted documents", () => {
   });
 
   it("cancels a middle click without following it, and leaves a click beside the links alone", () => {
-    const { container } = render(<OrgViewer content={ORG} fileName="doc.org" />);
+    const { container } = render(<OrgViewer content={ORG} fileName="doc.org" />, { wrapper: InPanel });
     expect(click(linkNamed(container, "the other file"), 1)).toBe(true);
     expect(click(container.querySelector("p")!)).toBe(false);
     expect(openLinkedFile).not.toHaveBeenCalled();
     expect(openExternal).not.toHaveBeenCalled();
   });
 
-  it("does nothing with a file link while no file is shown", () => {
-    useWorkspaceStore.setState({ tabs: [], activeTabId: null });
-    const { container } = render(<OrgViewer content={ORG} fileName="doc.org" />);
+  it("does nothing with a file link while no file is shown, or outside a panel, but still keeps the webview from following it", () => {
+    shown = undefined;
+    const { container } = render(<OrgViewer content={ORG} fileName="doc.org" />, { wrapper: InPanel });
     expect(click(linkNamed(container, "the other file"))).toBe(true);
+    cleanup();
+    shown = `${FOLDER}/doc`;
+    const alone = render(<OrgViewer content={ORG} fileName="doc.org" />).container;
+    expect(click(linkNamed(alone, "the other file"))).toBe(true);
+    expect(click(linkNamed(alone, "the site"))).toBe(true);
     expect(openLinkedFile).not.toHaveBeenCalled();
+    expect(openExternal).toHaveBeenCalledWith("https://orgmode.org");
   });
 });
 
@@ -113,7 +123,7 @@ describe("a linked file's anchor", () => {
   it("is scrolled to once the opened document shows it, however late", async () => {
     vi.useFakeTimers();
     try {
-      followLink("other.md#later-part", `${FOLDER}/doc.md`);
+      followLink("other.md#later-part", `${FOLDER}/doc.md`, FILES);
       await act(async () => {
         await vi.advanceTimersByTimeAsync(2000);
       });
@@ -135,11 +145,11 @@ describe("a linked file's anchor", () => {
   it("is no longer waited for once another link is followed", async () => {
     vi.useFakeTimers();
     try {
-      followLink("other.md#old-part", `${FOLDER}/doc.md`);
+      followLink("other.md#old-part", `${FOLDER}/doc.md`, FILES);
       await act(async () => {
         await vi.advanceTimersByTimeAsync(500);
       });
-      followLink("https://example.org/", `${FOLDER}/doc.md`);
+      followLink("https://example.org/", `${FOLDER}/doc.md`, FILES);
       const heading = document.createElement("h2");
       heading.id = "old-part";
       heading.scrollIntoView = vi.fn();

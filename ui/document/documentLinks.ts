@@ -2,11 +2,12 @@
 // navigation would reload the page and lose every tab's unsaved edits, so the webview's own
 // handling is always cancelled and the link is followed here instead.
 
+import { useMemo } from "react";
 import type { MouseEvent as ReactMouseEvent } from "react";
 import { openExternal } from "../lib/shell";
-import { useWorkspaceStore } from "../stores/workspaceStore";
-import { classifyLink, scrollToId } from "../formats/links";
-import { openLinkedFile } from "./openLinkedFile";
+import { classifyLink } from "../formats/links";
+import { useViewerFileActions, type ViewerFileActions } from "../formats/viewerContract";
+import { scrollToId } from "../viewers/shared/anchors";
 
 // A linked file's anchor is looked for until its document shows it: a long document, or one whose
 // renderer has to start first, has its target on the page only after a while.
@@ -34,8 +35,11 @@ function scrollWhenShown(id: string): void {
   anchorWait = window.setTimeout(look, ANCHOR_LOOK_MS);
 }
 
-/** Follows a link's address: web and mail addresses to the desktop, anchors in the page, files into tabs. */
-export function followLink(href: string, currentFilePath: string | undefined): void {
+/**
+ * Follows a link's address: web and mail addresses to the desktop, anchors in the page, files
+ * into tabs through the panel's file actions (none outside a panel).
+ */
+export function followLink(href: string, currentFilePath: string | undefined, files: ViewerFileActions | null): void {
   const target = classifyLink(href, currentFilePath);
   stopAnchorWait();
   const follow = ++follows;
@@ -47,8 +51,9 @@ export function followLink(href: string, currentFilePath: string | undefined): v
       scrollToId(target.id);
       return;
     case "file": {
+      if (!files) return;
       const { anchor } = target;
-      void openLinkedFile(target.path).finally(() => {
+      void files.openLinkedFile(target.path).finally(() => {
         if (anchor !== null && follow === follows) scrollWhenShown(anchor);
       });
       return;
@@ -58,19 +63,13 @@ export function followLink(href: string, currentFilePath: string | undefined): v
   }
 }
 
-/** The path of the file the window shows: the document a click happened in belongs to it. */
-function shownFilePath(): string | undefined {
-  const { tabs, activeTabId } = useWorkspaceStore.getState();
-  const path = tabs.find((tab) => tab.id === activeTabId)?.path;
-  return path === "" ? undefined : path;
-}
-
 /**
- * The click handler of a document's root: any link inside it is followed by the rule above. A
- * click that something inside already handled (the Markdown viewer's own links) is left alone,
- * and a middle click never opens a window.
+ * The click handler of a document's root: any link inside it is followed by the rule above,
+ * from the file the window shows (the document a click happened in belongs to it). A click
+ * that something inside already handled (the Markdown viewer's own links) is left alone, and a
+ * middle click never opens a window.
  */
-export function onDocumentLinkClick(event: ReactMouseEvent<HTMLElement>): void {
+function onDocumentLinkClick(event: ReactMouseEvent<HTMLElement>, files: ViewerFileActions | null): void {
   if (event.defaultPrevented) return;
   const origin = event.target as Node | null;
   const element = origin && origin.nodeType === Node.ELEMENT_NODE ? (origin as Element) : origin?.parentElement;
@@ -79,8 +78,14 @@ export function onDocumentLinkClick(event: ReactMouseEvent<HTMLElement>): void {
   event.preventDefault();
   if (event.type !== "click" || event.button !== 0) return;
   const href = link.getAttribute("href");
-  if (href) followLink(href, shownFilePath());
+  if (href) followLink(href, files?.shownFilePath(), files);
 }
 
-/** Spread onto a document's root element. */
-export const documentLinkHandlers = { onClick: onDocumentLinkClick, onAuxClick: onDocumentLinkClick } as const;
+/** The handlers to spread onto a document's root element. */
+export function useDocumentLinkHandlers() {
+  const files = useViewerFileActions();
+  return useMemo(() => {
+    const handle = (event: ReactMouseEvent<HTMLElement>) => onDocumentLinkClick(event, files);
+    return { onClick: handle, onAuxClick: handle } as const;
+  }, [files]);
+}

@@ -7,7 +7,7 @@ import { nextFrame, fetchFixture } from "./measure";
 import { layoutFloor, startHeartbeat } from "./floor";
 import { setWorkerFactory } from "../../../ui/document/markdown/renderService";
 import type { RenderReply } from "../../../ui/document/markdown/renderJob";
-import { scrollToId } from "../../../ui/formats/links";
+import { scrollToId } from "../../../ui/viewers/shared/anchors";
 import { renderedHeadingsLater } from "../../../ui/document/toc/headings";
 import { setPrinting } from "../../../ui/lib/printing";
 

@@ -7,6 +7,7 @@ import "./markdown.css";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { MermaidDiagram } from "../diagrams/MermaidDiagram";
 import { followLink } from "../documentLinks";
+import { useViewerFileActions, type ViewerFileActions } from "../../formats/viewerContract";
 import { FrontMatterPanel } from "./FrontMatterPanel";
 import { useDocumentPictures } from "./documentImages";
 import { parseFrontMatter } from "./frontMatter";
@@ -25,7 +26,7 @@ export interface MarkdownViewerProps {
 }
 
 /** Links in the document are followed here; a click something inside handled (a diagram's) is left alone. */
-function onLinkClick(event: MouseEvent<HTMLElement>, currentFilePath: string | undefined): void {
+function onLinkClick(event: MouseEvent<HTMLElement>, currentFilePath: string | undefined, files: ViewerFileActions | null): void {
   if (event.defaultPrevented) return;
   const origin = event.target as Node | null;
   const element = origin && origin.nodeType === Node.ELEMENT_NODE ? (origin as Element) : origin?.parentElement;
@@ -34,7 +35,7 @@ function onLinkClick(event: MouseEvent<HTMLElement>, currentFilePath: string | u
   const href = link.getAttribute("href");
   if (!href) return;
   event.preventDefault();
-  followLink(href, currentFilePath);
+  followLink(href, currentFilePath, files);
 }
 
 const diagramKeys = new WeakMap<Element, number>();
@@ -132,13 +133,14 @@ export function MarkdownViewer({ content, currentFilePath }: MarkdownViewerProps
     if (!busy) stopWarming.current?.();
   }, [busy]);
   const printing = usePrinting();
+  const files = useViewerFileActions();
   return (
     <div
       ref={root}
       className={printing ? "markdown-preview md-printing" : "markdown-preview"}
       style={{ fontSize: `${fontSize}px`, lineHeight, fontFamily: fontFamilyDocument }}
       aria-busy={busy ? true : undefined}
-      onClick={(event) => onLinkClick(event, currentFilePath)}
+      onClick={(event) => onLinkClick(event, currentFilePath, files)}
     >
       {frontmatter !== null && <FrontMatterPanel data={frontmatter} />}
       <ProgressiveMarkdown key={currentFilePath ?? ""} source={source} printing={printing} onBusy={setBusy} />

@@ -4,7 +4,6 @@ import Markdown from "react-markdown";
 import rehypeSlug from "rehype-slug";
 
 vi.mock("../../lib/shell", () => ({ openExternal: () => Promise.resolve() }));
-vi.mock("../openLinkedFile", () => ({ openLinkedFile: () => Promise.resolve() }));
 // The diagram as its source, so both renders show it alike, whenever the drawing would be ready.
 vi.mock("../diagrams/MermaidDiagram", () => ({ MermaidDiagram: ({ code }: { code: string }) => <div className="diagram" data-code={code} /> }));
 
@@ -340,7 +339,7 @@ describe("a long document through the worker path", () => {
     far.report(slices().slice(1), false);
     expect(root.textContent).not.toContain("Last words.");
     scrolled.length = 0;
-    followLink("other.md#far-heading", PATH);
+    followLink("other.md#far-heading", PATH, { openLinkedFile: () => Promise.resolve(), shownFilePath: () => PATH });
     await waitFor(() => expect(scrolled).toEqual(["far-heading"]));
 
     // Printing makes every block; the view near the view alone keeps them after.

@@ -4,7 +4,7 @@ import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
 import { TocScan, extractTocEntries, matchTargets, renderedHeadingsLater, type TocEntry } from "./headings";
-import { scrollToId } from "../../formats/links";
+import { scrollToId } from "../../viewers/shared/anchors";
 import { afterFrame, inTurn } from "../../lib/turns";
 import "./toc.css";
 

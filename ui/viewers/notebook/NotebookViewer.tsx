@@ -7,7 +7,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../../document/markdown/MarkdownViewer";
 import { markdownSource } from "../../document/markdown/pipeline";
 import { renderAhead, renderHere, retainRenderer, submit, warmUp } from "../../document/markdown/renderService";
-import { registerIdFinder } from "../../formats/links";
+import { registerIdFinder } from "../shared/anchors";
 import GithubSlugger from "github-slugger";
 import { highlightCode } from "../code/highlight";
 import { ViewerBar } from "../shared/ViewerChrome";
