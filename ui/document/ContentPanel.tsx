@@ -7,12 +7,12 @@ import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
 import { PANEL_PARTS, useFileTabs } from "../frame/workspaceSlots";
 import { CodeViewer } from "../viewers/code/CodeViewer";
 import { getLanguage, hasPreviewMode } from "../formats/fileTypes";
-import { MarkdownViewer } from "./markdown/MarkdownViewer";
+import { MarkdownViewer } from "../viewers/markdown/MarkdownViewer";
 import { TableOfContents } from "./toc/TableOfContents";
 import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { DelayedSpinner } from "./DelayedSpinner";
 import { EpubChapterBar, useEpubFrame } from "./epubFrame";
-import { DocumentIcon, WarningIcon } from "./icons";
+import { DocumentIcon, WarningIcon } from "../viewers/shared/documentIcons";
 import { ContextMenu } from "../workspace/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerRegistry";
@@ -20,7 +20,7 @@ import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType
 import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
 import type { EditorHandle } from "../editor/types";
 import { useViewUsageEvents } from "./usageEvents";
-import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "./layoutSettings";
+import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "../viewers/shared/layoutSettings";
 
 const FIXED_VIEW_TYPES = new Set(["image", "pdf", "epub", "notebook"]);
 // In the preview pane: the viewers that edit, and those that hand controls to the edit toolbar.

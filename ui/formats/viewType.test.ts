@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { baseViewTypeOf, createRefinementMemory, refineViewType } from "./viewType";
-import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "../document/layoutSettings";
+import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "../viewers/shared/layoutSettings";
 
 const OPENAPI = 'openapi: "3.0.0"\ninfo:\n  title: x';
 

@@ -2,7 +2,7 @@ import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { choiceLook, useViewerTextSettings, ViewerBar } from "../shared/ViewerChrome";
-import { useDocumentLinkHandlers } from "../../document/documentLinks";
+import { useDocumentLinkHandlers } from "../shared/documentLinks";
 import { filterLogLines, LOG_LEVEL_OPTIONS, LOG_LEVEL_STYLES, lineNumberColumnWidth, parseLogLines } from "./logLines";
 import type { LogFilter } from "./logLines";
 

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent, ReactNode } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { useDocumentLinkHandlers } from "../../document/documentLinks";
+import { useDocumentLinkHandlers } from "./documentLinks";
 import { CodeViewer } from "../code/CodeViewer";
 import "./ViewerChrome.css";
 

@@ -4,20 +4,20 @@ import type { ReactElement, ReactNode } from "react";
 
 const openExternal = vi.fn((_url: string) => Promise.resolve());
 const openLinkedFile = vi.fn((_path: string) => Promise.resolve());
-vi.mock("../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
+vi.mock("../../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
 
-import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
+import { ViewerFileActionsContext, type ViewerFileActions } from "../../formats/viewerContract";
 import { followLink, stopAnchorWait } from "./documentLinks";
-import { OrgViewer } from "../viewers/org/OrgViewer";
-import { AsciiDocViewer } from "../viewers/asciidoc/AsciiDocViewer";
-import { RstViewer } from "../viewers/rst/RstViewer";
-import { TexViewer } from "../viewers/tex/TexViewer";
-import { OpenApiViewer } from "../viewers/openapi/OpenApiViewer";
-import { LogViewer } from "../viewers/log/LogViewer";
-import { PatchViewer } from "../viewers/patch/PatchViewer";
-import { NfoViewer } from "../viewers/nfo/NfoViewer";
-import { BibtexViewer } from "../viewers/bibtex/BibtexViewer";
-import { SubtitleViewer } from "../viewers/subtitle/SubtitleViewer";
+import { OrgViewer } from "../org/OrgViewer";
+import { AsciiDocViewer } from "../asciidoc/AsciiDocViewer";
+import { RstViewer } from "../rst/RstViewer";
+import { TexViewer } from "../tex/TexViewer";
+import { OpenApiViewer } from "../openapi/OpenApiViewer";
+import { LogViewer } from "../log/LogViewer";
+import { PatchViewer } from "../patch/PatchViewer";
+import { NfoViewer } from "../nfo/NfoViewer";
+import { BibtexViewer } from "../bibtex/BibtexViewer";
+import { SubtitleViewer } from "../subtitle/SubtitleViewer";
 
 const FOLDER = "/home/u/notes";
 

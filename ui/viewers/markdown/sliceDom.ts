@@ -1,6 +1,6 @@
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { dropPageIds } from "./rawIds";
-import { registerIdFinder } from "../../viewers/shared/anchors";
+import { registerIdFinder } from "../shared/anchors";
 import { inTurn } from "../../lib/turns";
 
 /** A run of top-level blocks, each the markup of one node of the rendered tree. */

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { SliceHost } from "./sliceDom";
 import type { Slice } from "./sliceDom";
-import { findId } from "../../viewers/shared/anchors";
+import { findId } from "../shared/anchors";
 import { FakeObserver, margin, sliceObservers } from "../../lib/testing/intersection";
 
 const block = (text: string) => `<p>${text}</p>`;

@@ -5,13 +5,13 @@ import rehypeSlug from "rehype-slug";
 
 vi.mock("../../lib/shell", () => ({ openExternal: () => Promise.resolve() }));
 // The diagram as its source, so both renders show it alike, whenever the drawing would be ready.
-vi.mock("../diagrams/MermaidDiagram", () => ({ MermaidDiagram: ({ code }: { code: string }) => <div className="diagram" data-code={code} /> }));
+vi.mock("./diagrams/MermaidDiagram", () => ({ MermaidDiagram: ({ code }: { code: string }) => <div className="diagram" data-code={code} /> }));
 
 import { Children, isValidElement } from "react";
 import type { ReactElement, ReactNode } from "react";
 import type { Components, ExtraProps } from "react-markdown";
 import type { Element } from "hast";
-import { MermaidDiagram } from "../diagrams/MermaidDiagram";
+import { MermaidDiagram } from "./diagrams/MermaidDiagram";
 import { MarkdownViewer } from "./MarkdownViewer";
 import { markdownSource, REHYPE_PLUGINS, REMARK_PLUGINS, REMARK_REHYPE_OPTIONS } from "./pipeline";
 import { runRequest } from "./renderJob";
@@ -19,8 +19,8 @@ import type { RenderReply, RenderRequest } from "./renderJob";
 import { setWorkerFactory } from "./renderService";
 import { SLICE_CHARS } from "./useRenderedSlices";
 import { rehypeSlugs } from "./rehypeSlugs";
-import { ViewerErrorBoundary } from "../ViewerErrorBoundary";
-import { followLink, stopAnchorWait } from "../documentLinks";
+import { ViewerErrorBoundary } from "../../document/ViewerErrorBoundary";
+import { followLink, stopAnchorWait } from "../shared/documentLinks";
 import { setPrinting } from "../../lib/printing";
 import { FakeObserver, sliceObservers } from "../../lib/testing/intersection";
 

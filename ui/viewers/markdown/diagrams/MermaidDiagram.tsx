@@ -2,8 +2,8 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import type { MouseEvent as ReactMouseEvent } from "react";
 import { createPortal } from "react-dom";
 import { useTranslation } from "react-i18next";
-import { useActiveTheme, useDarkMode } from "../../themes/useTheme";
-import { openExternal } from "../../lib/shell";
+import { useActiveTheme, useDarkMode } from "../../../themes/useTheme";
+import { openExternal } from "../../../lib/shell";
 import { padViewBox, sanitizeSvg, showAtNaturalSize } from "./svg";
 import "./mermaid.css";
 import { clampZoom, cleanupRender, fitZoom, nextRenderId, renderMermaid, ZOOM_MAX, ZOOM_MIN, ZOOM_STEP } from "./mermaidRender";

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 
 const openExternal = vi.fn((_url: string) => Promise.resolve());
-vi.mock("../../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
+vi.mock("../../../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
 const renderMermaid = vi.fn();
 vi.mock("./mermaidRender", async (original) => ({
   ...(await original<typeof import("./mermaidRender")>()),

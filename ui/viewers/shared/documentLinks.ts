@@ -4,10 +4,10 @@
 
 import { useMemo } from "react";
 import type { MouseEvent as ReactMouseEvent } from "react";
-import { openExternal } from "../lib/shell";
-import { classifyLink } from "../formats/links";
-import { useViewerFileActions, type ViewerFileActions } from "../formats/viewerContract";
-import { scrollToId } from "../viewers/shared/anchors";
+import { openExternal } from "../../lib/shell";
+import { classifyLink } from "../../formats/links";
+import { useViewerFileActions, type ViewerFileActions } from "../../formats/viewerContract";
+import { scrollToId } from "./anchors";
 
 // A linked file's anchor is looked for until its document shows it: a long document, or one whose
 // renderer has to start first, has its target on the page only after a while.
