@@ -4,9 +4,9 @@ import { act, cleanup, fireEvent, render, waitFor } from "@testing-library/react
 const openExternal = vi.fn((_url: string) => Promise.resolve());
 const openLinkedFile = vi.fn((_path: string) => Promise.resolve());
 vi.mock("../../lib/shell", () => ({ openExternal: (url: string) => openExternal(url) }));
-vi.mock("../openLinkedFile", () => ({ openLinkedFile: (path: string) => openLinkedFile(path) }));
 
 import { MarkdownViewer } from "./MarkdownViewer";
+import { ViewerFileActionsContext, type ViewerFileActions } from "../../formats/viewerContract";
 import { useSettingsStore } from "../../stores/settingsStore";
 
 beforeEach(() => {
@@ -18,8 +18,15 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+// Linked files open through the panel's file actions, as in a window.
+const FILES: ViewerFileActions = { openLinkedFile: (path) => openLinkedFile(path), shownFilePath: () => undefined };
+
 function view(content: string, currentFilePath = "/home/u/docs/readme.md") {
-  return render(<MarkdownViewer content={content} currentFilePath={currentFilePath} />).container;
+  return render(
+    <ViewerFileActionsContext.Provider value={FILES}>
+      <MarkdownViewer content={content} currentFilePath={currentFilePath} />
+    </ViewerFileActionsContext.Provider>,
+  ).container;
 }
 
 describe("MarkdownViewer", () => {

@@ -2,7 +2,6 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render } from "@testing-library/react";
 
 vi.mock("../../lib/shell", () => ({ openExternal: () => Promise.resolve() }));
-vi.mock("../openLinkedFile", () => ({ openLinkedFile: () => Promise.resolve() }));
 
 import { MarkdownViewer } from "./MarkdownViewer";
 
