@@ -13,7 +13,7 @@ import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { DelayedSpinner } from "./DelayedSpinner";
 import { EpubChapterBar, useEpubFrame } from "./epubFrame";
 import { DocumentIcon, WarningIcon } from "../viewers/shared/documentIcons";
-import { ContextMenu } from "../workspace/ContextMenu";
+import { ContextMenu } from "../lib/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerRegistry";
 import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "../formats/viewType";

@@ -4,7 +4,7 @@ import { invoke } from "../lib/ipc";
 import { printWhole } from "../lib/printing";
 import { messageDialog } from "../lib/shell";
 import { DIFF_PENDING_PREFIX, DIFF_PREFIX, isTabModified, useWorkspaceStore, type Tab } from "../stores/workspaceStore";
-import { revealInFileManager, type ContextMenuItem } from "../workspace/ContextMenu";
+import { revealInFileManager, type ContextMenuItem } from "../lib/ContextMenu";
 import { isBinaryViewFile, isImageFile } from "../formats/fileTypes";
 import { extensionOfName } from "../formats/viewType";
 import "./viewerMenu.css";

@@ -1,7 +1,7 @@
 import { useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useWorkspaceStore } from "../stores/workspaceStore";
-import { useGlobalShortcuts } from "../lib/shortcuts";
+import { useGlobalShortcuts } from "./shortcuts";
 import { ContentPanel } from "../document/ContentPanel";
 import { CollapsedSidebarFlyout, Sidebar, useFileTabs } from "./workspaceSlots";
 

@@ -11,7 +11,7 @@ import type { FileNode } from "../../lib/types";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
 import { getIconStylePack } from "../../themes/icons";
-import { ContextMenu } from "../ContextMenu";
+import { ContextMenu } from "../../lib/ContextMenu";
 import { directTabActions, useTabActions, type TabActions } from "../folder/tabOps";
 import { buildMenuItems, type ContextMenuState } from "./entryMenu";
 import { InlineCreateInput, InlineRenameInput, type InlineInputState, type RenameState } from "./InlineInputs";

@@ -7,7 +7,7 @@ import { confirmDialog } from "../../lib/shell";
 import type { FileNode } from "../../lib/types";
 import { useProjectsStore } from "../../stores/projectsStore";
 import { DIFF_PENDING_PREFIX, DIFF_PREFIX, useWorkspaceStore } from "../../stores/workspaceStore";
-import { revealInFileManager, type ContextMenuItem } from "../ContextMenu";
+import { revealInFileManager, type ContextMenuItem } from "../../lib/ContextMenu";
 import type { TabActions } from "../folder/tabOps";
 import { refreshTree } from "../folder/useFolderTree";
 import type { InlineInputState, RenameState } from "./InlineInputs";

@@ -2,7 +2,7 @@ import { useEffect } from "react";
 import { getFileViewType } from "../formats/fileTypes";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useWorkspaceStore, type Tab } from "../stores/workspaceStore";
-import { useFileTabs } from "../frame/workspaceSlots";
+import { useFileTabs } from "./workspaceSlots";
 
 /** What the shortcut table reads and calls. */
 export interface ShortcutContext {

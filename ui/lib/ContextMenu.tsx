@@ -2,8 +2,8 @@
 // bar and the viewer menu.
 
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { revealItemInDir } from "../lib/shell";
-import "./tree/workspace.css";
+import { revealItemInDir } from "./shell";
+import "../workspace/tree/workspace.css";
 
 export type ContextMenuItem =
   | "separator"
