@@ -1,10 +1,10 @@
 import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import type { CSSProperties, MouseEvent as ReactMouseEvent, ReactNode } from "react";
+import type { ComponentType, CSSProperties, MouseEvent as ReactMouseEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { settingOrDefault, useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
-import { PANEL_PARTS, useFileTabs } from "../frame/workspaceSlots";
+import { useFileTabs } from "../workspace/tabs";
 import { CodeViewer } from "../viewers/code/CodeViewer";
 import { getLanguage, hasPreviewMode } from "../formats/fileTypes";
 import { MarkdownViewer } from "../viewers/markdown/MarkdownViewer";
@@ -19,6 +19,8 @@ import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerReg
 import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "../formats/viewType";
 import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
 import type { EditorHandle } from "../editor/types";
+import type { EditorToolbarProps } from "../editor/EditorToolbar";
+import type { EpubTocPanelProps } from "../viewers/epub/EpubTocPanel";
 import { useViewUsageEvents } from "./usageEvents";
 import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "../viewers/shared/layoutSettings";
 
@@ -55,12 +57,19 @@ function activeTabPath(): string | undefined {
   return path === "" ? undefined : path;
 }
 
-function TabStrip({ tabsEnabled }: { tabsEnabled: boolean }) {
-  const TabBar = PANEL_PARTS.TabBar;
+/** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents); the frame hands them in. */
+export interface PanelParts {
+  TabBar?: ComponentType;
+  SearchPanel?: ComponentType;
+  EditorToolbar?: ComponentType<EditorToolbarProps>;
+  EpubTocPanel?: ComponentType<EpubTocPanelProps>;
+}
+
+function TabStrip({ TabBar, tabsEnabled }: { TabBar: ComponentType | undefined; tabsEnabled: boolean }) {
   return tabsEnabled && TabBar ? <TabBar /> : null;
 }
 
-export function ContentPanel() {
+export function ContentPanel({ parts }: { parts: PanelParts }) {
   const { t } = useTranslation();
   const workspace = useWorkspaceStore(
     useShallow((state) => ({
@@ -177,7 +186,7 @@ export function ContentPanel() {
   if (workspace.isLoading) {
     return (
       <div className="flex h-full min-w-0 flex-1 flex-col">
-        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <TabStrip TabBar={parts.TabBar} tabsEnabled={settings.tabsEnabled} />
         <div className="flex flex-1 items-center justify-center">
           <LoadingRing />
         </div>
@@ -188,7 +197,7 @@ export function ContentPanel() {
   if (workspace.error && !errorOverEditor) {
     return (
       <div className="flex h-full min-w-0 flex-1 flex-col">
-        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <TabStrip TabBar={parts.TabBar} tabsEnabled={settings.tabsEnabled} />
         <div className="flex flex-1 flex-col items-center justify-center gap-4 p-8 text-center" style={{ color: "var(--theme-error)" }}>
           <WarningIcon size="4rem" />
           <p>{workspace.error}</p>
@@ -207,12 +216,12 @@ export function ContentPanel() {
   }
 
   if (activeTab.type === "search" || activeTab.type === "settings" || activeTab.type === "chat") {
-    const SearchPanel = PANEL_PARTS.SearchPanel;
+    const SearchPanel = parts.SearchPanel;
     const Settings = LAZY_VIEWERS.SettingsContent;
     const Chat = LAZY_VIEWERS.ChatTab;
     return (
       <div className="flex h-full min-w-0 flex-1 flex-col">
-        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <TabStrip TabBar={parts.TabBar} tabsEnabled={settings.tabsEnabled} />
         <div className="min-h-0 flex-1 overflow-hidden bg-theme-primary">
           <Suspense fallback={null}>
             {activeTab.type === "search" && SearchPanel ? <SearchPanel /> : null}
@@ -315,7 +324,7 @@ export function ContentPanel() {
   };
 
   const header = settings.tabsEnabled ? (
-    <TabStrip tabsEnabled />
+    <TabStrip TabBar={parts.TabBar} tabsEnabled />
   ) : (
     <div className="content-header flex items-center gap-2 border-b px-4 py-2" style={{ background: "var(--theme-bg-secondary)", borderColor: "var(--theme-border-primary)" }}>
       <DocumentIcon style={{ width: "1rem", height: "1rem", color: "var(--theme-accent-primary)" }} />
@@ -333,7 +342,7 @@ export function ContentPanel() {
 
   let main: ReactNode;
   if (viewType === "epub") {
-    const TocPanel = PANEL_PARTS.EpubTocPanel;
+    const TocPanel = parts.EpubTocPanel;
     const panel = TocPanel ? (
       <TocPanel toc={epub.toc} currentChapter={epub.chapter.currentChapter} onNavigate={(href: string) => epub.handle.current?.displayChapter(href)} />
     ) : null;
@@ -399,7 +408,7 @@ export function ContentPanel() {
     );
   }
 
-  const Toolbar = PANEL_PARTS.EditorToolbar;
+  const Toolbar = parts.EditorToolbar;
   const menuOffered = !editing && viewType !== "epub";
   const printColumnShown = !fixedView && !editing;
   return (

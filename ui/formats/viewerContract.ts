@@ -1,7 +1,7 @@
 // What a viewer is given and what the panel around it offers. Viewers and the content panel
 // import this; the registry imports the viewers, never the other way round.
 import { createContext, useContext } from "react";
-import type { ComponentType, ReactNode } from "react";
+import type { ReactNode } from "react";
 
 /** What every viewer is given (see the content panel). */
 export interface ViewerProps {
@@ -29,15 +29,4 @@ export const ViewerFileActionsContext = createContext<ViewerFileActions | null>(
 /** The panel's file actions, or null outside a panel. */
 export function useViewerFileActions(): ViewerFileActions | null {
   return useContext(ViewerFileActionsContext);
-}
-
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-type AnyComponent = ComponentType<any>;
-
-/** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents). */
-export interface PanelParts {
-  TabBar?: ComponentType;
-  SearchPanel?: ComponentType;
-  EditorToolbar?: AnyComponent;
-  EpubTocPanel?: AnyComponent;
 }

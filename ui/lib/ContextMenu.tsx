@@ -3,7 +3,7 @@
 
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { revealItemInDir } from "./shell";
-import "../workspace/tree/workspace.css";
+import "./contextMenu.css";
 
 export type ContextMenuItem =
   | "separator"
