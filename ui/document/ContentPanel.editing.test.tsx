@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { useEffect } from "react";
 import type { LazyExoticComponent, ComponentType } from "react";
 
-vi.mock("../lib/telemetry", () => ({ trackEvent: () => {} }));
+vi.mock("../stores/telemetry", () => ({ trackEvent: () => {} }));
 
 import "../i18n";
 import { PANEL_PARTS } from "../frame/workspaceSlots";

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render, screen } from "@testing-library/react";
 
 const trackEvent = vi.fn();
-vi.mock("../lib/telemetry", () => ({ trackEvent: (...args: unknown[]) => trackEvent(...args) }));
+vi.mock("../stores/telemetry", () => ({ trackEvent: (...args: unknown[]) => trackEvent(...args) }));
 
 import { ContentPanel } from "./ContentPanel";
 import { PANEL_PARTS } from "../frame/workspaceSlots";

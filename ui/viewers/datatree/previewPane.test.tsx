@@ -4,7 +4,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { ReactNode } from "react";
 
-vi.mock("../../lib/telemetry", () => ({ trackEvent: () => {} }));
+vi.mock("../../stores/telemetry", () => ({ trackEvent: () => {} }));
 
 import "../../i18n";
 import { ContentPanel } from "../../document/ContentPanel";

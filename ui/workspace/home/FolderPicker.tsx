@@ -7,7 +7,7 @@ import { useShallow } from "zustand/react/shallow";
 import i18n from "../../i18n";
 import { isSimpleProject } from "../../formats/fileTypes";
 import { invoke } from "../../lib/ipc";
-import { trackEvent } from "../../lib/telemetry";
+import { trackEvent } from "../../stores/telemetry";
 import type { FileNode, FolderScanResult } from "../../lib/types";
 import { useProjectsStore, type Project } from "../../stores/projectsStore";
 import { useWorkspaceStore } from "../../stores/workspaceStore";

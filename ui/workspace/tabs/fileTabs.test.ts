@@ -5,7 +5,7 @@ const confirmDialog = vi.fn();
 const trackEvent = vi.fn();
 vi.mock("../../lib/ipc", () => ({ invoke: (...a: unknown[]) => invoke(...a) }));
 vi.mock("../../lib/shell", () => ({ confirmDialog: (...a: unknown[]) => confirmDialog(...a) }));
-vi.mock("../../lib/telemetry", () => ({ trackEvent: (...a: unknown[]) => trackEvent(...a) }));
+vi.mock("../../stores/telemetry", () => ({ trackEvent: (...a: unknown[]) => trackEvent(...a) }));
 
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useProjectsStore } from "../../stores/projectsStore";

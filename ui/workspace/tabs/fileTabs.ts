@@ -5,7 +5,7 @@
 import i18n from "../../i18n";
 import { invoke } from "../../lib/ipc";
 import { confirmDialog } from "../../lib/shell";
-import { trackEvent } from "../../lib/telemetry";
+import { trackEvent } from "../../stores/telemetry";
 import { isBinaryViewFile, isImageFile } from "../../formats/fileTypes";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";

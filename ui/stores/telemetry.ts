@@ -1,8 +1,8 @@
 // Usage events of the interface. Sent only while the user allows them, never
 // awaited, and every failure on the way is dropped silently.
 
-import { getSetting } from "../stores/settingsStore";
-import { invoke } from "./ipc";
+import { getSetting } from "./settingsStore";
+import { invoke } from "../lib/ipc";
 
 export type TelemetryProps = Record<string, string>;
 

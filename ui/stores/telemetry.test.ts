@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { useSettingsStore } from "../stores/settingsStore";
+import { useSettingsStore } from "./settingsStore";
 import { trackEvent } from "./telemetry";
-import { installFakeChannel, removeFakeChannel, settle } from "./testing/bridge";
+import { installFakeChannel, removeFakeChannel, settle } from "../lib/testing/bridge";
 
 beforeEach(() => localStorage.clear());
 afterEach(removeFakeChannel);
