@@ -6,7 +6,7 @@ import { settingOrDefault, useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
 import { useFileTabs } from "../workspace/tabs";
 import { CodeViewer } from "../viewers/code/CodeViewer";
-import { getLanguage, hasPreviewMode } from "../formats/fileTypes";
+import { extensionOf, getLanguage, hasPreviewMode } from "../formats/fileTypes";
 import { MarkdownViewer } from "../viewers/markdown/MarkdownViewer";
 import { TableOfContents } from "./toc/TableOfContents";
 import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
@@ -16,7 +16,7 @@ import { DocumentIcon, WarningIcon } from "../viewers/shared/documentIcons";
 import { ContextMenu } from "../lib/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerRegistry";
-import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "../formats/viewType";
+import { baseViewTypeOf, createRefinementMemory, refineViewType } from "../formats/viewType";
 import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
 import type { EditorHandle } from "../editor/types";
 import type { EditorToolbarProps } from "../editor/EditorToolbar";
@@ -112,7 +112,7 @@ export function ContentPanel({ parts }: { parts: PanelParts }) {
   const editingRequested = activeTab !== undefined && activeTab.id === workspace.editingTabId;
   const displayed = editingRequested ? (activeTab?.editedContent ?? activeTab?.content ?? "") : (activeTab?.content ?? "");
   const tabName = activeTab?.name;
-  const extension = tabName !== undefined ? extensionOfName(tabName) : undefined;
+  const extension = tabName !== undefined ? extensionOf(tabName) : undefined;
 
   const memory = useRef(createRefinementMemory());
   const baseViewType = useMemo(() => baseViewTypeOf(tabName), [tabName]);

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  extensionOf,
   getCategoryLabel,
   getExtensionCategory,
   getFileCategory,
@@ -16,10 +17,25 @@ import {
 import * as fileTypes from "./fileTypes";
 import { detectInfoFileType, isOpenApiContent } from "./contentDetection";
 
-function extensionOf(name: string): string | undefined {
-  const dot = name.lastIndexOf(".");
-  return dot >= 0 ? name.slice(dot + 1) : undefined;
-}
+describe("extensionOf", () => {
+  it.each([
+    ["notes.md", "md"],
+    ["README.MD", "md"],
+    ["Photo.JpEg", "jpeg"],
+    ["archive.tar.gz", "gz"],
+    ["jquery.min.js", "js"],
+    ["Makefile", undefined],
+    [".env", undefined],
+    [".env.local", "local"],
+    [".gitignore", undefined],
+    ["..", undefined],
+    ["trailing.", undefined],
+    ["/home/u/dir.d/Makefile", undefined],
+    ["/home/u/dir.d/main.C", "c"],
+  ])("%s has %s", (name, extension) => {
+    expect(extensionOf(name)).toBe(extension);
+  });
+});
 
 describe("file classification by name", () => {
   // name, view type, language, tree category
@@ -145,7 +161,7 @@ describe("predicates", () => {
   it("exports exactly its public names", () => {
     expect(Object.keys(fileTypes).sort()).toEqual(
       [
-        "SIMPLE_PROJECT_EXTENSIONS", "getCategoryLabel", "getExtensionCategory", "getFileCategory",
+        "SIMPLE_PROJECT_EXTENSIONS", "extensionOf", "getCategoryLabel", "getExtensionCategory", "getFileCategory",
         "getFileViewType", "getLanguage", "hasPreviewMode", "isBinaryViewFile", "isEnvFile",
         "isIgnoreFile", "isImageFile", "isSimpleProject",
       ].sort(),

@@ -149,6 +149,16 @@ const PREVIEW_VIEW_TYPES = new Set([
   "patch", "tex", "bib", "org", "asciidoc", "rst", "properties", "nfo", "ignore",
 ]);
 
+/**
+ * A file name's extension, lower-cased: what follows its last ".". A name without a ".", with
+ * only a leading one (".env") or ending in one has none, as the backend's folder tree says.
+ */
+export function extensionOf(name: string): string | undefined {
+  const base = name.slice(name.lastIndexOf("/") + 1);
+  const dot = base.lastIndexOf(".");
+  return dot > 0 && dot < base.length - 1 ? base.slice(dot + 1).toLowerCase() : undefined;
+}
+
 /** Lower-cased extension, or null when absent or empty. */
 function normalise(extension: string | null | undefined): string | null {
   if (extension === null || extension === undefined || extension === "") return null;

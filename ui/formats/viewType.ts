@@ -1,11 +1,6 @@
-import { getFileViewType } from "./fileTypes";
+import { extensionOf, getFileViewType } from "./fileTypes";
 import { detectInfoFileType, isOpenApiContent } from "./contentDetection";
 import type { InfoFileType } from "./contentDetection";
-
-export function extensionOfName(name: string): string | undefined {
-  const dot = name.lastIndexOf(".");
-  return dot >= 0 ? name.slice(dot + 1) : undefined;
-}
 
 /** What the panel remembers between refinements of the active tab's view type. */
 export interface RefinementMemory {
@@ -47,5 +42,5 @@ export function refineViewType(
 
 export function baseViewTypeOf(name: string | undefined): string {
   if (name === undefined) return "markdown";
-  return getFileViewType(name, extensionOfName(name));
+  return getFileViewType(name, extensionOf(name));
 }

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { getFileViewType } from "../formats/fileTypes";
+import { extensionOf, getFileViewType } from "../formats/fileTypes";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import { useFileTabs } from "./workspaceSlots";
@@ -29,9 +29,7 @@ const UNEDITABLE_VIEWS = new Set(["image", "pdf", "epub", "notebook"]);
 /** Whether a tab can enter edit mode: files that are not read-only and have a text view. */
 export function canEditTab(tab: Tab | undefined): boolean {
   if (!tab || tab.type || tab.readOnly) return false;
-  const dot = tab.name.lastIndexOf(".");
-  const extension = dot > 0 ? tab.name.slice(dot + 1) : null;
-  return !UNEDITABLE_VIEWS.has(getFileViewType(tab.name, extension));
+  return !UNEDITABLE_VIEWS.has(getFileViewType(tab.name, extensionOf(tab.name)));
 }
 
 interface ShortcutRow {

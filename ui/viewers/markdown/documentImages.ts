@@ -1,5 +1,6 @@
 import { useEffect } from "react";
 import type { RefObject } from "react";
+import { extensionOf } from "../../formats/fileTypes";
 import { invoke } from "../../lib/ipc";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
 
@@ -39,8 +40,8 @@ export function pictureFilePath(address: string, documentPath: string | undefine
   const pathPart = decodeAddress(address.replace(/[?#].*$/s, ""));
   if (pathPart === "") return null;
   const name = pathPart.slice(pathPart.lastIndexOf("/") + 1);
-  const dot = name.lastIndexOf(".");
-  if (dot <= 0 || !PICTURE_EXTENSIONS.has(name.slice(dot + 1).toLowerCase())) return null;
+  const extension = extensionOf(name);
+  if (extension === undefined || !PICTURE_EXTENSIONS.has(extension)) return null;
   const base = pathPart.startsWith("/") ? "" : documentPath.slice(0, documentPath.lastIndexOf("/"));
   const target = components(`${base}/${pathPart}`);
   const root = components(folder);

@@ -6,7 +6,7 @@ import i18n from "../../i18n";
 import { invoke } from "../../lib/ipc";
 import { confirmDialog } from "../../lib/shell";
 import { trackEvent } from "../../stores/telemetry";
-import { isBinaryViewFile, isImageFile } from "../../formats/fileTypes";
+import { extensionOf, isBinaryViewFile, isImageFile } from "../../formats/fileTypes";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { dataUrlBytes } from "../../lib/dataUrl";
@@ -22,12 +22,6 @@ const SAVE_FAILED = "Failed to save file";
 export function fileNameOf(path: string): string {
   const pieces = path.split(/[/\\]/);
   return pieces[pieces.length - 1] || "Untitled";
-}
-
-/** The text after the last "." of a name, or undefined without one (".env" gives "env"). */
-export function extensionOf(name: string): string | undefined {
-  const dot = name.lastIndexOf(".");
-  return dot === -1 ? undefined : name.slice(dot + 1);
 }
 
 /** Images, PDF and EPUB files are read as data URLs, everything else as text. */
@@ -64,7 +58,7 @@ export async function readTab(path: string, name: string): Promise<TabText> {
     return { content, unknownEncoding: true };
   }
   if (encoding !== null) return { content, unknownEncoding: false };
-  if (extensionOf(name)?.toLowerCase() === "nfo") {
+  if (extensionOf(name) === "nfo") {
     try {
       return { content: decodeCp437(dataUrlBytes(await invoke<string>("read_file_base64", { path }))), unknownEncoding: true };
     } catch {

@@ -12,6 +12,7 @@ import type { TabActions } from "../folder/tabOps";
 import { refreshTree } from "../folder/useFolderTree";
 import type { InlineInputState, RenameState } from "./InlineInputs";
 import { parentOf, relativePath } from "./treePaths";
+import { extensionOf } from "../../formats/fileTypes";
 
 export interface ContextMenuState {
   x: number;
@@ -21,9 +22,7 @@ export interface ContextMenuState {
 }
 
 function extensionOfNode(node: FileNode): string | null {
-  if (node.extension != null) return node.extension;
-  const dot = node.name.lastIndexOf(".");
-  return dot >= 0 ? node.name.slice(dot + 1) : null;
+  return node.extension ?? extensionOf(node.name) ?? null;
 }
 
 interface MenuDeps {
