@@ -1,4 +1,4 @@
-#include "common/os_error.hpp"
+#include "zunta/shell/os_error.hpp"
 
 #include <clocale>
 #include <cstring>
