@@ -15,6 +15,7 @@
 #include "watcher.hpp"
 #include "zunta/config/config.hpp"
 #include "zunta/shell/fatal.hpp"
+#include "zunta/shell/os_error.hpp"
 #include "zunta/shell/plugin.hpp"
 
 #ifndef ZUNTA_ANALYTICS_KEY
@@ -76,8 +77,7 @@ shell::Context build_context(config::EmbeddedAssetTable table) {
     int rc = pthread_create(&thread, &attr, context_thread, &job);
     pthread_attr_destroy(&attr);
     if (rc != 0)
-        shell::fatal(std::string("unable to create thread with 8MiB stack: ") + strerrordesc_np(rc) + " (os error " +
-                     std::to_string(rc) + ")");
+        shell::fatal("unable to create thread with 8MiB stack: " + os_error_text(rc));
     pthread_join(thread, nullptr);
     if (!job.context) {
         std::fputs("error: the generated application context panicked during its creation\n", stderr);

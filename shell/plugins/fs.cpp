@@ -16,15 +16,13 @@ namespace zunta::shell {
 
 namespace {
 
-using support::os_error;
-
 Result<std::string> read_all(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(os_error(errno));
+    if (fd < 0) return fail(os_error_text(errno));
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
-        return fail(os_error(EISDIR));
+        return fail(os_error_text(EISDIR));
     }
     std::string data;
     char buf[65536];
@@ -34,7 +32,7 @@ Result<std::string> read_all(const std::string& path) {
             if (errno == EINTR) continue;
             int e = errno;
             close(fd);
-            return fail(os_error(e));
+            return fail(os_error_text(e));
         }
         if (n == 0) break;
         data.append(buf, static_cast<size_t>(n));
@@ -45,7 +43,7 @@ Result<std::string> read_all(const std::string& path) {
 
 Status write_all(const std::string& path, const std::string& data) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(os_error(errno));
+    if (fd < 0) return fail(os_error_text(errno));
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -53,17 +51,17 @@ Status write_all(const std::string& path, const std::string& data) {
             if (errno == EINTR) continue;
             int e = errno;
             close(fd);
-            return fail(os_error(e));
+            return fail(os_error_text(e));
         }
         done += static_cast<size_t>(n);
     }
-    if (close(fd) != 0) return fail(os_error(errno));
+    if (close(fd) != 0) return fail(os_error_text(errno));
     return ok_status();
 }
 
 Result<Json> read_dir(const std::string& path) {
     DIR* dir = opendir(path.c_str());
-    if (!dir) return fail(os_error(errno));
+    if (!dir) return fail(os_error_text(errno));
     Json entries = Json::array();
     while (dirent* e = readdir(dir)) {
         std::string name = e->d_name;
@@ -85,10 +83,10 @@ Result<Json> read_dir(const std::string& path) {
 
 Status make_dir(const std::string& path, bool recursive) {
     if (!recursive) {
-        if (mkdir(path.c_str(), 0777) != 0) return fail(os_error(errno));
+        if (mkdir(path.c_str(), 0777) != 0) return fail(os_error_text(errno));
         return ok_status();
     }
-    if (g_mkdir_with_parents(path.c_str(), 0777) != 0) return fail(os_error(errno));
+    if (g_mkdir_with_parents(path.c_str(), 0777) != 0) return fail(os_error_text(errno));
     return ok_status();
 }
 
