@@ -5,7 +5,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
 import { TocScan, extractTocEntries, matchTargets, renderedHeadingsLater, type TocEntry } from "./headings";
 import { scrollToId } from "../../viewers/shared/anchors";
-import { afterFrame, inTurn } from "../../lib/turns";
+import { afterFrame, inTurn } from "../../lib/scheduling";
 import "./toc.css";
 
 export interface TableOfContentsProps {

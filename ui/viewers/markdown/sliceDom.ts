@@ -1,7 +1,7 @@
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { dropPageIds } from "./rawIds";
 import { registerIdFinder } from "../shared/anchors";
-import { inTurn } from "../../lib/turns";
+import { inTurn } from "../../lib/scheduling";
 
 /** A run of top-level blocks, each the markup of one node of the rendered tree. */
 export interface Slice {

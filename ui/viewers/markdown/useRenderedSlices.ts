@@ -4,7 +4,7 @@ import { rememberHeadings } from "./pipeline";
 import type { Slice } from "./sliceDom";
 import { retainRenderer, setWorkerFactory, submit } from "./renderService";
 import type { RenderReply } from "./renderJob";
-import { afterFrame, inTurn } from "../../lib/turns";
+import { afterFrame, inTurn } from "../../lib/scheduling";
 
 if (typeof Worker !== "undefined") {
   setWorkerFactory(() => import("./markdownWorker").then(({ startMarkdownWorker }) => startMarkdownWorker()));

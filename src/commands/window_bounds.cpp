@@ -1,4 +1,4 @@
-#include "commands/window.hpp"
+#include "commands/window_bounds.hpp"
 
 #include <algorithm>
 #include <cmath>

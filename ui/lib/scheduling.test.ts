@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { afterFrame, inTurn } from "./turns";
+import { afterFrame, inTurn } from "./scheduling";
 
 const turns = () => new Promise((resolve) => setTimeout(resolve, 20));
 

@@ -1,4 +1,4 @@
-#include "lib.hpp"
+#include "program.hpp"
 
 #include <pthread.h>
 #include <unistd.h>
