@@ -16,7 +16,7 @@ import { DocumentIcon, WarningIcon } from "../viewers/shared/documentIcons";
 import { ContextMenu } from "../lib/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerRegistry";
-import { baseViewTypeOf, createRefinementMemory, refineViewType } from "../formats/viewType";
+import { baseViewTypeOf, createRefinementMemory, isEditableViewType, refineViewType } from "../formats/viewType";
 import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
 import type { EditorHandle } from "../editor/types";
 import type { EditorToolbarProps } from "../editor/EditorToolbar";
@@ -24,7 +24,6 @@ import type { EpubTocPanelProps } from "../viewers/epub/EpubTocPanel";
 import { useViewUsageEvents } from "./usageEvents";
 import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "../viewers/shared/layoutSettings";
 
-const FIXED_VIEW_TYPES = new Set(["image", "pdf", "epub", "notebook"]);
 // In the preview pane: the viewers that edit, and those that hand controls to the edit toolbar.
 const TOOLBAR_CONTROL_TYPES = new Set(["csv", "tsv", "json", "yaml", "toml", "ini", "properties", "ignore"]);
 const PREVIEW_EDITING_TYPES = new Set([...TOOLBAR_CONTROL_TYPES, "openapi", "subtitle", "tex", "bib", "org", "asciidoc", "rst"]);
@@ -123,7 +122,7 @@ export function ContentPanel({ parts }: { parts: PanelParts }) {
   const language = useMemo(() => (tabName !== undefined ? getLanguage(tabName, extension) : "plaintext"), [tabName, extension]);
 
   const isDiff = activeTab?.type === "diff";
-  const fixedView = FIXED_VIEW_TYPES.has(viewType) || isDiff || activeTab?.readOnly === true;
+  const fixedView = !isEditableViewType(viewType) || isDiff || activeTab?.readOnly === true;
   // Shown and browsed like any text, but nothing may change what a save could not give back.
   const encodingKept = activeTab?.unknownEncoding !== true;
   const previewCapable = hasPreviewMode(viewType);
@@ -319,7 +318,7 @@ export function ContentPanel({ parts }: { parts: PanelParts }) {
     const BuiltIn = BUILT_IN_VIEWERS[viewType as keyof typeof BUILT_IN_VIEWERS];
     if (BuiltIn) return wrap(<BuiltIn content={displayed} src={activeTab.content} fileName={fileName} {...previewProps} />);
     // Binary views have nothing sensible to show as text.
-    if (FIXED_VIEW_TYPES.has(viewType)) return null;
+    if (!isEditableViewType(viewType)) return null;
     return wrap(<CodeViewer content={displayed} language={language} fileName={fileName} hideHeader={preview} />);
   };
 

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { extensionOf, getFileViewType } from "../formats/fileTypes";
+import { baseViewTypeOf, isEditableViewType } from "../formats/viewType";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import { useFileTabs } from "./workspaceSlots";
@@ -24,12 +24,10 @@ export interface ShortcutContext {
 
 export type KeyLike = Pick<KeyboardEvent, "key" | "ctrlKey" | "shiftKey">;
 
-const UNEDITABLE_VIEWS = new Set(["image", "pdf", "epub", "notebook"]);
-
 /** Whether a tab can enter edit mode: files that are not read-only and have a text view. */
 export function canEditTab(tab: Tab | undefined): boolean {
   if (!tab || tab.type || tab.readOnly) return false;
-  return !UNEDITABLE_VIEWS.has(getFileViewType(tab.name, extensionOf(tab.name)));
+  return isEditableViewType(baseViewTypeOf(tab.name));
 }
 
 interface ShortcutRow {

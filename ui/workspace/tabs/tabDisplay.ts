@@ -1,10 +1,10 @@
 // What the tab strip shows of a tab record, as plain functions.
 
 import { extensionOf, getFileCategory, getFileViewType } from "../../formats/fileTypes";
+import { baseViewTypeOf, isEditableViewType } from "../../formats/viewType";
 import type { Tab } from "../../stores/workspaceStore";
 
 const SPECIAL: ReadonlySet<string> = new Set(["search", "settings", "chat"]);
-const READ_ONLY_VIEWS: ReadonlySet<string> = new Set(["image", "pdf", "epub", "notebook"]);
 
 export const isSpecialTab = (tab: Tab) => tab.type !== undefined && SPECIAL.has(tab.type);
 
@@ -38,7 +38,7 @@ export function isEpubTab(tab: Tab): boolean {
  */
 export function isEditable(tab: Tab): boolean {
   if (isSpecialTab(tab) || tab.type === "diff" || tab.readOnly) return false;
-  return !READ_ONLY_VIEWS.has(getFileViewType(tab.name, extensionOf(tab.name)));
+  return isEditableViewType(baseViewTypeOf(tab.name));
 }
 
 /** Copy and reveal need a real file path. */
