@@ -1,5 +1,7 @@
 #include "args.hpp"
 
+#include "common/json_string.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -405,70 +407,7 @@ std::string format_float(double value) {
 
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i], or 0.
-size_t utf8_sequence(std::string_view s, size_t i) {
-    const auto b = [&](size_t j) { return static_cast<unsigned char>(s[j]); };
-    unsigned char c = b(i);
-    size_t n = s.size() - i;
-    if (c >= 0xc2 && c <= 0xdf) return n >= 2 && (b(i + 1) & 0xc0) == 0x80 ? 2 : 0;
-    if (c >= 0xe0 && c <= 0xef) {
-        if (n < 3 || (b(i + 1) & 0xc0) != 0x80 || (b(i + 2) & 0xc0) != 0x80) return 0;
-        if (c == 0xe0 && b(i + 1) < 0xa0) return 0;   // overlong
-        if (c == 0xed && b(i + 1) >= 0xa0) return 0;  // surrogates
-        return 3;
-    }
-    if (c >= 0xf0 && c <= 0xf4) {
-        if (n < 4 || (b(i + 1) & 0xc0) != 0x80 || (b(i + 2) & 0xc0) != 0x80 || (b(i + 3) & 0xc0) != 0x80) return 0;
-        if (c == 0xf0 && b(i + 1) < 0x90) return 0;   // overlong
-        if (c == 0xf4 && b(i + 1) >= 0x90) return 0;  // past U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
-void write_string(std::string_view s, std::string& out) {
-    static const char* const kHex = "0123456789abcdef";
-    out.reserve(out.size() + s.size() + 2);
-    out += '"';
-    size_t run = 0;  // start of the bytes not yet copied
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0x80) {
-            size_t n = utf8_sequence(s, i);
-            if (n) {
-                i += n;
-                continue;
-            }
-        }
-        out.append(s.data() + run, i - run);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += "\xef\xbf\xbd";  // invalid UTF-8
-                }
-        }
-        ++i;
-        run = i;
-    }
-    out.append(s.data() + run, s.size() - run);
-    out += '"';
-}
+void write_string(std::string_view s, std::string& out) { append_json_string(out, s); }
 
 void write_number_float(double v, std::string& out) {
     if (!std::isfinite(v)) {

@@ -7,7 +7,7 @@
 #include "args.hpp"
 #include "commands/filesystem.hpp"
 #include "commands/updater.hpp"
-#include "commands/window.hpp"
+#include "commands/window_bounds.hpp"
 #include "watcher.hpp"
 
 namespace zunta {

@@ -2,7 +2,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "lib.hpp"
+#include "program.hpp"
 #include "zunta/config/assets.hpp"
 #include "zunta/shell/fatal.hpp"
 #include "zunta/shell/runtime.hpp"

@@ -20,7 +20,7 @@
 #include <unordered_set>
 
 #include "commands/filesystem/file_io.hpp"
-#include "common/os_error.hpp"
+#include "zunta/shell/os_error.hpp"
 
 namespace zunta::watcher {
 

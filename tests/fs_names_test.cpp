@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "commands/filesystem/names.hpp"
-#include "common/os_error.hpp"
+#include "zunta/shell/os_error.hpp"
 #include "fs_fixture.hpp"
 
 using namespace zunta::commands::filesystem;

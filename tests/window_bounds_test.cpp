@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "args.hpp"
-#include "commands/window.hpp"
+#include "commands/window_bounds.hpp"
 
 namespace zunta::commands::window {
 namespace {

@@ -22,7 +22,7 @@ export default defineConfig({
   publicDir: "public",
   plugins: [react(), tailwindcss()],
   // The Markdown parser's edit batches, without its whole-document copy per list item.
-  resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: fileURLToPath(new URL("./document/markdown/editMap.ts", import.meta.url)) }] },
+  resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: fileURLToPath(new URL("./viewers/markdown/editMap.ts", import.meta.url)) }] },
   // A worker has no DOM: HTML fragments (KaTeX's output) and entities are read without one.
   worker: { plugins: () => [htmlWithoutDom] },
   define: { __APP_VERSION__: JSON.stringify(appVersion) },

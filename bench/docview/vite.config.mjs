@@ -9,7 +9,7 @@ export default {
   root: path.join(here, "page"),
   plugins: [react(), tailwindcss()],
   // As in the interface's own build.
-  resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: path.join(here, "../../ui/document/markdown/editMap.ts") }] },
+  resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: path.join(here, "../../ui/viewers/markdown/editMap.ts") }] },
   // As in the interface's own build: a worker reads HTML fragments and entities without a DOM.
   worker: {
     plugins: () => [

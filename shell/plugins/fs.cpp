@@ -17,15 +17,13 @@ namespace zunta::shell {
 
 namespace {
 
-using support::os_error;
-
 Result<std::string> read_all(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(os_error(errno));
+    if (fd < 0) return fail(os_error_text(errno));
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
-        return fail(os_error(EISDIR));
+        return fail(os_error_text(EISDIR));
     }
     std::string data;
     char buf[65536];
@@ -35,7 +33,7 @@ Result<std::string> read_all(const std::string& path) {
             if (errno == EINTR) continue;
             int e = errno;
             close(fd);
-            return fail(os_error(e));
+            return fail(os_error_text(e));
         }
         if (n == 0) break;
         data.append(buf, static_cast<size_t>(n));
@@ -45,13 +43,13 @@ Result<std::string> read_all(const std::string& path) {
 }
 
 Status write_all(const std::string& path, const std::string& data) {
-    if (int err = write_file_safely(path, data)) return fail(os_error(err));
+    if (int err = write_file_safely(path, data)) return fail(os_error_text(err));
     return ok_status();
 }
 
 Result<Json> read_dir(const std::string& path) {
     DIR* dir = opendir(path.c_str());
-    if (!dir) return fail(os_error(errno));
+    if (!dir) return fail(os_error_text(errno));
     Json entries = Json::array();
     while (dirent* e = readdir(dir)) {
         std::string name = e->d_name;
@@ -73,10 +71,10 @@ Result<Json> read_dir(const std::string& path) {
 
 Status make_dir(const std::string& path, bool recursive) {
     if (!recursive) {
-        if (mkdir(path.c_str(), 0777) != 0) return fail(os_error(errno));
+        if (mkdir(path.c_str(), 0777) != 0) return fail(os_error_text(errno));
         return ok_status();
     }
-    if (g_mkdir_with_parents(path.c_str(), 0777) != 0) return fail(os_error(errno));
+    if (g_mkdir_with_parents(path.c_str(), 0777) != 0) return fail(os_error_text(errno));
     return ok_status();
 }
 

@@ -135,7 +135,7 @@ void reveal_items(Invocation& inv) {
         }
         struct stat st;
         if (lstat(abs.value().c_str(), &st) != 0) {
-            inv.responder.reject_text(support::os_error(errno));
+            inv.responder.reject_text(os_error_text(errno));
             return;
         }
         reveal->paths.push_back(abs.value());

@@ -98,12 +98,6 @@ bool valid_name(const std::string& name) {
     return true;
 }
 
-std::string os_error(int errnum) {
-    const char* text = strerrordesc_np(errnum);
-    std::string s = text ? text : "Unknown error";
-    return s + " (os error " + std::to_string(errnum) + ")";
-}
-
 Result<std::string> absolute_path(const std::string& path) {
     if (path.empty() || path[0] != '/') return fail("path must be absolute: " + path);
     std::vector<std::string> parts;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zunta/shell/app.hpp"
+#include "zunta/shell/os_error.hpp"
 #include "zunta/shell/plugin.hpp"
 
 typedef struct _GtkWindow GtkWindow;
@@ -52,9 +53,6 @@ Result<Window*> target_window(const Invocation& inv);
 
 // Window labels and event names: not empty, only letters, digits, '-', '/', ':' and '_'.
 bool valid_name(const std::string& name);
-
-// "No such file or directory (os error 2)", in English whatever the locale.
-std::string os_error(int errnum);
 
 // Lexically normalised absolute path ("." and ".." resolved, no trailing
 // "/"), or an error for a relative or empty path.

@@ -3,10 +3,10 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { useEffect } from "react";
 import type { LazyExoticComponent, ComponentType } from "react";
 
-vi.mock("../lib/telemetry", () => ({ trackEvent: () => {} }));
+vi.mock("../stores/telemetry", () => ({ trackEvent: () => {} }));
 
 import "../i18n";
-import "../frame/workspaceSlots";
+import { PANEL_PARTS } from "../frame/workspaceSlots";
 import { ContentPanel } from "./ContentPanel";
 import { LAZY_VIEWERS } from "./viewerRegistry";
 import { useWorkspaceStore } from "../stores/workspaceStore";
@@ -75,7 +75,7 @@ const saveButton = () => document.querySelector<HTMLButtonElement>('[data-action
 
 describe("ContentPanel in edit mode", () => {
   it("hands the editor's handle to the toolbar, so formatting reaches the editing tab", async () => {
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(editor()!.value).toBe("first line");
     editor()!.setSelectionRange(0, 5);
     fireEvent.click(document.querySelector('[data-action="bold"]')!);
@@ -89,7 +89,7 @@ describe("ContentPanel in edit mode", () => {
     channel.handle("write_file_content", () => {
       throw "Failed to write file: No space left on device (os error 28)";
     });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     fireEvent.change(editor()!, { target: { value: "first line, changed" } });
     fireEvent.click(saveButton());
     await act(() => settle());
@@ -111,7 +111,7 @@ describe("ContentPanel in edit mode", () => {
 
   it("drops the error shown over the editor when another tab becomes active", () => {
     useWorkspaceStore.setState({ error: "Failed to save file" });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(screen.getByRole("alert")).toBeTruthy();
     act(() => useWorkspaceStore.getState().setActiveTab(B));
     expect(useWorkspaceStore.getState().error).toBeNull();
@@ -120,7 +120,7 @@ describe("ContentPanel in edit mode", () => {
 
   it("shows no editor and no toolbar for a read-only tab, even when it is named for editing", () => {
     useWorkspaceStore.setState({ tabs: [{ id: A, path: A, name: "a.md", content: "# Locked", readOnly: true }] });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(editor()).toBeNull();
     expect(document.querySelector(".editor-toolbar")).toBeNull();
   });
@@ -131,7 +131,7 @@ describe("ContentPanel in edit mode", () => {
     ["preview", false, true],
   ] as const)("in the %s layout shows the editor: %s, the preview: %s", (mode, hasEditor, hasPreview) => {
     useWorkspaceStore.setState({ editorViewMode: mode });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(editor() !== null).toBe(hasEditor);
     expect(document.querySelector(".markdown-preview") !== null).toBe(hasPreview);
   });

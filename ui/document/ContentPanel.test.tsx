@@ -2,9 +2,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render, screen } from "@testing-library/react";
 
 const trackEvent = vi.fn();
-vi.mock("../lib/telemetry", () => ({ trackEvent: (...args: unknown[]) => trackEvent(...args) }));
+vi.mock("../stores/telemetry", () => ({ trackEvent: (...args: unknown[]) => trackEvent(...args) }));
 
 import { ContentPanel } from "./ContentPanel";
+import { PANEL_PARTS } from "../frame/workspaceSlots";
 import { useWorkspaceStore } from "../stores/workspaceStore";
 import { useSettingsStore } from "../stores/settingsStore";
 
@@ -36,14 +37,14 @@ afterEach(() => {
 describe("ContentPanel", () => {
   it("asks for a file when no tab is active", () => {
     openTabs();
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(document.body.textContent).toMatch(/Select a file|selectFileToView/);
   });
 
   it("shows the workspace error in place of the document until another tab is shown", () => {
     openTabs({ path: "/d/a.md", content: "# A" }, { path: "/d/b.md", content: "# B" });
     useWorkspaceStore.setState({ error: "Failed to read file" });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(screen.getByText("Failed to read file")).toBeTruthy();
     expect(document.querySelector(".markdown-preview")).toBeNull();
     // Re-activating the tab that is already shown keeps the error.
@@ -58,7 +59,7 @@ describe("ContentPanel", () => {
     vi.useFakeTimers();
     openTabs({ path: "/d/a.md", content: "# A" });
     useWorkspaceStore.setState({ isLoading: true });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(document.querySelector("[role=status]")).toBeNull();
     act(() => {
       vi.advanceTimersByTime(1000);
@@ -69,7 +70,7 @@ describe("ContentPanel", () => {
   it("renders Markdown in the document column with its contents and print column", () => {
     useSettingsStore.setState({ documentZoom: 125, documentMaxWidth: "sm", paragraphSpacing: "wide" });
     openTabs({ path: "/d/a.md", content: "# Title\n\n## Part" });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     const column = document.querySelector<HTMLElement>(".themed-content")!;
     expect(column.style.zoom).toBe("125%");
     expect((column.firstElementChild as HTMLElement).style.maxWidth).toBe("36rem");
@@ -82,20 +83,20 @@ describe("ContentPanel", () => {
   it("shows source files in the code viewer without zoom, and read-only Markdown without contents", () => {
     useSettingsStore.setState({ documentZoom: 125 });
     openTabs({ path: "/d/main.rs", content: "fn main() {}" });
-    const { unmount } = render(<ContentPanel />);
+    const { unmount } = render(<ContentPanel parts={PANEL_PARTS} />);
     expect(document.querySelector(".code-viewer code.language-rust")).not.toBeNull();
     expect(document.querySelector<HTMLElement>(".themed-content")).toBeNull();
     unmount();
     openTabs({ path: "/tmp/zunta-archives/1/a.md", content: "# A" });
     useWorkspaceStore.setState({ tabs: useWorkspaceStore.getState().tabs.map((tab) => ({ ...tab, readOnly: true })) });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(document.querySelector(".markdown-preview")).not.toBeNull();
     expect(document.querySelector(".toc-sidebar, #zunta-print-content")).toBeNull();
   });
 
   it("keeps the same viewer instance across tabs of the same type", () => {
     openTabs({ path: "/d/a.md", content: "# A" }, { path: "/d/b.md", content: "# B" });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     const before = document.querySelector(".markdown-preview");
     act(() => useWorkspaceStore.setState({ activeTabId: "/d/b.md" }));
     expect(document.querySelector(".markdown-preview h1")?.textContent).toBe("B");
@@ -104,7 +105,7 @@ describe("ContentPanel", () => {
 
   it("sends the view and edit events by the rules", async () => {
     openTabs({ path: "/d/api.json", content: '{"openapi": "3.0.1", "paths": {}}' }, { path: "", content: "", type: "chat" });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(trackEvent).toHaveBeenLastCalledWith("file_viewed", { file_type: "openapi" });
     act(() => useWorkspaceStore.setState({ activeTabId: "__chat__" }));
     expect(trackEvent).toHaveBeenLastCalledWith("screen_view", { name: "chat" });
@@ -124,7 +125,7 @@ describe("ContentPanel", () => {
   it("draws a name header instead of tabs when tabs are off", () => {
     useSettingsStore.setState({ tabsEnabled: false });
     openTabs({ path: "/d/notes.txt", content: "plain <b>text</b>" });
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(document.querySelector(".content-header [title='/d/notes.txt']")?.textContent).toBe("notes.txt");
     expect(document.querySelector(".themed-content pre")?.textContent).toBe("plain <b>text</b>");
   });

@@ -1,27 +1,29 @@
 import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import type { CSSProperties, MouseEvent as ReactMouseEvent, ReactNode } from "react";
+import type { ComponentType, CSSProperties, MouseEvent as ReactMouseEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { settingOrDefault, useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
-import { PANEL_PARTS, useFileTabs } from "../frame/workspaceSlots";
+import { useFileTabs } from "../workspace/tabs";
 import { CodeViewer } from "../viewers/code/CodeViewer";
-import { getLanguage, hasPreviewMode } from "./fileTypes";
-import { MarkdownViewer } from "./markdown/MarkdownViewer";
+import { extensionOf, getLanguage, hasPreviewMode } from "../formats/fileTypes";
+import { MarkdownViewer } from "../viewers/markdown/MarkdownViewer";
 import { TableOfContents } from "./toc/TableOfContents";
 import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { DelayedSpinner } from "./DelayedSpinner";
 import { EpubChapterBar, useEpubFrame } from "./epubFrame";
-import { DocumentIcon, WarningIcon } from "./icons";
-import { ContextMenu } from "../workspace/ContextMenu";
+import { DocumentIcon, WarningIcon } from "../viewers/shared/documentIcons";
+import { ContextMenu } from "../lib/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
 import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerRegistry";
-import { baseViewTypeOf, createRefinementMemory, extensionOfName, refineViewType } from "./viewType";
+import { baseViewTypeOf, createRefinementMemory, isEditableViewType, refineViewType } from "../formats/viewType";
+import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
 import type { EditorHandle } from "../editor/types";
+import type { EditorToolbarProps } from "../editor/EditorToolbar";
+import type { EpubTocPanelProps } from "../viewers/epub/EpubTocPanel";
 import { useViewUsageEvents } from "./usageEvents";
-import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "./layoutSettings";
+import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "../viewers/shared/layoutSettings";
 
-const FIXED_VIEW_TYPES = new Set(["image", "pdf", "epub", "notebook"]);
 // In the preview pane: the viewers that edit, and those that hand controls to the edit toolbar.
 const TOOLBAR_CONTROL_TYPES = new Set(["csv", "tsv", "json", "yaml", "toml", "ini", "properties", "ignore"]);
 const PREVIEW_EDITING_TYPES = new Set([...TOOLBAR_CONTROL_TYPES, "openapi", "subtitle", "tex", "bib", "org", "asciidoc", "rst"]);
@@ -47,12 +49,26 @@ function ResizeHandle({ onMouseDown }: { onMouseDown: (event: ReactMouseEvent) =
   return <div className="resize-handle shrink-0 cursor-col-resize" style={{ width: "1px" }} onMouseDown={onMouseDown} />;
 }
 
-function TabStrip({ tabsEnabled }: { tabsEnabled: boolean }) {
-  const TabBar = PANEL_PARTS.TabBar;
+/** The path of the active tab's file: a link clicked in a document starts from it. */
+function activeTabPath(): string | undefined {
+  const { tabs, activeTabId } = useWorkspaceStore.getState();
+  const path = tabs.find((tab) => tab.id === activeTabId)?.path;
+  return path === "" ? undefined : path;
+}
+
+/** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents); the frame hands them in. */
+export interface PanelParts {
+  TabBar?: ComponentType;
+  SearchPanel?: ComponentType;
+  EditorToolbar?: ComponentType<EditorToolbarProps>;
+  EpubTocPanel?: ComponentType<EpubTocPanelProps>;
+}
+
+function TabStrip({ TabBar, tabsEnabled }: { TabBar: ComponentType | undefined; tabsEnabled: boolean }) {
   return tabsEnabled && TabBar ? <TabBar /> : null;
 }
 
-export function ContentPanel() {
+export function ContentPanel({ parts }: { parts: PanelParts }) {
   const { t } = useTranslation();
   const workspace = useWorkspaceStore(
     useShallow((state) => ({
@@ -84,7 +100,8 @@ export function ContentPanel() {
     })),
   );
 
-  const { saveFile } = useFileTabs();
+  const { saveFile, openFile } = useFileTabs();
+  const fileActions = useMemo<ViewerFileActions>(() => ({ openLinkedFile: openFile, shownFilePath: activeTabPath }), [openFile]);
   // Starts from the setting when the panel is created and is kept across HTML tabs.
   const [allowScripts, setAllowScripts] = useState(() => useSettingsStore.getState().allowScriptsByDefault);
   const allowScriptsByDefault = useSettingsStore((state) => state.allowScriptsByDefault);
@@ -94,7 +111,7 @@ export function ContentPanel() {
   const editingRequested = activeTab !== undefined && activeTab.id === workspace.editingTabId;
   const displayed = editingRequested ? (activeTab?.editedContent ?? activeTab?.content ?? "") : (activeTab?.content ?? "");
   const tabName = activeTab?.name;
-  const extension = tabName !== undefined ? extensionOfName(tabName) : undefined;
+  const extension = tabName !== undefined ? extensionOf(tabName) : undefined;
 
   const memory = useRef(createRefinementMemory());
   const baseViewType = useMemo(() => baseViewTypeOf(tabName), [tabName]);
@@ -105,7 +122,7 @@ export function ContentPanel() {
   const language = useMemo(() => (tabName !== undefined ? getLanguage(tabName, extension) : "plaintext"), [tabName, extension]);
 
   const isDiff = activeTab?.type === "diff";
-  const fixedView = FIXED_VIEW_TYPES.has(viewType) || isDiff || activeTab?.readOnly === true;
+  const fixedView = !isEditableViewType(viewType) || isDiff || activeTab?.readOnly === true;
   // Shown and browsed like any text, but nothing may change what a save could not give back.
   const encodingKept = activeTab?.unknownEncoding !== true;
   const previewCapable = hasPreviewMode(viewType);
@@ -168,7 +185,7 @@ export function ContentPanel() {
   if (workspace.isLoading) {
     return (
       <div className="flex h-full min-w-0 flex-1 flex-col">
-        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <TabStrip TabBar={parts.TabBar} tabsEnabled={settings.tabsEnabled} />
         <div className="flex flex-1 items-center justify-center">
           <LoadingRing />
         </div>
@@ -179,7 +196,7 @@ export function ContentPanel() {
   if (workspace.error && !errorOverEditor) {
     return (
       <div className="flex h-full min-w-0 flex-1 flex-col">
-        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <TabStrip TabBar={parts.TabBar} tabsEnabled={settings.tabsEnabled} />
         <div className="flex flex-1 flex-col items-center justify-center gap-4 p-8 text-center" style={{ color: "var(--theme-error)" }}>
           <WarningIcon size="4rem" />
           <p>{workspace.error}</p>
@@ -198,12 +215,12 @@ export function ContentPanel() {
   }
 
   if (activeTab.type === "search" || activeTab.type === "settings" || activeTab.type === "chat") {
-    const SearchPanel = PANEL_PARTS.SearchPanel;
+    const SearchPanel = parts.SearchPanel;
     const Settings = LAZY_VIEWERS.SettingsContent;
     const Chat = LAZY_VIEWERS.ChatTab;
     return (
       <div className="flex h-full min-w-0 flex-1 flex-col">
-        <TabStrip tabsEnabled={settings.tabsEnabled} />
+        <TabStrip TabBar={parts.TabBar} tabsEnabled={settings.tabsEnabled} />
         <div className="min-h-0 flex-1 overflow-hidden bg-theme-primary">
           <Suspense fallback={null}>
             {activeTab.type === "search" && SearchPanel ? <SearchPanel /> : null}
@@ -301,12 +318,12 @@ export function ContentPanel() {
     const BuiltIn = BUILT_IN_VIEWERS[viewType as keyof typeof BUILT_IN_VIEWERS];
     if (BuiltIn) return wrap(<BuiltIn content={displayed} src={activeTab.content} fileName={fileName} {...previewProps} />);
     // Binary views have nothing sensible to show as text.
-    if (FIXED_VIEW_TYPES.has(viewType)) return null;
+    if (!isEditableViewType(viewType)) return null;
     return wrap(<CodeViewer content={displayed} language={language} fileName={fileName} hideHeader={preview} />);
   };
 
   const header = settings.tabsEnabled ? (
-    <TabStrip tabsEnabled />
+    <TabStrip TabBar={parts.TabBar} tabsEnabled />
   ) : (
     <div className="content-header flex items-center gap-2 border-b px-4 py-2" style={{ background: "var(--theme-bg-secondary)", borderColor: "var(--theme-border-primary)" }}>
       <DocumentIcon style={{ width: "1rem", height: "1rem", color: "var(--theme-accent-primary)" }} />
@@ -324,7 +341,7 @@ export function ContentPanel() {
 
   let main: ReactNode;
   if (viewType === "epub") {
-    const TocPanel = PANEL_PARTS.EpubTocPanel;
+    const TocPanel = parts.EpubTocPanel;
     const panel = TocPanel ? (
       <TocPanel toc={epub.toc} currentChapter={epub.chapter.currentChapter} onNavigate={(href: string) => epub.handle.current?.displayChapter(href)} />
     ) : null;
@@ -398,7 +415,7 @@ export function ContentPanel() {
     );
   }
 
-  const Toolbar = PANEL_PARTS.EditorToolbar;
+  const Toolbar = parts.EditorToolbar;
   const menuOffered = !editing && viewType !== "epub";
   const printColumnShown = !fixedView && !editing;
   return (
@@ -450,7 +467,7 @@ export function ContentPanel() {
             : undefined
         }
       >
-        {main}
+        <ViewerFileActionsContext.Provider value={fileActions}>{main}</ViewerFileActionsContext.Provider>
       </div>
       {menuAt && menuOffered && (
         <ContextMenu

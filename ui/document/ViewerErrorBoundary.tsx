@@ -3,7 +3,7 @@ import type { ErrorInfo, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { CodeViewer } from "../viewers/code/CodeViewer";
 import { buildErrorReport } from "./errorReport";
-import { WarningIcon } from "./icons";
+import { WarningIcon } from "../viewers/shared/documentIcons";
 
 export interface ViewerErrorBoundaryProps {
   fileName?: string | null;

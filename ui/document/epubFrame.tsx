@@ -3,7 +3,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { DocumentIcon } from "./icons";
+import { DocumentIcon } from "../viewers/shared/documentIcons";
 
 export interface EpubHandle {
   displayChapter: (href: string) => void;

@@ -2,7 +2,7 @@
 // file edited the first time a tab carries edited text.
 
 import { useEffect, useRef } from "react";
-import { trackEvent } from "../lib/telemetry";
+import { trackEvent } from "../stores/telemetry";
 import type { Tab } from "../stores/workspaceStore";
 
 const SPECIAL_TAB_TYPES = new Set(["search", "settings", "chat", "diff"]);

@@ -8,7 +8,7 @@ vi.mock("../lib/shell", () => ({ revealItemInDir: (paths: string[]) => reveal(pa
 
 import { PRINT_LIMITS, registerPrintRows } from "../lib/printing";
 import { WORKSPACE_INITIAL, useWorkspaceStore, type Tab } from "../stores/workspaceStore";
-import type { ContextMenuItem } from "../workspace/ContextMenu";
+import type { ContextMenuItem } from "../lib/ContextMenu";
 import { buildViewerMenuItems, reloadTab, type ViewerMenuContext, type ViewerMenuMemory } from "./viewerMenu";
 
 const t = (key: string, options?: Record<string, unknown>) => (options?.name ? `${key}(${String(options.name)})` : key);

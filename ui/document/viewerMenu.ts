@@ -4,10 +4,9 @@ import { invoke } from "../lib/ipc";
 import { printWhole } from "../lib/printing";
 import { messageDialog } from "../lib/shell";
 import { DIFF_PENDING_PREFIX, DIFF_PREFIX, isTabModified, useWorkspaceStore, type Tab } from "../stores/workspaceStore";
-import { revealInFileManager, type ContextMenuItem } from "../workspace/ContextMenu";
-import { isBinaryViewFile, isImageFile } from "./fileTypes";
+import { revealInFileManager, type ContextMenuItem } from "../lib/ContextMenu";
+import { extensionOf, isBinaryViewFile, isImageFile } from "../formats/fileTypes";
 import { PICTURE_LIMIT_BYTES } from "../lib/dataUrl";
-import { extensionOfName } from "./viewType";
 import "./viewerMenu.css";
 
 const NON_TEXT_VIEWS = new Set(["image", "pdf", "epub", "notebook"]);
@@ -83,7 +82,7 @@ export async function compareWith(selection: CompareSelection, tab: Tab, memory:
 /** Reads the file again and drops unsaved edits; a failed read leaves the tab as it was. */
 export async function reloadTab(tab: Tab): Promise<void> {
   if (!tab.path) return;
-  const ext = extensionOfName(tab.name);
+  const ext = extensionOf(tab.name);
   const binary = isImageFile(ext) || isBinaryViewFile(ext);
   let content: string;
   try {

@@ -1,7 +1,7 @@
 import { lazy } from "react";
 import type { ComponentType, LazyExoticComponent } from "react";
-import type { FileViewType } from "./fileTypes";
-import type { ViewerProps } from "./viewerContract";
+import type { FileViewType } from "../formats/fileTypes";
+import type { ViewerProps } from "../formats/viewerContract";
 import { LogViewer } from "../viewers/log/LogViewer";
 import { PatchViewer } from "../viewers/patch/PatchViewer";
 import { SubtitleViewer } from "../viewers/subtitle/SubtitleViewer";

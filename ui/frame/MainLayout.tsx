@@ -1,9 +1,9 @@
 import { useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useWorkspaceStore } from "../stores/workspaceStore";
-import { useGlobalShortcuts } from "../lib/shortcuts";
+import { useGlobalShortcuts } from "./shortcuts";
 import { ContentPanel } from "../document/ContentPanel";
-import { CollapsedSidebarFlyout, SaveConflictHost, Sidebar, useFileTabs } from "./workspaceSlots";
+import { CollapsedSidebarFlyout, PANEL_PARTS, SaveConflictHost, Sidebar, useFileTabs } from "./workspaceSlots";
 
 export const SIDEBAR_MIN_WIDTH = 200;
 export const SIDEBAR_MAX_WIDTH = 500;
@@ -122,7 +122,7 @@ export function MainLayout() {
         </>
       )}
       <div className="relative min-w-0 flex-1 overflow-hidden">
-        <ContentPanel />
+        <ContentPanel parts={PANEL_PARTS} />
         <SaveConflictHost />
       </div>
     </div>

@@ -1,7 +1,7 @@
 // Places in the frame that the workspace and document screens fill. Each is an
 // empty container of the right size until its screen is plugged in here.
 
-import type { PanelParts } from "../document/viewerContract";
+import type { PanelParts } from "../document/ContentPanel";
 import { EditorToolbar } from "../editor/EditorToolbar";
 import { EpubTocPanel } from "../viewers/epub/EpubTocPanel";
 import { SearchPanel } from "../workspace/search/SearchPanel";

@@ -1,7 +1,7 @@
 import { useState, type ComponentType } from "react";
 import { useTranslation } from "react-i18next";
 import { useSetting } from "../stores/settingsStore";
-import { documentMaxWidth } from "../document/layoutSettings";
+import { documentMaxWidth } from "../viewers/shared/layoutSettings";
 import { AppearancePage, EditorPage, NavigationPage, ShortcutsPage, TypographyPage } from "./pages";
 import { SettingsMenu } from "./SettingsMenu";
 import { exportSettings, importSettings, resetAllSettings, type SettingsFileResult } from "./settingsFile";

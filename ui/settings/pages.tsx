@@ -1,7 +1,7 @@
 import { useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { LANGUAGES } from "../i18n/languages";
-import { trackEvent } from "../lib/telemetry";
+import { trackEvent } from "../stores/telemetry";
 import { useSetting, useSettingsStore, type SettingsField, type SettingsFields } from "../stores/settingsStore";
 import { ICON_STYLE_PACK_OPTIONS } from "../themes/icons";
 import { themeRegistry } from "../themes/registry";

@@ -1,13 +1,13 @@
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import "../../../ui/styles.css";
-import { MarkdownViewer } from "../../../ui/document/markdown/MarkdownViewer";
+import { MarkdownViewer } from "../../../ui/viewers/markdown/MarkdownViewer";
 import { CodeViewer } from "../../../ui/viewers/code/CodeViewer";
 import { nextFrame, fetchFixture } from "./measure";
 import { layoutFloor, startHeartbeat } from "./floor";
-import { setWorkerFactory } from "../../../ui/document/markdown/renderService";
-import type { RenderReply } from "../../../ui/document/markdown/renderJob";
-import { scrollToId } from "../../../ui/document/markdown/links";
+import { setWorkerFactory } from "../../../ui/viewers/markdown/renderService";
+import type { RenderReply } from "../../../ui/viewers/markdown/renderJob";
+import { scrollToId } from "../../../ui/viewers/shared/anchors";
 import { renderedHeadingsLater } from "../../../ui/document/toc/headings";
 import { setPrinting } from "../../../ui/lib/printing";
 
@@ -16,7 +16,7 @@ import { setPrinting } from "../../../ui/lib/printing";
 let renderStart = 0;
 let replies: { leading?: number; firstPart?: number; lastPart?: number; parts: number } = { parts: 0 };
 setWorkerFactory(async () => {
-  const { startMarkdownWorker } = await import("../../../ui/document/markdown/markdownWorker");
+  const { startMarkdownWorker } = await import("../../../ui/viewers/markdown/markdownWorker");
   const worker = startMarkdownWorker();
   worker.addEventListener("message", (event: MessageEvent<RenderReply>) => {
     const at = performance.now() - renderStart;

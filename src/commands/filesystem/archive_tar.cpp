@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "commands/filesystem/archive_internal.hpp"
-#include "common/os_error.hpp"
+#include "zunta/shell/os_error.hpp"
 
 namespace zunta::commands::filesystem::archive {
 

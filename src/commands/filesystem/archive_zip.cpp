@@ -16,7 +16,7 @@
 
 #include "commands/filesystem/archive_internal.hpp"
 #include "commands/filesystem/names.hpp"
-#include "common/os_error.hpp"
+#include "zunta/shell/os_error.hpp"
 
 namespace zunta::commands::filesystem::archive {
 

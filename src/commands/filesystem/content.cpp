@@ -13,8 +13,8 @@
 #include "commands/filesystem.hpp"
 #include "commands/filesystem/file_io.hpp"
 #include "commands/filesystem/names.hpp"
-#include "common/os_error.hpp"
 #include "zunta/shell/file_writer.hpp"
+#include "zunta/shell/os_error.hpp"
 
 namespace zunta::commands::filesystem {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "commands/filesystem.hpp"
-#include "common/os_error.hpp"
+#include "zunta/shell/os_error.hpp"
 
 namespace zunta::commands::filesystem {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "commands/filesystem.hpp"
-#include "common/os_error.hpp"
+#include "zunta/shell/os_error.hpp"
 
 namespace zunta::commands::filesystem {
 

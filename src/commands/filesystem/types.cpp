@@ -1,6 +1,7 @@
 #include "commands/filesystem/types.hpp"
 
 #include "commands/filesystem/file_io.hpp"
+#include "common/json_string.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -8,44 +9,6 @@
 namespace zunta::commands::filesystem {
 
 namespace {
-
-// Bytes that a JSON string must escape: '"', '\\' and the controls.
-inline bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
-
-// Length of the prefix of [p, end) that needs no escape, eight bytes at a time.
-size_t plain_run(const char* p, const char* end) {
-    const char* start = p;
-    constexpr uint64_t ones = 0x0101010101010101ULL;
-    constexpr uint64_t highs = 0x8080808080808080ULL;
-    auto has_zero = [](uint64_t v) { return (v - ones) & ~v & highs; };
-    while (end - p >= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        // Bytes below 0x20 (ASCII only: bytes >= 0x80 never need escaping),
-        // quotes and backslashes.
-        uint64_t low = (w - ones * 0x20) & ~w & highs;
-        if (low | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\'))) break;
-        p += 8;
-    }
-    while (p < end && !needs_escape(static_cast<unsigned char>(*p))) ++p;
-    return static_cast<size_t>(p - start);
-}
-
-size_t escaped_size(std::string_view s) {
-    size_t n = s.size() + 2;
-    const char* p = s.data();
-    const char* end = p + s.size();
-    p += plain_run(p, end);
-    for (; p < end; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (!needs_escape(c)) continue;
-        switch (c) {
-            case '"': case '\\': case '\b': case '\f': case '\n': case '\r': case '\t': n += 1; break;
-            default: n += 5; break;
-        }
-    }
-    return n;
-}
 
 void append_number(std::string& out, uint64_t v) {
     char buf[24];
@@ -64,7 +27,7 @@ constexpr std::string_view kExtension = ",\"extension\":";
 inline std::string_view bool_text(bool b) { return b ? "true" : "false"; }
 
 size_t node_size(const FileNode& n) {
-    size_t size = kName.size() + escaped_size(n.name) + kPath.size() + escaped_size(n.path) + kIsDir.size() +
+    size_t size = kName.size() + json_string_size(n.name) + kPath.size() + json_string_size(n.path) + kIsDir.size() +
                   bool_text(n.is_directory).size() + kIsArchive.size() + bool_text(n.is_archive).size() +
                   kIsHidden.size() + bool_text(n.is_hidden).size() + kChildren.size() + kExtension.size() + 1;
     if (n.children) {
@@ -73,7 +36,7 @@ size_t node_size(const FileNode& n) {
     } else {
         size += 4;
     }
-    size += n.extension ? escaped_size(*n.extension) : 4;
+    size += n.extension ? json_string_size(*n.extension) : 4;
     return size;
 }
 
@@ -111,38 +74,9 @@ void append_node(std::string& out, const FileNode& n) {
 
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view s) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out.push_back('"');
-    const char* p = s.data();
-    const char* end = p + s.size();
-    while (p < end) {
-        // Copy the longest run that needs no escape in one go.
-        const char* run = p;
-        p += plain_run(p, end);
-        out.append(run, static_cast<size_t>(p - run));
-        if (p == end) break;
-        unsigned char c = static_cast<unsigned char>(*p++);
-        switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
-            default: {
-                char buf[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                out.append(buf, 6);
-            }
-        }
-    }
-    out.push_back('"');
-}
-
 std::string json_string_text(std::string_view s) {
     std::string out;
-    reserve_large(out, escaped_size(s));
+    reserve_large(out, json_string_size(s));
     append_json_string(out, s);
     return out;
 }
@@ -157,8 +91,8 @@ std::string to_json_text(const FileNode& node) {
 std::string to_json_text(const std::vector<SearchResult>& results) {
     size_t size = 2;
     for (const auto& r : results) {
-        size += 64 + escaped_size(r.file_path) + escaped_size(r.file_name);
-        for (const auto& m : r.matches) size += 96 + escaped_size(m.line_content);
+        size += 64 + json_string_size(r.file_path) + json_string_size(r.file_name);
+        for (const auto& m : r.matches) size += 96 + json_string_size(m.line_content);
     }
     std::string out;
     reserve_large(out, size);

@@ -63,8 +63,8 @@ Json to_json(const FolderScanResult& r);
 std::string to_json_text(const FileNode& node);
 std::string to_json_text(const std::vector<SearchResult>& results);
 std::string to_json_text(const FolderScanResult& r);
-// A JSON string literal for `s` (valid UTF-8), as dump() would write it.
+// A JSON string literal for `s`, as dump() would write it for valid UTF-8
+// (invalid bytes become U+FFFD).
 std::string json_string_text(std::string_view s);
-void append_json_string(std::string& out, std::string_view s);
 
 }  // namespace zunta::commands::filesystem

@@ -4,8 +4,8 @@ import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useRowViewport, windowRange } from "../../lib/rowWindow";
 import { TocScan, extractTocEntries, matchTargets, renderedHeadingsLater, type TocEntry } from "./headings";
-import { scrollToId } from "../markdown/links";
-import { afterFrame, inTurn } from "../../lib/turns";
+import { scrollToId } from "../../viewers/shared/anchors";
+import { afterFrame, inTurn } from "../../lib/scheduling";
 import "./toc.css";
 
 export interface TableOfContentsProps {

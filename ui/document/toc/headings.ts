@@ -1,7 +1,7 @@
-import { cachedHeadings, markdownSource } from "../markdown/pipeline";
-import type { RenderedHeading } from "../markdown/pipeline";
-import { renderHeadings } from "../markdown/renderTree";
-import { submit } from "../markdown/renderService";
+import { cachedHeadings, markdownSource } from "../../viewers/markdown/pipeline";
+import type { RenderedHeading } from "../../viewers/markdown/pipeline";
+import { renderHeadings } from "../../viewers/markdown/renderTree";
+import { submit } from "../../viewers/markdown/renderService";
 
 export interface TocEntry {
   level: number;

@@ -1,6 +1,6 @@
 import { Fragment, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { chunkedBodies } from "../shared/ChunkedRows";
 import { useChunkWindow } from "../shared/useChunkWindow";

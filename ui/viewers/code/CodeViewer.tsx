@@ -2,7 +2,7 @@ import { memo, useEffect, useMemo, useRef, useState } from "react";
 import type { CSSProperties, RefObject } from "react";
 import { flushSync } from "react-dom";
 import { useShallow } from "zustand/react/shallow";
-import { afterFrame } from "../../lib/turns";
+import { afterFrame } from "../../lib/scheduling";
 import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { textClip, useWholeCopy } from "../../lib/wholeCopy";

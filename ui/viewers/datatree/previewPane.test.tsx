@@ -4,7 +4,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import type { ReactNode } from "react";
 
-vi.mock("../../lib/telemetry", () => ({ trackEvent: () => {} }));
+vi.mock("../../stores/telemetry", () => ({ trackEvent: () => {} }));
 
 import "../../i18n";
 import { ContentPanel } from "../../document/ContentPanel";
@@ -47,7 +47,7 @@ const toolbar = () => document.querySelector(".test-toolbar")!;
 describe("data viewers in the preview pane", () => {
   it("puts the tree's controls in the toolbar, keeps them across a layout change, and writes edits to the tab", () => {
     editTab("a.json", '{"a": {"b": 1}, "password": "hunter22"}', "split");
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(toolbar().textContent).toContain("Expand all");
     expect(toolbar().textContent).toContain("Mask secrets");
     act(() => useWorkspaceStore.getState().setEditorViewMode("preview"));
@@ -60,7 +60,7 @@ describe("data viewers in the preview pane", () => {
 
   it("drops the controls when the preview pane closes", () => {
     editTab("a.yaml", "a: 1\n", "split");
-    render(<ContentPanel />);
+    render(<ContentPanel parts={PANEL_PARTS} />);
     expect(toolbar().textContent).toContain("Collapse all");
     act(() => useWorkspaceStore.getState().setEditorViewMode("raw"));
     expect(toolbar().textContent).toBe("");

@@ -120,6 +120,8 @@ describe("diffLanguage", () => {
     [null, "a.ts", "typescript"],
     ["Dockerfile", "x", "dockerfile"],
     ["notes", "a.ts", "plaintext"],
+    ["Makefile", "a.ts", "makefile"],
+    ["archive.TAR.GZ", "a.ts", "plaintext"],
   ])("second name %j, first %j gives %s", (modifiedName, originalName, language) => {
     expect(diffLanguage({ originalName, modifiedName } as DiffPayload)).toBe(language);
   });

@@ -1,4 +1,4 @@
-import { getLanguage } from "../../document/fileTypes";
+import { extensionOf, getLanguage } from "../../formats/fileTypes";
 
 /** The content of a compare tab, stored in the tab as JSON text. */
 export interface DiffPayload {
@@ -28,6 +28,5 @@ export function isPendingDiff(payload: DiffPayload): boolean {
 /** The editor language of a comparison, from the second file's name or else the first's. */
 export function diffLanguage(payload: DiffPayload): string {
   const name = payload.modifiedName ?? payload.originalName ?? "";
-  const dot = name.lastIndexOf(".");
-  return getLanguage(name, dot >= 0 ? name.slice(dot + 1) : name);
+  return getLanguage(name, extensionOf(name));
 }

@@ -5,7 +5,7 @@ import { useShallow } from "zustand/react/shallow";
 import ePub from "epubjs";
 import type { Book } from "epubjs";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { documentMaxWidth, documentPadding, documentZoom } from "../../document/layoutSettings";
+import { documentMaxWidth, documentPadding, documentZoom } from "../shared/layoutSettings";
 import { BookOpenIcon, FailureView, Spinner } from "../shared/ViewerIcons";
 import { dataUrlBytes } from "../../lib/dataUrl";
 import { isTextInputTarget } from "../shared/textInput";

@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { CodeViewer } from "../code/CodeViewer";
 import { Divider, FramedViewBody, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import type { FramedView } from "../shared/ViewerChrome";

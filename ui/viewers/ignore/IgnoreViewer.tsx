@@ -1,6 +1,6 @@
 import { useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useEditNotice, useHandedControls, useViewerTextSettings } from "../shared/ViewerChrome";
 import { readsBackOtherwiseMessage } from "../shared/editRefused";
 import { getIgnoreToolLabel, isRobotsLikeFile, parseIgnoreFile, parseRobotsFile, toggleRule } from "./ignoreRules";

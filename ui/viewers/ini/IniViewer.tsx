@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
-import { isEnvFile } from "../../document/fileTypes";
+import type { ViewerProps } from "../../formats/viewerContract";
+import { isEnvFile } from "../../formats/fileTypes";
 import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../shared/KeyValueViewer";
 import type { KeyValueGroup, KeyValueLook } from "../shared/KeyValueViewer";
 import { editIniField, parseIni } from "./ini";

@@ -1,11 +1,11 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { chunkedBodies } from "../shared/ChunkedRows";
 import { useChunkWindow } from "../shared/useChunkWindow";
 import { choiceLook, useViewerTextSettings, ViewerBar } from "../shared/ViewerChrome";
-import { documentLinkHandlers } from "../../document/documentLinks";
+import { useDocumentLinkHandlers } from "../shared/documentLinks";
 import { filterLogLines, LOG_LEVEL_OPTIONS, LOG_LEVEL_STYLES, lineNumberColumnWidth, parseLogLines } from "./logLines";
 import type { LogFilter } from "./logLines";
 
@@ -54,8 +54,9 @@ export function LogViewer({ content = "", fileName }: ViewerProps) {
   };
 
   const autoScrollLabel = t("viewers.log.autoScroll");
+  const linkHandlers = useDocumentLinkHandlers();
   return (
-    <div className="log-viewer flex h-full flex-col bg-theme-primary" style={{ fontSize: `${fontSize}px` }} {...documentLinkHandlers}>
+    <div className="log-viewer flex h-full flex-col bg-theme-primary" style={{ fontSize: `${fontSize}px` }} {...linkHandlers}>
       <ViewerBar tag="LOG" fileName={fileName}>
         <span className="log-count text-xs text-theme-muted">{t("viewers.log.lines", { count: shown.length })}</span>
         <select

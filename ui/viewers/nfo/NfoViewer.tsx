@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { TreeViewer } from "../datatree/TreeViewer";
 import { useViewerTextSettings, SwitchedViewer } from "../shared/ViewerChrome";
 import { detectNfoContent, parseNfoXml } from "./nfoContent";

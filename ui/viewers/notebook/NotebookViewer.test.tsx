@@ -8,10 +8,10 @@ import type { CellModel } from "./NotebookModel";
 import { notebookReplies } from "./notebookStore";
 import type { NotebookReply, NotebookRequest } from "./notebookStore";
 import { WORKER_TEXT } from "./useNotebook";
-import { markdownSource } from "../../document/markdown/pipeline";
-import { runRequest } from "../../document/markdown/renderJob";
-import type { RenderReply, RenderRequest } from "../../document/markdown/renderJob";
-import { setWorkerFactory } from "../../document/markdown/renderService";
+import { markdownSource } from "../markdown/pipeline";
+import { runRequest } from "../markdown/renderJob";
+import type { RenderReply, RenderRequest } from "../markdown/renderJob";
+import { setWorkerFactory } from "../markdown/renderService";
 import { FakeObserver } from "../../lib/testing/intersection";
 
 afterEach(() => {
@@ -275,8 +275,8 @@ class ThreadWorker {
 
 vi.mock("./notebookWorker", () => ({ startNotebookWorker: () => new ThreadWorker() }));
 // Counted, to tell a cell rendered again on the page from one that took its render.
-vi.mock("../../document/markdown/renderJob", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../../document/markdown/renderJob")>();
+vi.mock("../markdown/renderJob", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../markdown/renderJob")>();
   return { ...actual, runRequest: vi.fn(actual.runRequest) };
 });
 

@@ -3,7 +3,7 @@ import { ApiInfoPanel } from "./ApiInfo";
 import { EndpointDetail } from "./EndpointDetail";
 import { endpointKey } from "./model";
 import type { ApiEndpoint, OpenApiModel, TagGroup } from "./model";
-import { Arrow, MethodBadge, MONO } from "./look";
+import { Arrow, MethodBadge, MONO } from "./colorsAndIcons";
 
 /** Whether an endpoint matches the lower-cased, trimmed query. */
 export function endpointMatches(endpoint: ApiEndpoint, query: string): boolean {

@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { isScriptTarget } from "../shared/html";
 import { isObject } from "./model";
 import type { OpenApiModel } from "./model";
-import { BORDER, CopyIcon, Heading, LockIcon, MONO, PersonIcon, ShieldIcon } from "./look";
+import { BORDER, CopyIcon, Heading, LockIcon, MONO, PersonIcon, ShieldIcon } from "./colorsAndIcons";
 
 const textOf = (value: unknown, name: string): string | undefined => {
   const member = isObject(value) && Object.hasOwn(value, name) ? value[name] : undefined;

@@ -1,10 +1,10 @@
 import { useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { WarningIcon } from "../../document/icons";
+import { WarningIcon } from "../shared/documentIcons";
 import { choiceLook, toggled } from "../shared/ViewerChrome";
 import type { ApiEndpoint, ApiParameter, ApiResponse, MediaContent } from "./model";
-import { Arrow, asJson, BORDER, Heading, MethodBadge, MONO, PARAM_TYPE_COLORS, statusCodeColor, typeColor } from "./look";
+import { Arrow, asJson, BORDER, Heading, MethodBadge, MONO, PARAM_TYPE_COLORS, statusCodeColor, typeColor } from "./colorsAndIcons";
 import { ExampleView, SchemaTree } from "./SchemaTree";
 
 const PARAMETER_SECTIONS = [

@@ -1,10 +1,10 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { SwitchedViewer, toggled } from "../shared/ViewerChrome";
 import { ErrorPlaceText, TreeViewer } from "../datatree/TreeViewer";
 import { JSON_FORMAT, parseDocument, YAML_FORMAT } from "../datatree/formats";
-import { extensionOf, parseOpenApiDocument } from "./model";
+import { parseOpenApiDocument, sourceFormatOf } from "./model";
 import type { OpenApiModel } from "./model";
 import { ApiExplorer } from "./ApiExplorer";
 import "./openapi.css";
@@ -15,7 +15,7 @@ const TAG = "OPENAPI";
 
 function modelOf(content: string, fileName: string): OpenApiModel | null {
   try {
-    return parseOpenApiDocument(content, extensionOf(fileName));
+    return parseOpenApiDocument(content, sourceFormatOf(fileName));
   } catch {
     return null;
   }
@@ -31,13 +31,13 @@ export function OpenApiViewer({ content = "", fileName, previewOnly = false }: V
   const [selectedKey, setSelectedKey] = useState<string | null>(null);
   const [expandedTags, setExpandedTags] = useState<ReadonlySet<string>>(() => new Set(model?.tags.map((group) => group.name)));
   const tree = useMemo(
-    () => (view === "tree" ? parseDocument(extensionOf(fileName) === "json" ? JSON_FORMAT : YAML_FORMAT, content) : null),
+    () => (view === "tree" ? parseDocument(sourceFormatOf(fileName) === "json" ? JSON_FORMAT : YAML_FORMAT, content) : null),
     [view, content, fileName],
   );
 
   if (model === null) {
     // A source that does not parse says where; one that parses but is no description does not.
-    const place = parseDocument(extensionOf(fileName) === "json" ? JSON_FORMAT : YAML_FORMAT, content).errorAt;
+    const place = parseDocument(sourceFormatOf(fileName) === "json" ? JSON_FORMAT : YAML_FORMAT, content).errorAt;
     return (
       <SwitchedViewer
         className="openapi-viewer"

@@ -5,7 +5,7 @@ import hljs from "highlight.js";
 import { choiceLook, toggled } from "../shared/ViewerChrome";
 import { CIRCULAR_REF, CUT_REF, generateSchemaExample, isObject } from "./model";
 import type { MediaContent, SchemaObject } from "./model";
-import { Arrow, asJson, MONO, SCHEMA_TYPE_COLORS, typeColor } from "./look";
+import { Arrow, asJson, MONO, SCHEMA_TYPE_COLORS, typeColor } from "./colorsAndIcons";
 
 const SCHEMA_DEPTH_LIMIT = 8;
 const COMPOSITIONS = ["allOf", "oneOf", "anyOf"] as const;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   endpointKey,
-  extensionOf,
+  sourceFormatOf,
   generateSchemaExample,
   groupEndpointsByTag,
   lookupJsonPointer,
@@ -237,8 +237,7 @@ describe("parseOpenApiDocument failures", () => {
   it("parses by extension: anything but json is YAML", () => {
     expect(() => parseOpenApiDocument("openapi: 3.0.0\n", "json")).toThrow();
     expect(parseOpenApiDocument('{"openapi": "3.0.0"}', "txt").version).toBe("3.0");
-    expect(extensionOf("API.JSON")).toBe("JSON");
-    expect(extensionOf("openapi")).toBe("yaml");
+    expect(["API.JSON", "pets.yml", "openapi", ".json"].map(sourceFormatOf)).toEqual(["json", "yaml", "yaml", "yaml"]);
   });
 });
 

@@ -1,4 +1,5 @@
 import YAML from "yaml";
+import { extensionOf } from "../../formats/fileTypes";
 
 /** The operation keys of a path item, in the order endpoints are listed. */
 export const HTTP_METHODS = ["get", "post", "put", "delete", "patch", "head", "options", "trace"] as const;
@@ -449,10 +450,9 @@ export function parseOpenApiDocument(content: string, extension: string): OpenAp
   return resolved.cut ? { ...model, cut: true } : model;
 }
 
-/** The extension the parser is chosen by: after the last ".", or yaml. */
-export function extensionOf(fileName: string): string {
-  const dot = fileName.lastIndexOf(".");
-  return dot >= 0 ? fileName.slice(dot + 1) : "yaml";
+/** The notation a description is read in: JSON for a ".json" file, YAML for anything else. */
+export function sourceFormatOf(fileName: string): "json" | "yaml" {
+  return extensionOf(fileName) === "json" ? "json" : "yaml";
 }
 
 const EXAMPLE_DEPTH_LIMIT = 6;

@@ -1,6 +1,6 @@
 import { Component, useMemo } from "react";
 import type { CSSProperties, ReactNode } from "react";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { CommitField } from "../shared/ViewerChrome";
 import { FormatFrame } from "../shared/FormatFrame";
 import { lineBreakOf } from "../shared/stretch";

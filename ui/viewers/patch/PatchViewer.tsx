@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { FoldMarker, SwitchedViewer, toggled } from "../shared/ViewerChrome";
 import { parsePatch, patchFileName } from "./parsePatch";
 import type { PatchFile, PatchLine } from "./parsePatch";

@@ -1,5 +1,5 @@
 import { Fragment, useMemo } from "react";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { KeyValueViewer, keyColumnWidth, VALUE_COLOUR } from "../shared/KeyValueViewer";
 import type { KeyValueGroup, KeyValueLook } from "../shared/KeyValueViewer";
 import { classifyPropertyValue, editPropertyField, groupPropertiesByPrefix, parseProperties, propertyNamespace, propertyRest } from "./properties";

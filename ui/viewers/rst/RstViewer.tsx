@@ -1,4 +1,4 @@
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { ConvertedViewer } from "../shared/ConvertedViewer";
 import { convertRstToHtml } from "./rst";
 

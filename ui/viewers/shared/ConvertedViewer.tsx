@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { CommitField } from "./ViewerChrome";
 import { FormatFrame } from "./FormatFrame";
 import { writeStretchEdit } from "./fieldEdit";

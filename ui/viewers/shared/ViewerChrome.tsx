@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent, ReactNode } from "react";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { documentLinkHandlers } from "../../document/documentLinks";
+import { useDocumentLinkHandlers } from "./documentLinks";
 import { CodeViewer } from "../code/CodeViewer";
 import "./ViewerChrome.css";
 
@@ -257,8 +257,9 @@ export function SwitchedViewer<T extends string>({
   notice?: string;
 }) {
   const { fontSize, lineHeight } = useViewerTextSettings();
+  const linkHandlers = useDocumentLinkHandlers();
   return (
-    <div className={`${className} flex h-full flex-col bg-theme-primary`} style={{ fontSize: `${fontSize}px`, lineHeight }} {...documentLinkHandlers}>
+    <div className={`${className} flex h-full flex-col bg-theme-primary`} style={{ fontSize: `${fontSize}px`, lineHeight }} {...linkHandlers}>
       {!previewOnly && (
         <ViewerBar tag={tag} fileName={fileName} separator={separator} afterName={afterName} controlsGap={controlsGap}>
           {controls}

@@ -3,7 +3,7 @@ import rehypeRaw from "rehype-raw";
 import rehypeSanitize from "rehype-sanitize";
 import { toHtml } from "hast-util-to-html";
 import type { Root } from "hast";
-import { MARKDOWN_SANITIZE_SCHEMA, rehypeSafeAddresses } from "../../document/markdown/sanitizeSchema";
+import { MARKDOWN_SANITIZE_SCHEMA, rehypeSafeAddresses } from "../markdown/sanitizeSchema";
 
 // The schema leaves address schemes to rehypeSafeAddresses, which must run beside it.
 const sanitizer = unified().use(rehypeRaw).use(rehypeSanitize, MARKDOWN_SANITIZE_SCHEMA).use(rehypeSafeAddresses);

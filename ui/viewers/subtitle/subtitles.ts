@@ -1,6 +1,7 @@
+import { extensionOf } from "../../formats/fileTypes";
 import { lineBreakOf, splice, trimmedStretch } from "../shared/stretch";
 import type { Stretch } from "../shared/stretch";
-import { inTurn } from "../../lib/turns";
+import { inTurn } from "../../lib/scheduling";
 
 /** Where an SRT or VTT cue's parts stand in the text it was read from. */
 export interface CuePlaces {
@@ -28,10 +29,9 @@ const VTT_TIME = String.raw`(?:\d{2,}:)?\d{2}:\d{2}\.\d{3}`;
 const VTT_PAIR = new RegExp(`(${VTT_TIME})\\s*-->\\s*(${VTT_TIME})`);
 const MICRODVD_LINE = /^\{(\d+)\}\{(\d+)\}(.*)$/s;
 
-/** The file's format: what follows the last "." of its name, lower-cased. */
+/** The file's format: its extension, or a bare name that is one ("srt"). */
 export function subtitleFormat(fileName: string): string {
-  const dot = fileName.lastIndexOf(".");
-  return (dot === -1 ? fileName : fileName.slice(dot + 1)).toLowerCase();
+  return extensionOf(fileName) ?? fileName.toLowerCase();
 }
 
 type Line = { line: string; start: number };

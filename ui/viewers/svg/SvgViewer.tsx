@@ -1,7 +1,7 @@
 import { useMemo, useState } from "react";
 import type { CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { megabytesText } from "../../lib/dataUrl";
 import { CodeViewer } from "../code/CodeViewer";
 import { choiceLook, Divider, FramedViewBody, ViewerBar, ViewSwitch } from "../shared/ViewerChrome";

@@ -1,5 +1,5 @@
 import { createElement, useMemo } from "react";
-import type { ViewerProps } from "../../document/viewerContract";
+import type { ViewerProps } from "../../formats/viewerContract";
 import { CommitField } from "../shared/ViewerChrome";
 import { FormatFrame } from "../shared/FormatFrame";
 import { TEX_HEADING_SIZES, blockSource, parseTexDocument, renderTexMath, renderTexParagraphs, writeTexEdit } from "./tex";

@@ -7,7 +7,7 @@ import {
   getCategoryLabel,
   getExtensionCategory,
   type FileCategory,
-} from "../../document/fileTypes";
+} from "../../formats/fileTypes";
 import type { ExtensionInfo, FolderScanResult } from "../../lib/types";
 import type { FileTypeFilter } from "../../stores/projectsStore";
 import { useSettingsStore } from "../../stores/settingsStore";

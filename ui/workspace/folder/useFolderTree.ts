@@ -3,7 +3,7 @@
 
 import { useMemo } from "react";
 import i18n from "../../i18n";
-import { isSimpleProject } from "../../document/fileTypes";
+import { isSimpleProject } from "../../formats/fileTypes";
 import { invoke } from "../../lib/ipc";
 import { openDialog } from "../../lib/shell";
 import type { FileNode, FolderScanResult } from "../../lib/types";

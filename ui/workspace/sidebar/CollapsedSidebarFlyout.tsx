@@ -3,7 +3,7 @@
 
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { getFileCategory } from "../../document/fileTypes";
+import { getFileCategory } from "../../formats/fileTypes";
 import type { FileNode } from "../../lib/types";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useWorkspaceStore } from "../../stores/workspaceStore";

@@ -15,6 +15,7 @@ import { baseName, refreshTree } from "../folder/useFolderTree";
 import { FileTree } from "../tree/FileTree";
 import { ChatIcon, CloseIcon, CollapseIcon, FunnelIcon, GearIcon, HomeIcon, SearchIcon, Spinner } from "../tree/uiIcons";
 import { useFolderWatcher } from "./useFolderWatcher";
+import "../tree/workspace.css";
 
 const FOOTER_ICON_SIZES: Record<string, string> = { small: "1rem", medium: "1.25rem", large: "1.5rem" };
 

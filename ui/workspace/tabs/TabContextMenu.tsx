@@ -1,7 +1,7 @@
 import { useTranslation } from "react-i18next";
 import type { TFunction } from "i18next";
 import { useShallow } from "zustand/react/shallow";
-import { ContextMenu, revealInFileManager, type ContextMenuItem } from "../ContextMenu";
+import { ContextMenu, revealInFileManager, type ContextMenuItem } from "../../lib/ContextMenu";
 import { useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { closeAllTabs, closeOtherTabs, closeTab, closeTabsToLeft, closeTabsToRight } from "./fileTabs";
 import { hasFilePath } from "./tabDisplay";

@@ -9,7 +9,7 @@ vi.mock("../../lib/ipc", () => ({
   invoke: (cmd: string, ...a: unknown[]) => (cmd === "file_version" ? fileVersion(...a) : invoke(cmd, ...a)),
 }));
 vi.mock("../../lib/shell", () => ({ confirmDialog: (...a: unknown[]) => confirmDialog(...a) }));
-vi.mock("../../lib/telemetry", () => ({ trackEvent: (...a: unknown[]) => trackEvent(...a) }));
+vi.mock("../../stores/telemetry", () => ({ trackEvent: (...a: unknown[]) => trackEvent(...a) }));
 
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useProjectsStore } from "../../stores/projectsStore";
@@ -20,7 +20,6 @@ import {
   closeTab,
   closeTabsToLeft,
   closeTabsToRight,
-  extensionOf,
   fileNameOf,
   openFile,
   openPreviewFile,
@@ -63,17 +62,17 @@ afterEach(() => vi.restoreAllMocks());
 
 describe("file names and read kinds", () => {
   it.each([
-    ["/a/b/notes.md", "notes.md", "md", false],
-    ["C:\\docs\\photo.PNG", "photo.PNG", "PNG", true],
-    ["/a/Makefile", "Makefile", undefined, false],
-    ["/a/.env", ".env", "env", false],
-    ["/a/book.epub", "book.epub", "epub", true],
-    ["/a/paper.Pdf", "paper.Pdf", "Pdf", true],
-    ["/a/dir/", "Untitled", undefined, false],
-    ["/a/x.svg", "x.svg", "svg", false],
-  ])("%s is %s, extension %s, data URL %s", (path, name, extension, dataUrl) => {
+    ["/a/b/notes.md", "notes.md", false],
+    ["C:\\docs\\photo.PNG", "photo.PNG", true],
+    ["/a/Makefile", "Makefile", false],
+    ["/a/.env", ".env", false],
+    ["/a/.png", ".png", false],
+    ["/a/book.epub", "book.epub", true],
+    ["/a/paper.Pdf", "paper.Pdf", true],
+    ["/a/dir/", "Untitled", false],
+    ["/a/x.svg", "x.svg", false],
+  ])("%s is %s, data URL %s", (path, name, dataUrl) => {
     expect(fileNameOf(path)).toBe(name);
-    expect(extensionOf(name)).toBe(extension);
     expect(readsAsDataUrl(name)).toBe(dataUrl);
   });
 });

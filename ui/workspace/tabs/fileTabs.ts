@@ -5,12 +5,12 @@
 import i18n from "../../i18n";
 import { invoke } from "../../lib/ipc";
 import { confirmDialog } from "../../lib/shell";
-import { trackEvent } from "../../lib/telemetry";
-import { isBinaryViewFile, isImageFile } from "../../document/fileTypes";
+import { trackEvent } from "../../stores/telemetry";
+import { extensionOf, isBinaryViewFile, isImageFile } from "../../formats/fileTypes";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { DIFF_PREFIX, isTabModified, useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { dataUrlBytes, megabytesText, PICTURE_LIMIT_BYTES, tooLargeSize } from "../../lib/dataUrl";
-import { decodeCp437 } from "../../viewers/nfo/cp437";
+import { decodeCp437 } from "../../formats/cp437";
 import {
   askConflict,
   declineOverwrite,
@@ -32,12 +32,6 @@ const WRITE_FAILED_PREFIX = "Failed to write file: ";
 export function fileNameOf(path: string): string {
   const pieces = path.split(/[/\\]/);
   return pieces[pieces.length - 1] || "Untitled";
-}
-
-/** The text after the last "." of a name, or undefined without one (".env" gives "env"). */
-export function extensionOf(name: string): string | undefined {
-  const dot = name.lastIndexOf(".");
-  return dot === -1 ? undefined : name.slice(dot + 1);
 }
 
 /** Images, PDF and EPUB files are read as data URLs, everything else as text. */
@@ -101,7 +95,7 @@ export async function readTab(path: string, name: string): Promise<TabText> {
     return { content, unknownEncoding: true };
   }
   if (encoding !== null) return { content, unknownEncoding: false, version };
-  if (extensionOf(name)?.toLowerCase() === "nfo") {
+  if (extensionOf(name) === "nfo") {
     try {
       return { content: decodeCp437(dataUrlBytes(await invoke<string>("read_file_base64", { path }))), unknownEncoding: true };
     } catch {

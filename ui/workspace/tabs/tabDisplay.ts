@@ -1,10 +1,10 @@
 // What the tab strip shows of a tab record, as plain functions.
 
-import { getFileCategory, getFileViewType } from "../../document/fileTypes";
+import { extensionOf, getFileCategory, getFileViewType } from "../../formats/fileTypes";
+import { baseViewTypeOf, isEditableViewType } from "../../formats/viewType";
 import type { Tab } from "../../stores/workspaceStore";
 
 const SPECIAL: ReadonlySet<string> = new Set(["search", "settings", "chat"]);
-const READ_ONLY_VIEWS: ReadonlySet<string> = new Set(["image", "pdf", "epub", "notebook"]);
 
 export const isSpecialTab = (tab: Tab) => tab.type !== undefined && SPECIAL.has(tab.type);
 
@@ -23,18 +23,13 @@ export function displayName(name: string, hideExtensions: boolean): string {
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
-export function lowerExtension(name: string): string | null {
-  const dot = name.lastIndexOf(".");
-  return dot === -1 ? null : name.slice(dot + 1).toLowerCase();
-}
-
 export function isMarkdownTab(tab: Tab): boolean {
-  const ext = lowerExtension(tab.name);
+  const ext = extensionOf(tab.name);
   return !isSpecialTab(tab) && (ext === "md" || ext === "markdown");
 }
 
 export function isEpubTab(tab: Tab): boolean {
-  return !isSpecialTab(tab) && getFileViewType(tab.name, lowerExtension(tab.name)) === "epub";
+  return !isSpecialTab(tab) && getFileViewType(tab.name, extensionOf(tab.name)) === "epub";
 }
 
 /**
@@ -43,7 +38,7 @@ export function isEpubTab(tab: Tab): boolean {
  */
 export function isEditable(tab: Tab): boolean {
   if (isSpecialTab(tab) || tab.type === "diff" || tab.readOnly) return false;
-  return !READ_ONLY_VIEWS.has(getFileViewType(tab.name, lowerExtension(tab.name)));
+  return isEditableViewType(baseViewTypeOf(tab.name));
 }
 
 /** Copy and reveal need a real file path. */
@@ -54,5 +49,5 @@ export function hasFilePath(tab: Tab): boolean {
 export function iconColor(tab: Tab, showFileTypeIcons: boolean): string | undefined {
   if (isSpecialTab(tab) || !showFileTypeIcons) return undefined;
   if (tab.type === "diff") return "var(--theme-icon-data)";
-  return `var(--theme-icon-${getFileCategory(tab.name, lowerExtension(tab.name))})`;
+  return `var(--theme-icon-${getFileCategory(tab.name, extensionOf(tab.name))})`;
 }

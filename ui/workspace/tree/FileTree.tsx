@@ -5,13 +5,13 @@
 import { createContext, memo, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import type { CSSProperties, KeyboardEvent as ReactKeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { getFileCategory, type FileCategory } from "../../document/fileTypes";
+import { getFileCategory, type FileCategory } from "../../formats/fileTypes";
 import { invoke } from "../../lib/ipc";
 import type { FileNode } from "../../lib/types";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
 import { getIconStylePack } from "../../themes/icons";
-import { ContextMenu } from "../ContextMenu";
+import { ContextMenu } from "../../lib/ContextMenu";
 import { directTabActions, useTabActions, type TabActions } from "../folder/tabOps";
 import { buildMenuItems, type ContextMenuState } from "./entryMenu";
 import { InlineCreateInput, InlineRenameInput, type InlineInputState, type RenameState } from "./InlineInputs";

@@ -8,6 +8,7 @@ import { invoke } from "../../lib/ipc";
 import { useWorkspaceStore } from "../../stores/workspaceStore";
 import { refreshTree } from "../folder/useFolderTree";
 import { joinPath, renamedPath, renameSelectionEnd } from "./treePaths";
+import "./workspace.css";
 
 export interface InlineInputState {
   parentPath: string;

@@ -7,11 +7,12 @@ import { confirmDialog } from "../../lib/shell";
 import type { FileNode } from "../../lib/types";
 import { useProjectsStore } from "../../stores/projectsStore";
 import { DIFF_PENDING_PREFIX, DIFF_PREFIX, useWorkspaceStore } from "../../stores/workspaceStore";
-import { revealInFileManager, type ContextMenuItem } from "../ContextMenu";
+import { revealInFileManager, type ContextMenuItem } from "../../lib/ContextMenu";
 import type { TabActions } from "../folder/tabOps";
 import { refreshTree } from "../folder/useFolderTree";
 import type { InlineInputState, RenameState } from "./InlineInputs";
 import { parentOf, relativePath } from "./treePaths";
+import { extensionOf } from "../../formats/fileTypes";
 
 export interface ContextMenuState {
   x: number;
@@ -21,9 +22,7 @@ export interface ContextMenuState {
 }
 
 function extensionOfNode(node: FileNode): string | null {
-  if (node.extension != null) return node.extension;
-  const dot = node.name.lastIndexOf(".");
-  return dot >= 0 ? node.name.slice(dot + 1) : null;
+  return node.extension ?? extensionOf(node.name) ?? null;
 }
 
 interface MenuDeps {
