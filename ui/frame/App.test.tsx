@@ -14,6 +14,7 @@ const shell = vi.hoisted(() => ({
   minimizeWindow: vi.fn(async () => {}),
   startDragging: vi.fn(async () => {}),
   toggleMaximizeWindow: vi.fn(async () => {}),
+  setWindowBackground: vi.fn(),
   onWindowMoved: vi.fn(async (cb: () => void) => {
     events.moved.push(cb);
     return () => void events.moved.splice(events.moved.indexOf(cb), 1);

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useState } from "react";
 import i18n from "../i18n";
 import { invoke } from "../lib/ipc";
-import { onWindowMoved, onWindowResized, showWindow } from "../lib/shell";
+import { onWindowMoved, onWindowResized, setWindowBackground, showWindow } from "../lib/shell";
 import { isMainWindow } from "../lib/window";
 import type { FileNode, WindowBounds } from "../lib/types";
 import { getSetting, useSetting, useSettingsStore } from "../stores/settingsStore";
@@ -186,13 +186,13 @@ export function App() {
     <div className="flex h-screen flex-col">
       {!onboardingCompleted ? (
         <>
-          <ThemeStyleLoader />
+          <ThemeStyleLoader onBackground={setWindowBackground} />
           <WelcomeScreen />
         </>
       ) : (
         <>
           <TitleBar />
-          <ThemeStyleLoader />
+          <ThemeStyleLoader onBackground={setWindowBackground} />
           {hasWorkspace ? <MainLayout /> : <HomeScreen />}
           <UpdateNotice release={release} dismissedVersion={dismissedVersion} onDismiss={dismissUpdate} />
         </>

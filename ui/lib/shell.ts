@@ -162,3 +162,11 @@ export function onWindowMoved(callback: (position: PhysicalPosition) => void): P
 export function onWindowResized(callback: (size: PhysicalSize) => void): Promise<UnlistenFn> {
   return listen<PhysicalSize>("zunta://resize", (event) => callback(event.payload));
 }
+
+/**
+ * What this window shows where the page has not painted yet; the shell keeps
+ * it for the windows it makes later, and for the next start.
+ */
+export function setWindowBackground(color: string): void {
+  void invoke("plugin:window|set_background_color", { color }).catch(() => {});
+}

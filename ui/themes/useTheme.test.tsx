@@ -5,6 +5,7 @@ import { useSettingsStore } from "../stores/settingsStore";
 import { themeRegistry } from "./registry";
 import { THEME_STYLE_IDS } from "./engine";
 import { ThemeStyleLoader, resolveActiveTheme } from "./useTheme";
+import { setWindowBackground } from "../lib/shell";
 
 afterEach(cleanup);
 
@@ -75,7 +76,7 @@ describe("theme engine hooks", { timeout: 20000 }, () => {
   it("hands the window the active bundle's background as it changes, once per colour", async () => {
     const channel = installFakeChannel("main", { "plugin:window|set_background_color": () => null });
     try {
-      render(<ThemeStyleLoader />);
+      render(<ThemeStyleLoader onBackground={setWindowBackground} />);
       act(() => useSettingsStore.setState({ themeMode: "dark" }));
       act(() => useSettingsStore.setState({ fontSizeUI: 18 }));
       const colors = () =>

@@ -1,5 +1,4 @@
 import { useEffect, useLayoutEffect, useMemo, useSyncExternalStore } from "react";
-import { invoke } from "../lib/ipc";
 import { useSettingsStore } from "../stores/settingsStore";
 import { themeRegistry } from "./registry";
 import { resolveIconColors, type IconColors } from "./icons";
@@ -145,15 +144,10 @@ export function useActiveTheme(): ResolvedTheme | null {
 }
 
 /**
- * What this window shows where the page has not painted yet; the shell keeps
- * it for the windows it makes later, and for the next start.
+ * Renders nothing; keeps the active document and code theme stylesheets in the page, and hands
+ * the active background to `onBackground` as it changes (the frame gives it to the window).
  */
-export async function setWindowBackground(color: string): Promise<void> {
-  await invoke("plugin:window|set_background_color", { color });
-}
-
-/** Renders nothing; keeps the active document and code theme stylesheets in the page. */
-export function ThemeStyleLoader(): null {
+export function ThemeStyleLoader({ onBackground }: { onBackground?: (color: string) => void } = {}): null {
   const theme = useActiveTheme();
   const documentTheme = theme?.documentTheme;
   const codeTheme = theme?.codeTheme;
@@ -166,7 +160,7 @@ export function ThemeStyleLoader(): null {
   // The window paints this colour before the page, at the next start too.
   const background = theme?.uiColors.bgPrimary;
   useEffect(() => {
-    if (background) void setWindowBackground(background).catch(() => {});
-  }, [background]);
+    if (background) onBackground?.(background);
+  }, [background, onBackground]);
   return null;
 }
