@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Editor, loader, type OnMount } from "@monaco-editor/react";
 import * as monaco from "monaco-editor";
+import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useActiveTheme, useDarkMode } from "../themes/useTheme";
@@ -92,6 +93,7 @@ function stripe(editor: CodeEditor, collection: monaco.editor.IEditorDecorations
 }
 
 export function MonacoEditor({ content, onChange, editorRef, language, readOnly = false }: MonacoEditorProps) {
+  const { t } = useTranslation();
   const settings = useSettingsStore(
     useShallow((state) => {
       const picked = {} as Record<keyof EditorSettings, unknown>;
@@ -192,7 +194,7 @@ export function MonacoEditor({ content, onChange, editorRef, language, readOnly 
             className="flex h-full w-full items-center justify-center"
             style={{ background: "var(--theme-bg-primary)", color: "var(--theme-text-secondary)" }}
           >
-            Cargando editor…
+            {t("editor.loadingEditor")}
           </div>
         }
       />

@@ -21,6 +21,7 @@ const editor = {
     raw: "মূল",
     split: "ভাগ করা",
     previewLabel: "প্রিভিউ",
+    loadingEditor: "এডিটর লোড হচ্ছে…",
     encodingNotKept: "এই ফাইলটি UTF-8 টেক্সট নয়: এর এনকোডিং রাখা যায় না, তাই এটি শুধু পড়ার জন্য খোলে।",
     saving: {
       failed: "ফাইলটি সংরক্ষণ করা যায়নি: {{reason}}",

@@ -21,6 +21,7 @@ const editor = {
     raw: "Quelltext",
     split: "Geteilt",
     previewLabel: "Vorschau",
+    loadingEditor: "Editor wird geladen…",
     encodingNotKept: "Diese Datei ist kein UTF-8-Text: Ihre Kodierung kann nicht erhalten werden, daher wird sie schreibgeschützt geöffnet.",
     saving: {
       failed: "Die Datei konnte nicht gespeichert werden: {{reason}}",

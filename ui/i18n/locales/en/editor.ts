@@ -21,6 +21,7 @@ const editor = {
     raw: "Raw",
     split: "Split",
     previewLabel: "Preview",
+    loadingEditor: "Loading editor…",
     encodingNotKept: "This file is not UTF-8 text: its encoding cannot be kept, so it opens read-only.",
     saving: {
       failed: "Could not save the file: {{reason}}",

@@ -21,6 +21,7 @@ const editor = {
     raw: "Sin formato",
     split: "Dividida",
     previewLabel: "Vista previa",
+    loadingEditor: "Cargando editor…",
     encodingNotKept: "Este archivo no es texto UTF-8: su codificación no se puede conservar, así que se abre en solo lectura.",
     saving: {
       failed: "No se pudo guardar el archivo: {{reason}}",

@@ -21,6 +21,7 @@ const editor = {
     raw: "Brut",
     split: "Partagé",
     previewLabel: "Aperçu",
+    loadingEditor: "Chargement de l’éditeur…",
     encodingNotKept: "Ce fichier n'est pas du texte UTF-8 : son encodage ne peut pas être conservé, il s'ouvre donc en lecture seule.",
     saving: {
       failed: "Impossible d’enregistrer le fichier : {{reason}}",

@@ -21,6 +21,7 @@ const editor = {
     raw: "Mentah",
     split: "Terbagi",
     previewLabel: "Pratinjau",
+    loadingEditor: "Memuat editor…",
     encodingNotKept: "Berkas ini bukan teks UTF-8: pengodeannya tidak dapat dipertahankan, jadi berkas dibuka hanya-baca.",
     saving: {
       failed: "Tidak dapat menyimpan berkas: {{reason}}",

@@ -21,6 +21,7 @@ const editor = {
     raw: "Grezzo",
     split: "Divisa",
     previewLabel: "Anteprima",
+    loadingEditor: "Caricamento dell’editor…",
     encodingNotKept: "Questo file non è testo UTF-8: la sua codifica non può essere conservata, quindi si apre in sola lettura.",
     saving: {
       failed: "Impossibile salvare il file: {{reason}}",

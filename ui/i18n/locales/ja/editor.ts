@@ -21,6 +21,7 @@ const editor = {
     raw: "ソース",
     split: "分割",
     previewLabel: "プレビュー",
+    loadingEditor: "エディターを読み込み中…",
     encodingNotKept: "このファイルは UTF-8 テキストではありません。エンコーディングを保持できないため、読み取り専用で開きます。",
     saving: {
       failed: "ファイルを保存できませんでした: {{reason}}",

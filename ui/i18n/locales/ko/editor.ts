@@ -21,6 +21,7 @@ const editor = {
     raw: "원본",
     split: "분할",
     previewLabel: "미리 보기",
+    loadingEditor: "편집기를 불러오는 중…",
     encodingNotKept: "이 파일은 UTF-8 텍스트가 아닙니다. 인코딩을 유지할 수 없으므로 읽기 전용으로 열립니다.",
     saving: {
       failed: "파일을 저장할 수 없습니다: {{reason}}",

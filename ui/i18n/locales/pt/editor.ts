@@ -21,6 +21,7 @@ const editor = {
     raw: "Bruto",
     split: "Dividido",
     previewLabel: "Pré-visualização",
+    loadingEditor: "Carregando editor…",
     encodingNotKept: "Este arquivo não é texto UTF-8: sua codificação não pode ser mantida, por isso ele abre somente para leitura.",
     saving: {
       failed: "Não foi possível salvar o arquivo: {{reason}}",

@@ -21,6 +21,7 @@ const editor = {
     raw: "Ham",
     split: "Bölünmüş",
     previewLabel: "Önizleme",
+    loadingEditor: "Düzenleyici yükleniyor…",
     encodingNotKept: "Bu dosya UTF-8 metni değil: kodlaması korunamadığı için salt okunur açılır.",
     saving: {
       failed: "Dosya kaydedilemedi: {{reason}}",

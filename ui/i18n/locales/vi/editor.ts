@@ -21,6 +21,7 @@ const editor = {
     raw: "Thô",
     split: "Chia đôi",
     previewLabel: "Xem trước",
+    loadingEditor: "Đang tải trình soạn thảo…",
     encodingNotKept: "Tệp này không phải văn bản UTF-8: không thể giữ nguyên bảng mã của nó, nên tệp được mở ở chế độ chỉ đọc.",
     saving: {
       failed: "Không thể lưu tệp: {{reason}}",

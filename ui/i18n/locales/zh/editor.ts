@@ -21,6 +21,7 @@ const editor = {
     raw: "源码",
     split: "分栏",
     previewLabel: "预览",
+    loadingEditor: "正在加载编辑器…",
     encodingNotKept: "此文件不是 UTF-8 文本：无法保留其编码，因此以只读方式打开。",
     saving: {
       failed: "无法保存文件：{{reason}}",
