@@ -121,7 +121,7 @@ export function MainLayout() {
           />
         </>
       )}
-      <div className="relative min-w-0 flex-1 overflow-hidden">
+      <div className="content-panel-host relative min-w-0 flex-1 overflow-hidden">
         <ContentPanel parts={PANEL_PARTS} />
         <SaveConflictHost />
       </div>
