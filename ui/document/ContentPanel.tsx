@@ -11,7 +11,7 @@ import { MarkdownViewer } from "../viewers/markdown/MarkdownViewer";
 import { TableOfContents } from "./toc/TableOfContents";
 import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { DelayedSpinner } from "./DelayedSpinner";
-import { EpubChapterBar, useEpubFrame } from "./epubFrame";
+import { EpubChapterBar, useEpubFrame } from "../viewers/epub/epubFrame";
 import { DocumentIcon, WarningIcon } from "../viewers/shared/documentIcons";
 import { ContextMenu } from "../lib/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";

@@ -32,7 +32,7 @@ function fromModule<M>(load: () => Promise<M>, exportName: keyof M): LazyExoticC
 export const LAZY_VIEWERS: Partial<Record<LazyViewerName, LazyExoticComponent<AnyComponent>>> = {
   MonacoEditor: fromModule(() => import("../editor/MonacoEditor"), "MonacoEditor"),
   CodeViewer: fromModule(() => import("../viewers/code/CodeViewer"), "CodeViewer"),
-  ChatTab: fromModule(() => import("./ChatTab"), "ChatTab"),
+  ChatTab: fromModule(() => import("../workspace/chat/ChatTab"), "ChatTab"),
   SettingsContent: fromModule(() => import("../settings/SettingsContent"), "SettingsContent"),
   DiffViewer: fromModule(() => import("../viewers/diff/DiffViewer"), "DiffViewer"),
 };
