@@ -10,13 +10,13 @@
 
 #include "commands/filesystem.hpp"
 #include "dispatch.hpp"
-#include "plugins/analytics.hpp"
-#include "plugins/plugins.hpp"
 #include "watcher.hpp"
 #include "zunta/config/config.hpp"
+#include "zunta/shell/analytics.hpp"
 #include "zunta/shell/fatal.hpp"
 #include "zunta/shell/os_error.hpp"
 #include "zunta/shell/plugin.hpp"
+#include "zunta/shell/plugins.hpp"
 
 #ifndef ZUNTA_ANALYTICS_KEY
 #define ZUNTA_ANALYTICS_KEY ""
@@ -42,10 +42,6 @@ shell::AnalyticsSettings analytics_settings() {
         settings.interval = std::chrono::milliseconds(std::max(10L, std::atol(ms)));
 #endif
     return settings;
-}
-
-void track(shell::AppHandle app, const char* name) {
-    if (auto* client = app.state<shell::AnalyticsClient>()) client->track(name);
 }
 
 struct ContextJob {
@@ -90,14 +86,14 @@ shell::Context build_context(config::EmbeddedAssetTable table) {
 }  // namespace
 
 Status setup_application(shell::AppHandle app) {
-    track(app, "app_started");
+    shell::track_usage(app, "app_started");
     return ok_status();
 }
 
 void handle_run_event(shell::AppHandle app, const shell::RunEvent& event) {
     if (event.kind != shell::RunEventKind::Exit) return;
-    track(app, "app_exited");
-    if (auto* client = app.state<shell::AnalyticsClient>()) client->flush();
+    shell::track_usage(app, "app_exited");
+    shell::flush_usage(app);
 }
 
 void run(shell::Runtime& main_runtime, AssetTableFactory assets, RunOptions options) {

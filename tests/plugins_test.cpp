@@ -15,7 +15,7 @@
 #include <csignal>
 #include <iterator>
 
-#include "../shell/plugins/plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "zunta/config/grants.hpp"
 
 namespace zunta::shell {

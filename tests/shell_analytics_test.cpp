@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "plugins/analytics.hpp"
+#include "../shell/plugins/analytics.hpp"
 #include "zunta/shell/json.hpp"
 
 using namespace std::chrono_literals;

@@ -216,4 +216,12 @@ std::unique_ptr<Plugin> make_analytics_plugin(AnalyticsSettings settings, Runtim
     return std::make_unique<AnalyticsPlugin>(std::move(settings), runtime);
 }
 
+void track_usage(AppHandle app, const std::string& name) {
+    if (auto* client = app.state<AnalyticsClient>()) client->track(name);
+}
+
+void flush_usage(AppHandle app) {
+    if (auto* client = app.state<AnalyticsClient>()) client->flush();
+}
+
 }  // namespace zunta::shell

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "zunta/shell/analytics.hpp"
 #include "zunta/shell/plugin.hpp"
 #include "zunta/shell/runtime.hpp"
 
@@ -21,19 +22,6 @@ struct AnalyticsEvent {
     std::map<std::string, std::string> props;
     std::string timestamp;  // UTC, ISO 8601 with milliseconds
 };
-
-struct AnalyticsSettings {
-    std::string key;       // "<letter>-<region>-<ten digits>"; empty: nothing is sent
-    std::string endpoint;  // full address of the batch POST; empty: derived from the key's region
-    std::string app_version;
-    std::chrono::milliseconds interval{std::chrono::seconds(30)};
-    size_t max_queue = 1000;  // oldest events are dropped beyond this
-};
-
-// True for one letter, two letters and ten digits joined by hyphens.
-bool valid_analytics_key(const std::string& key);
-// "https://<region>.analytics.quibe.com/v1/events" with the region in lower case.
-std::string analytics_endpoint_for_key(const std::string& key);
 
 class AnalyticsClient : public std::enable_shared_from_this<AnalyticsClient> {
 public:
@@ -75,8 +63,5 @@ private:
     bool started_ = false;
     std::optional<std::chrono::steady_clock::time_point> budget_end_;
 };
-
-// Serves "plugin:analytics|track_event" and manages the client as state.
-std::unique_ptr<Plugin> make_analytics_plugin(AnalyticsSettings settings, Runtime& runtime);
 
 }  // namespace zunta::shell

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core.hpp"
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "support.hpp"
 
 namespace zunta::shell {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "core.hpp"
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "scripted.hpp"
 #include "support.hpp"
 

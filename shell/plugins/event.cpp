@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "support.hpp"
 
 namespace zunta::shell {

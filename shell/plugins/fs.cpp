@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "support.hpp"
 #include "zunta/shell/file_writer.hpp"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "support.hpp"
 
 namespace zunta::shell {

@@ -1,7 +1,7 @@
 // Opening a web, mail or telephone address with the desktop's handler.
 #include <glib.h>
 
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "shell_open.hpp"
 #include "support.hpp"
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "support.hpp"
 
 namespace zunta::shell {

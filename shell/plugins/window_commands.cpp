@@ -7,7 +7,7 @@
 #include <map>
 #include <string_view>
 
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "support.hpp"
 
 namespace zunta::shell {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core.hpp"
-#include "plugins.hpp"
+#include "zunta/shell/plugins.hpp"
 #include "window_impl.hpp"
 #include "zunta/shell/fatal.hpp"
 

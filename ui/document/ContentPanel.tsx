@@ -4,29 +4,32 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { settingOrDefault, useSettingsStore } from "../stores/settingsStore";
 import { isTabModified, useWorkspaceStore } from "../stores/workspaceStore";
-import { useFileTabs } from "../workspace/tabs";
+import { useFileTabs, type TabBarProps } from "../workspace/tabs";
 import { CodeViewer } from "../viewers/code/CodeViewer";
 import { extensionOf, getLanguage, hasPreviewMode } from "../formats/fileTypes";
 import { MarkdownViewer } from "../viewers/markdown/MarkdownViewer";
 import { TableOfContents } from "./toc/TableOfContents";
 import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { DelayedSpinner } from "./DelayedSpinner";
-import { EpubChapterBar, useEpubFrame } from "./epubFrame";
+import { EpubChapterBar, useEpubFrame } from "../viewers/epub/epubFrame";
 import { DocumentIcon, WarningIcon } from "../viewers/shared/documentIcons";
 import { ContextMenu } from "../lib/ContextMenu";
 import { buildViewerMenuItems, type ViewerMenuMemory } from "./viewerMenu";
-import { BUILT_IN_VIEWERS, LAZY_VIEWER_BY_TYPE, LAZY_VIEWERS } from "./viewerRegistry";
-import { baseViewTypeOf, createRefinementMemory, isEditableViewType, refineViewType } from "../formats/viewType";
+import {
+  BUILT_IN_VIEWERS,
+  LAZY_VIEWER_BY_TYPE,
+  LAZY_VIEWERS,
+  PREVIEW_EDITING_TYPES,
+  TOOLBAR_CONTROL_TYPES,
+  isEditableViewType,
+} from "./viewerRegistry";
+import { baseViewTypeOf, createRefinementMemory, refineViewType } from "../formats/viewType";
 import { ViewerFileActionsContext, type ViewerFileActions } from "../formats/viewerContract";
 import type { EditorHandle } from "../editor/types";
 import type { EditorToolbarProps } from "../editor/EditorToolbar";
 import type { EpubTocPanelProps } from "../viewers/epub/EpubTocPanel";
 import { useViewUsageEvents } from "./usageEvents";
 import { clampSplitRatio, clampTocWidth, documentMaxWidth, documentPadding, documentZoom, paragraphSpacing } from "../viewers/shared/layoutSettings";
-
-// In the preview pane: the viewers that edit, and those that hand controls to the edit toolbar.
-const TOOLBAR_CONTROL_TYPES = new Set(["csv", "tsv", "json", "yaml", "toml", "ini", "properties", "ignore"]);
-const PREVIEW_EDITING_TYPES = new Set([...TOOLBAR_CONTROL_TYPES, "openapi", "subtitle", "tex", "bib", "org", "asciidoc", "rst"]);
 
 /** The panel's loading ring, shown only once loading has lasted a second. */
 function LoadingRing() {
@@ -58,14 +61,14 @@ function activeTabPath(): string | undefined {
 
 /** Parts of the panel that other areas provide (tab strip, search page, edit toolbar, EPUB contents); the frame hands them in. */
 export interface PanelParts {
-  TabBar?: ComponentType;
+  TabBar?: ComponentType<TabBarProps>;
   SearchPanel?: ComponentType;
   EditorToolbar?: ComponentType<EditorToolbarProps>;
   EpubTocPanel?: ComponentType<EpubTocPanelProps>;
 }
 
-function TabStrip({ TabBar, tabsEnabled }: { TabBar: ComponentType | undefined; tabsEnabled: boolean }) {
-  return tabsEnabled && TabBar ? <TabBar /> : null;
+function TabStrip({ TabBar, tabsEnabled }: { TabBar: ComponentType<TabBarProps> | undefined; tabsEnabled: boolean }) {
+  return tabsEnabled && TabBar ? <TabBar isEditableViewType={isEditableViewType} /> : null;
 }
 
 export function ContentPanel({ parts }: { parts: PanelParts }) {
@@ -315,7 +318,7 @@ export function ContentPanel({ parts }: { parts: PanelParts }) {
         : null;
     }
     if (Lazy) return wrap(<Lazy content={displayed} fileName={fileName} {...(preview ? { previewOnly: true, ...(encodingKept ? { onChange: storeEditedText } : {}) } : {})} />);
-    const BuiltIn = BUILT_IN_VIEWERS[viewType as keyof typeof BUILT_IN_VIEWERS];
+    const BuiltIn = BUILT_IN_VIEWERS[viewType];
     if (BuiltIn) return wrap(<BuiltIn content={displayed} src={activeTab.content} fileName={fileName} {...previewProps} />);
     // Binary views have nothing sensible to show as text.
     if (!isEditableViewType(viewType)) return null;

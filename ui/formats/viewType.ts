@@ -2,14 +2,6 @@ import { extensionOf, getFileViewType } from "./fileTypes";
 import { detectInfoFileType, isOpenApiContent } from "./contentDetection";
 import type { InfoFileType } from "./contentDetection";
 
-// Views of a whole file the editor never opens: pictures, paged documents and notebooks.
-const FIXED_VIEW_TYPES: ReadonlySet<string> = new Set(["image", "pdf", "epub", "notebook"]);
-
-/** Whether a file shown in this view type can be edited as text. */
-export function isEditableViewType(viewType: string): boolean {
-  return !FIXED_VIEW_TYPES.has(viewType);
-}
-
 /** What the panel remembers between refinements of the active tab's view type. */
 export interface RefinementMemory {
   openApiTabId: string | null;

@@ -1,5 +1,6 @@
 import { useEffect } from "react";
-import { baseViewTypeOf, isEditableViewType } from "../formats/viewType";
+import { baseViewTypeOf } from "../formats/viewType";
+import { isEditableViewType } from "../document/viewerRegistry";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useWorkspaceStore, type Tab } from "../stores/workspaceStore";
 import { useFileTabs } from "./workspaceSlots";

@@ -2,7 +2,7 @@ import { useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { LANGUAGES } from "../i18n/languages";
 import { trackEvent } from "../stores/telemetry";
-import { useSetting, useSettingsStore, type SettingsField, type SettingsFields } from "../stores/settingsStore";
+import { settingOptions, useSetting, useSettingsStore, type SettingsField, type SettingsFields } from "../stores/settingsStore";
 import { ICON_STYLE_PACK_OPTIONS } from "../themes/icons";
 import { themeRegistry } from "../themes/registry";
 import { FONT_OPTIONS, MONO_FONT_OPTIONS, useDarkMode } from "../themes/useTheme";
@@ -46,6 +46,11 @@ const write: Setter = (field, value) => {
 // As stored, so that a value no control offers shows no choice; numbers are read with their default.
 function useField<K extends SettingsField>(field: K): unknown {
   return useSettingsStore((s) => s[field] as unknown);
+}
+
+/** A setting's fixed values in the order its row lists them, each with its label. */
+function choicesOf<K extends SettingsField>(field: K, label: (value: SettingsFields[K]) => string): Choice<SettingsFields[K] & string>[] {
+  return settingOptions(field).map((value) => ({ value: value as SettingsFields[K] & string, label: label(value) }));
 }
 
 function Toggle({ field, label, description }: { field: SettingsField; label: string; description?: string }) {
@@ -104,11 +109,7 @@ export function AppearancePage() {
     trackEvent("theme_changed", { mode, theme: id });
   };
 
-  const modes: Choice<"system" | "light" | "dark">[] = [
-    { value: "system", label: t("settings.themeModes.system") },
-    { value: "light", label: t("settings.themeModes.light") },
-    { value: "dark", label: t("settings.themeModes.dark") },
-  ];
+  const modes = choicesOf("themeMode", (v) => t(`settings.themeModes.${v}`));
 
   return (
     <Page>
@@ -188,18 +189,20 @@ export function TypographyPage() {
   const documentZoom = useSetting("documentZoom");
   const text = (v: unknown) => (typeof v === "string" ? v : "");
 
-  const spacing: Choice<"compact" | "normal" | "wide">[] = [
-    { value: "compact", label: t("settings.typography.spacingCompact") },
-    { value: "normal", label: t("settings.typography.spacingNormal") },
-    { value: "wide", label: t("settings.typography.spacingWide") },
-  ];
-  const widths: Choice<"sm" | "md" | "lg" | "xl" | "full">[] = [
-    { value: "sm", label: "S — 640px" },
-    { value: "md", label: "M — 768px" },
-    { value: "lg", label: "L — 896px" },
-    { value: "xl", label: "XL — 1024px" },
-    { value: "full", label: t("settings.typography.documentMaxWidthFull") },
-  ];
+  const spacingLabels: Record<SettingsFields["paragraphSpacing"], string> = {
+    compact: t("settings.typography.spacingCompact"),
+    normal: t("settings.typography.spacingNormal"),
+    wide: t("settings.typography.spacingWide"),
+  };
+  const spacing = choicesOf("paragraphSpacing", (v) => spacingLabels[v]);
+  const widthLabels: Record<SettingsFields["documentMaxWidth"], string> = {
+    sm: "S — 640px",
+    md: "M — 768px",
+    lg: "L — 896px",
+    xl: "XL — 1024px",
+    full: t("settings.typography.documentMaxWidthFull"),
+  };
+  const widths = choicesOf("documentMaxWidth", (v) => widthLabels[v]);
 
   return (
     <Page gap="2rem">
@@ -305,23 +308,15 @@ export function EditorPage() {
   const whitespace = useField("editorRenderWhitespace");
   const cursor = useField("editorCursorStyle");
 
-  const views: Choice<"raw" | "split" | "preview">[] = [
-    { value: "raw", label: t("editor.raw") },
-    { value: "split", label: t("editor.split") },
-    { value: "preview", label: t("editor.previewLabel") },
-  ];
-  const highlight = (["none", "gutter", "line", "all"] as const).map((v) => ({
-    value: v,
-    label: t(`settings.editor.highlightOptions.${v}`),
-  }));
-  const spaces = (["none", "boundary", "selection", "trailing", "all"] as const).map((v) => ({
-    value: v,
-    label: t(`settings.editor.whitespaceOptions.${v}`),
-  }));
-  const cursors = (["line", "block", "underline"] as const).map((v) => ({
-    value: v,
-    label: t(`settings.editor.cursorOptions.${v}`),
-  }));
+  const viewLabels: Record<SettingsFields["defaultEditorViewMode"], string> = {
+    raw: t("editor.raw"),
+    split: t("editor.split"),
+    preview: t("editor.previewLabel"),
+  };
+  const views = choicesOf("defaultEditorViewMode", (v) => viewLabels[v]);
+  const highlight = choicesOf("editorRenderLineHighlight", (v) => t(`settings.editor.highlightOptions.${v}`));
+  const spaces = choicesOf("editorRenderWhitespace", (v) => t(`settings.editor.whitespaceOptions.${v}`));
+  const cursors = choicesOf("editorCursorStyle", (v) => t(`settings.editor.cursorOptions.${v}`));
 
   return (
     <Page>
@@ -398,11 +393,21 @@ export function NavigationPage() {
   const tocPosition = useField("tocPosition");
   const sidebarIconSize = useField("sidebarIconSize");
 
-  const saveModes: Choice<"off" | "onFocusChange" | "afterDelay">[] = [
-    { value: "off", label: t("settings.nav.autoSaveOff") },
-    { value: "onFocusChange", label: t("settings.nav.autoSaveOnFocusChange") },
-    { value: "afterDelay", label: t("settings.nav.autoSaveAfterDelay") },
-  ];
+  const saveModeLabels: Record<SettingsFields["autoSave"], string> = {
+    off: t("settings.nav.autoSaveOff"),
+    onFocusChange: t("settings.nav.autoSaveOnFocusChange"),
+    afterDelay: t("settings.nav.autoSaveAfterDelay"),
+  };
+  const saveModes = choicesOf("autoSave", (v) => saveModeLabels[v]);
+  const tocPositionLabels: Record<SettingsFields["tocPosition"], string> = {
+    left: t("settings.nav.tocLeft"),
+    right: t("settings.nav.tocRight"),
+  };
+  const iconSizeLabels: Record<SettingsFields["sidebarIconSize"], string> = {
+    small: t("settings.nav.sizeSmall"),
+    medium: t("settings.nav.sizeMedium"),
+    large: t("settings.nav.sizeLarge"),
+  };
 
   return (
     <Page>
@@ -459,10 +464,7 @@ export function NavigationPage() {
         />
         <OptionButtons
           label={t("settings.nav.tocPosition")}
-          options={[
-            { value: "left", label: t("settings.nav.tocLeft") },
-            { value: "right", label: t("settings.nav.tocRight") },
-          ]}
+          options={choicesOf("tocPosition", (v) => tocPositionLabels[v])}
           value={tocPosition}
           onChange={(v) => write("tocPosition", v)}
         />
@@ -475,11 +477,7 @@ export function NavigationPage() {
         />
         <OptionButtons
           label={t("settings.nav.sidebarIconSize")}
-          options={[
-            { value: "small", label: t("settings.nav.sizeSmall") },
-            { value: "medium", label: t("settings.nav.sizeMedium") },
-            { value: "large", label: t("settings.nav.sizeLarge") },
-          ]}
+          options={choicesOf("sidebarIconSize", (v) => iconSizeLabels[v])}
           value={sidebarIconSize}
           onChange={(v) => write("sidebarIconSize", v)}
         />

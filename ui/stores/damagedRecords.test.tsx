@@ -126,7 +126,7 @@ describe("a damaged projects record", () => {
     render(
       <>
         <FolderPicker />
-        <TabBar />
+        <TabBar isEditableViewType={() => true} />
       </>,
     );
     storeWrites(

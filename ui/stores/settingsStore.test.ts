@@ -359,3 +359,21 @@ describe("settings store: other windows", () => {
     expect(useSettingsStore.getState().fontSize).toBe(16);
   });
 });
+
+describe("settings store: the rows", () => {
+  it("every row's default passes its own check, and a fixed set holds its default and nothing else", async () => {
+    const { SETTING_ROWS, SETTINGS_FIELDS, DEFAULT_SETTINGS } = await loadWith(undefined);
+    const rows = SETTINGS_FIELDS.map((field) => [field, SETTING_ROWS[field]] as const);
+    expect(rows).toHaveLength(52);
+    for (const [field, row] of rows) {
+      expect({ field, passes: row.check(row.default) }).toEqual({ field, passes: true });
+      expect(DEFAULT_SETTINGS[field]).toBe(row.default);
+      const options: readonly unknown[] | undefined = "options" in row ? row.options : undefined;
+      if (options) {
+        expect(options).toContain(row.default);
+        for (const option of options) expect(row.check(option)).toBe(true);
+        expect(row.check(`${String(options[0])}-other`)).toBe(false);
+      }
+    }
+  });
+});

@@ -8,21 +8,10 @@ import type { WindowBounds } from "../lib/types";
 import { DEFAULT_ICON_STYLE_PACK, type IconColors, type IconStylePackId } from "../themes/icons";
 import { DEFAULT_DARK_THEME_ID, DEFAULT_LIGHT_THEME_ID, themeRegistry } from "../themes/registry";
 import { parseRecord, persistSync } from "./persist";
-import { checkedOr, isBoolean, isNumber, isPlainObject, isText, isTextOrNull, oneOf, type Check } from "./storedValues";
+import { checkedOr, isBoolean, isNonEmptyText, isNumber, isPlainObject, isText, isTextOrNull, oneOf, type Check } from "./storedValues";
 
 export const SETTINGS_STORAGE_KEY = "zunta-settings";
 export const SETTINGS_VERSION = 21;
-
-export type ThemeModeSetting = "light" | "dark" | "system";
-export type DocumentMaxWidth = "sm" | "md" | "lg" | "xl" | "full";
-export type Spacing = "compact" | "normal" | "wide";
-export type TocPosition = "left" | "right";
-export type AutoSaveMode = "off" | "afterDelay" | "onFocusChange";
-export type SidebarIconSize = "small" | "medium" | "large";
-export type EditorCursorStyle = "line" | "block" | "underline";
-export type EditorLineHighlight = "none" | "gutter" | "line" | "all";
-export type EditorWhitespace = "none" | "boundary" | "selection" | "trailing" | "all";
-export type EditorViewMode = "raw" | "split" | "preview";
 
 export interface ThemeCustomization {
   bundleId: string;
@@ -34,135 +23,28 @@ export interface ThemeCustomization {
   customCss?: string;
 }
 
-/** The 52 settings fields, in stored order. */
-export interface SettingsFields {
-  themeMode: ThemeModeSetting;
-  selectedThemeLight: string;
-  selectedThemeDark: string;
-  customizations: ThemeCustomization | null;
-  iconStylePack: IconStylePackId;
-  fontFamilyUI: string;
-  fontSizeUI: number;
-  fontFamilyDocument: string;
-  fontFamilyMono: string;
-  fontSize: number;
-  lineHeight: number;
-  tocVisible: boolean;
-  tocMaxLevel: number;
-  tocWidth: number;
-  tabsEnabled: boolean;
-  tabScrollMode: string;
-  rememberOpenTabs: boolean;
-  tabsShowFileTypeIcons: boolean;
-  showEmptyFolders: boolean;
-  showHiddenWhenFiltering: boolean;
-  language: string;
-  documentMaxWidth: DocumentMaxWidth;
-  paragraphSpacing: Spacing;
-  documentPadding: Spacing;
-  documentZoom: number;
-  tocPosition: TocPosition;
-  autoSave: AutoSaveMode;
-  autoSaveDelay: number;
-  confirmCloseUnsaved: boolean;
-  allowScriptsByDefault: boolean;
-  hideFileExtensions: boolean;
-  sidebarIconSize: SidebarIconSize;
-  editorCursorStyle: EditorCursorStyle;
-  editorLineNumbers: boolean;
-  editorZebraStriping: boolean;
-  editorMinimap: boolean;
-  editorIndentGuides: boolean;
-  editorWordWrap: boolean;
-  editorFontLigatures: boolean;
-  editorFormatOnType: boolean;
-  editorRenderLineHighlight: EditorLineHighlight;
-  editorRenderWhitespace: EditorWhitespace;
-  editorBracketPairGuides: boolean;
-  editorFormatOnPaste: boolean;
-  defaultEditorViewMode: EditorViewMode;
-  maskSecretsDefault: boolean;
-  notifyEmail: string;
-  telemetryEnabled: boolean;
-  onboardingCompleted: boolean;
-  windowBounds: WindowBounds | null;
-  lastUpdateCheck: string | null;
-  dismissedVersion: string | null;
-}
-
-export type SettingsField = keyof SettingsFields;
-
-const SANS = "Inter, system-ui, -apple-system, sans-serif";
-
-/** Defaults in stored order; the language is detected once, when the page starts. */
-export const DEFAULT_SETTINGS: Readonly<SettingsFields> = Object.freeze({
-  themeMode: "dark",
-  selectedThemeLight: DEFAULT_LIGHT_THEME_ID,
-  selectedThemeDark: DEFAULT_DARK_THEME_ID,
-  customizations: null,
-  iconStylePack: DEFAULT_ICON_STYLE_PACK,
-  fontFamilyUI: SANS,
-  fontSizeUI: 14,
-  fontFamilyDocument: SANS,
-  fontFamilyMono: "ui-monospace, SFMono-Regular, 'SF Mono', Menlo, Consolas, monospace",
-  fontSize: 16,
-  lineHeight: 1.6,
-  tocVisible: true,
-  tocMaxLevel: 3,
-  tocWidth: 256,
-  tabsEnabled: true,
-  tabScrollMode: "arrows",
-  rememberOpenTabs: true,
-  tabsShowFileTypeIcons: true,
-  showEmptyFolders: false,
-  showHiddenWhenFiltering: true,
-  language: detectBrowserLanguage(),
-  documentMaxWidth: "lg",
-  paragraphSpacing: "normal",
-  documentPadding: "normal",
-  documentZoom: 100,
-  tocPosition: "right",
-  autoSave: "off",
-  autoSaveDelay: 5000,
-  confirmCloseUnsaved: true,
-  allowScriptsByDefault: false,
-  hideFileExtensions: false,
-  sidebarIconSize: "medium",
-  editorCursorStyle: "line",
-  editorLineNumbers: true,
-  editorZebraStriping: false,
-  editorMinimap: false,
-  editorIndentGuides: true,
-  editorWordWrap: true,
-  editorFontLigatures: false,
-  editorFormatOnType: false,
-  editorRenderLineHighlight: "line",
-  editorRenderWhitespace: "none",
-  editorBracketPairGuides: false,
-  editorFormatOnPaste: false,
-  defaultEditorViewMode: "raw",
-  maskSecretsDefault: true,
-  notifyEmail: "",
-  telemetryEnabled: true,
-  onboardingCompleted: false,
-  windowBounds: null,
-  lastUpdateCheck: null,
-  dismissedVersion: null,
-} satisfies SettingsFields);
-
-export const SETTINGS_DEFAULTS = DEFAULT_SETTINGS;
-
-export const SETTINGS_FIELDS = Object.keys(DEFAULT_SETTINGS) as SettingsField[];
-const FIELD_SET: ReadonlySet<string> = new Set(SETTINGS_FIELDS);
-
-export function isSettingsField(name: string): name is SettingsField {
-  return FIELD_SET.has(name);
-}
-
 // ---------------------------------------------------------------------------
-// Reading values safely. The store keeps whatever it was given (an import or a
-// hand-edited record may hold anything); readers use these so that a value of
-// the wrong type falls back to the default instead of breaking a render.
+// One row per setting: its default, the check a stored value must pass (the
+// store keeps whatever it was given: an import or a hand-edited record may hold
+// anything, so readers fall back to the default instead of breaking a render)
+// and, for a setting with a fixed set of values, those values. The field's type
+// is read off its row.
+
+/** A setting's default, its check and (for a fixed set of values) its options. */
+export interface SettingRow<T> {
+  readonly default: T;
+  readonly check: Check;
+  readonly options?: readonly T[];
+}
+
+const row = <T>(fallback: T, check: Check): SettingRow<T> => ({ default: fallback, check });
+const flag = (fallback: boolean) => row(fallback, isBoolean);
+const num = (fallback: number) => row(fallback, isNumber);
+const text = (fallback: string) => row(fallback, isText);
+const textOrNull = row<string | null>(null, isTextOrNull);
+function choice<const O extends readonly string[]>(options: O, fallback: O[number]): SettingRow<O[number]> {
+  return { default: fallback, check: oneOf(...options), options };
+}
 
 const isBounds = (v: unknown) =>
   v === null ||
@@ -174,60 +56,104 @@ const isBounds = (v: unknown) =>
     (v.maximized === undefined || isBoolean(v.maximized)));
 const isCustomization = (v: unknown) => v === null || (isPlainObject(v) && typeof v.bundleId === "string");
 
-const SETTING_CHECKS: { [K in SettingsField]: Check } = {
-  themeMode: oneOf("light", "dark", "system"),
-  selectedThemeLight: isText,
-  selectedThemeDark: isText,
-  customizations: isCustomization,
-  iconStylePack: oneOf("classic", "material", "vscode", "minimal", "outlined"),
-  fontFamilyUI: isText,
-  fontSizeUI: isNumber,
-  fontFamilyDocument: isText,
-  fontFamilyMono: isText,
-  fontSize: isNumber,
-  lineHeight: isNumber,
-  tocVisible: isBoolean,
-  tocMaxLevel: isNumber,
-  tocWidth: isNumber,
-  tabsEnabled: isBoolean,
-  tabScrollMode: isText,
-  rememberOpenTabs: isBoolean,
-  tabsShowFileTypeIcons: isBoolean,
-  showEmptyFolders: isBoolean,
-  showHiddenWhenFiltering: isBoolean,
-  language: (v) => typeof v === "string" && v !== "",
-  documentMaxWidth: oneOf("sm", "md", "lg", "xl", "full"),
-  paragraphSpacing: oneOf("compact", "normal", "wide"),
-  documentPadding: oneOf("compact", "normal", "wide"),
-  documentZoom: isNumber,
-  tocPosition: oneOf("left", "right"),
-  autoSave: oneOf("off", "afterDelay", "onFocusChange"),
-  autoSaveDelay: isNumber,
-  confirmCloseUnsaved: isBoolean,
-  allowScriptsByDefault: isBoolean,
-  hideFileExtensions: isBoolean,
-  sidebarIconSize: oneOf("small", "medium", "large"),
-  editorCursorStyle: oneOf("line", "block", "underline"),
-  editorLineNumbers: isBoolean,
-  editorZebraStriping: isBoolean,
-  editorMinimap: isBoolean,
-  editorIndentGuides: isBoolean,
-  editorWordWrap: isBoolean,
-  editorFontLigatures: isBoolean,
-  editorFormatOnType: isBoolean,
-  editorRenderLineHighlight: oneOf("none", "gutter", "line", "all"),
-  editorRenderWhitespace: oneOf("none", "boundary", "selection", "trailing", "all"),
-  editorBracketPairGuides: isBoolean,
-  editorFormatOnPaste: isBoolean,
-  defaultEditorViewMode: oneOf("raw", "split", "preview"),
-  maskSecretsDefault: isBoolean,
-  notifyEmail: isText,
-  telemetryEnabled: isBoolean,
-  onboardingCompleted: isBoolean,
-  windowBounds: isBounds,
-  lastUpdateCheck: isTextOrNull,
-  dismissedVersion: isTextOrNull,
-};
+const SANS = "Inter, system-ui, -apple-system, sans-serif";
+const SPACINGS = ["compact", "normal", "wide"] as const;
+
+/** The 52 settings, in stored order; the language is detected once, when the page starts. */
+export const SETTING_ROWS = {
+  themeMode: choice(["system", "light", "dark"], "dark"),
+  selectedThemeLight: text(DEFAULT_LIGHT_THEME_ID),
+  selectedThemeDark: text(DEFAULT_DARK_THEME_ID),
+  customizations: row<ThemeCustomization | null>(null, isCustomization),
+  iconStylePack: choice(["classic", "material", "vscode", "minimal", "outlined"] satisfies IconStylePackId[], DEFAULT_ICON_STYLE_PACK),
+  fontFamilyUI: text(SANS),
+  fontSizeUI: num(14),
+  fontFamilyDocument: text(SANS),
+  fontFamilyMono: text("ui-monospace, SFMono-Regular, 'SF Mono', Menlo, Consolas, monospace"),
+  fontSize: num(16),
+  lineHeight: num(1.6),
+  tocVisible: flag(true),
+  tocMaxLevel: num(3),
+  tocWidth: num(256),
+  tabsEnabled: flag(true),
+  tabScrollMode: text("arrows"),
+  rememberOpenTabs: flag(true),
+  tabsShowFileTypeIcons: flag(true),
+  showEmptyFolders: flag(false),
+  showHiddenWhenFiltering: flag(true),
+  language: row<string>(detectBrowserLanguage(), isNonEmptyText),
+  documentMaxWidth: choice(["sm", "md", "lg", "xl", "full"], "lg"),
+  paragraphSpacing: choice(SPACINGS, "normal"),
+  documentPadding: choice(SPACINGS, "normal"),
+  documentZoom: num(100),
+  tocPosition: choice(["left", "right"], "right"),
+  autoSave: choice(["off", "onFocusChange", "afterDelay"], "off"),
+  autoSaveDelay: num(5000),
+  confirmCloseUnsaved: flag(true),
+  allowScriptsByDefault: flag(false),
+  hideFileExtensions: flag(false),
+  sidebarIconSize: choice(["small", "medium", "large"], "medium"),
+  editorCursorStyle: choice(["line", "block", "underline"], "line"),
+  editorLineNumbers: flag(true),
+  editorZebraStriping: flag(false),
+  editorMinimap: flag(false),
+  editorIndentGuides: flag(true),
+  editorWordWrap: flag(true),
+  editorFontLigatures: flag(false),
+  editorFormatOnType: flag(false),
+  editorRenderLineHighlight: choice(["none", "gutter", "line", "all"], "line"),
+  editorRenderWhitespace: choice(["none", "boundary", "selection", "trailing", "all"], "none"),
+  editorBracketPairGuides: flag(false),
+  editorFormatOnPaste: flag(false),
+  defaultEditorViewMode: choice(["raw", "split", "preview"], "raw"),
+  maskSecretsDefault: flag(true),
+  notifyEmail: text(""),
+  telemetryEnabled: flag(true),
+  onboardingCompleted: flag(false),
+  windowBounds: row<WindowBounds | null>(null, isBounds),
+  lastUpdateCheck: textOrNull,
+  dismissedVersion: textOrNull,
+} as const;
+
+type Rows = typeof SETTING_ROWS;
+
+/** The settings fields, in stored order, each of the type its row holds. */
+export type SettingsFields = { -readonly [K in keyof Rows]: Rows[K] extends SettingRow<infer T> ? T : never };
+export type SettingsField = keyof SettingsFields;
+
+export type ThemeModeSetting = SettingsFields["themeMode"];
+export type DocumentMaxWidth = SettingsFields["documentMaxWidth"];
+export type Spacing = SettingsFields["paragraphSpacing"];
+export type TocPosition = SettingsFields["tocPosition"];
+export type AutoSaveMode = SettingsFields["autoSave"];
+export type SidebarIconSize = SettingsFields["sidebarIconSize"];
+export type EditorCursorStyle = SettingsFields["editorCursorStyle"];
+export type EditorLineHighlight = SettingsFields["editorRenderLineHighlight"];
+export type EditorWhitespace = SettingsFields["editorRenderWhitespace"];
+export type EditorViewMode = SettingsFields["defaultEditorViewMode"];
+
+export const SETTINGS_FIELDS = Object.keys(SETTING_ROWS) as SettingsField[];
+const FIELD_SET: ReadonlySet<string> = new Set(SETTINGS_FIELDS);
+
+export function isSettingsField(name: string): name is SettingsField {
+  return FIELD_SET.has(name);
+}
+
+/** Defaults in stored order. */
+export const DEFAULT_SETTINGS: Readonly<SettingsFields> = Object.freeze(
+  Object.fromEntries(SETTINGS_FIELDS.map((field) => [field, SETTING_ROWS[field].default])) as SettingsFields,
+);
+
+export const SETTINGS_DEFAULTS = DEFAULT_SETTINGS;
+
+const SETTING_CHECKS: { [K in SettingsField]: Check } = Object.fromEntries(
+  SETTINGS_FIELDS.map((field) => [field, SETTING_ROWS[field].check]),
+) as { [K in SettingsField]: Check };
+
+/** The values a setting with a fixed set may take, in the order the settings page offers them. */
+export function settingOptions<K extends SettingsField>(field: K): readonly SettingsFields[K][] {
+  return ((SETTING_ROWS[field] as SettingRow<SettingsFields[K]>).options ?? []) as readonly SettingsFields[K][];
+}
 
 /** The value when a reader can use it, else the field's default. */
 export function settingOrDefault<K extends SettingsField>(field: K, value: unknown): SettingsFields[K] {

@@ -9,6 +9,7 @@ vi.mock("../lib/shell", () => ({
   onWindowMoved: vi.fn(async () => () => {}),
   onWindowResized: vi.fn(async () => () => {}),
   isWindowMaximized: vi.fn(async () => false),
+  setWindowBackground: vi.fn(),
 }));
 vi.mock("../lib/ipc", () => ({ invoke: vi.fn(async () => null), listen: vi.fn(async () => () => {}) }));
 vi.mock("../frame/TitleBar", () => ({ TitleBar: () => null }));

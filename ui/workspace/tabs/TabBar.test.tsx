@@ -13,6 +13,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useWorkspaceStore, type Tab } from "../../stores/workspaceStore";
 import { TabBar } from "./TabBar";
 import { displayName, isEditable, isEpubTab, isMarkdownTab } from "./tabDisplay";
+import { isEditableViewType } from "../../document/viewerRegistry";
 
 const file = (path: string, extra: Partial<Tab> = {}): Tab => ({
   id: path,
@@ -34,7 +35,7 @@ const ws = () => useWorkspaceStore.getState();
 
 function show(tabs: Tab[], active: string | null = tabs[0]?.id ?? null, previewTabId: string | null = null) {
   useWorkspaceStore.setState({ tabs, activeTabId: active, previewTabId, editingTabId: null, recentlyClosed: [] });
-  return render(<TabBar />);
+  return render(<TabBar isEditableViewType={isEditableViewType} />);
 }
 
 const tabEl = (id: string) =>
@@ -81,7 +82,7 @@ describe("what a tab shows", () => {
     const tab = file(`/p/${name}`);
     expect(isMarkdownTab(tab)).toBe(markdown);
     expect(isEpubTab(tab)).toBe(epub);
-    expect(isEditable(tab)).toBe(editable);
+    expect(isEditable(tab, isEditableViewType)).toBe(editable);
   });
 
   it.each([
@@ -91,7 +92,7 @@ describe("what a tab shows", () => {
     ["the chat tab", special("chat")],
     ["a compare tab", diff],
   ])("%s cannot be edited", (_label, tab) => {
-    expect(isEditable(tab)).toBe(false);
+    expect(isEditable(tab, isEditableViewType)).toBe(false);
   });
 
   it("renders nothing without tabs, and marks the preview, the active and the modified tab", () => {

@@ -201,14 +201,14 @@ export function TabScrollButton({ direction, onClick, disabled }: TabScrollButto
   );
 }
 
-function BarToggles() {
+function BarToggles({ isEditableViewType }: TabBarProps) {
   const { t } = useTranslation();
   const activeTab = useWorkspaceStore((s) => s.tabs.find((tab) => tab.id === s.activeTabId) ?? null);
   const editingTabId = useWorkspaceStore((s) => s.editingTabId);
   const tocVisible = useSettingsStore((s) => s.tocVisible);
   const showNavigation = activeTab !== null && (isMarkdownTab(activeTab) || isEpubTab(activeTab));
   const editing = activeTab !== null && editingTabId === activeTab.id;
-  const canEdit = activeTab !== null && isEditable(activeTab);
+  const canEdit = activeTab !== null && isEditable(activeTab, isEditableViewType);
   const editLabel = t(editing ? "tabs.exitEditMode" : "tabs.editFile");
   const navLabel = t(tocVisible ? "tabs.hideNavigation" : "tabs.showNavigation");
   return (
@@ -281,8 +281,13 @@ export function scrollShowingWhole(strip: HTMLElement, tab: HTMLElement): number
   return best;
 }
 
+/** What the panel tells the strip about view types; the viewer registry sits above the strip. */
+export interface TabBarProps {
+  isEditableViewType: (viewType: string) => boolean;
+}
+
 /** The strip of tabs at the top of the content panel. */
-export function TabBar() {
+export function TabBar({ isEditableViewType }: TabBarProps) {
   const tabIds = useWorkspaceStore(useShallow((s) => s.tabs.map((t) => t.id)));
   const activeTabId = useWorkspaceStore((s) => s.activeTabId);
   const hideFileExtensions = useSettingsStore((s) => s.hideFileExtensions);
@@ -352,7 +357,7 @@ export function TabBar() {
         ))}
       </div>
       <TabScrollButton direction="right" disabled={!canRight} onClick={() => scrollBy(SCROLL_STEP_PX)} />
-      <BarToggles />
+      <BarToggles isEditableViewType={isEditableViewType} />
       {menu ? <TabContextMenu menu={menu} onClose={closeMenu} /> : null}
     </div>
   );

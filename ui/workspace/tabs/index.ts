@@ -11,5 +11,5 @@ export {
   saveFile,
   ARCHIVE_PATH_MARKER,
 } from "./fileTabs";
-export { TabBar } from "./TabBar";
+export { TabBar, type TabBarProps } from "./TabBar";
 export { SaveConflictHost } from "./SaveConflict";

@@ -1,7 +1,7 @@
 // What the tab strip shows of a tab record, as plain functions.
 
 import { extensionOf, getFileCategory, getFileViewType } from "../../formats/fileTypes";
-import { baseViewTypeOf, isEditableViewType } from "../../formats/viewType";
+import { baseViewTypeOf } from "../../formats/viewType";
 import type { Tab } from "../../stores/workspaceStore";
 
 const SPECIAL: ReadonlySet<string> = new Set(["search", "settings", "chat"]);
@@ -36,7 +36,7 @@ export function isEpubTab(tab: Tab): boolean {
  * Tabs the editor never opens: special tabs, compare tabs (their path names no
  * file), files from an extracted archive and the media and notebook views.
  */
-export function isEditable(tab: Tab): boolean {
+export function isEditable(tab: Tab, isEditableViewType: (viewType: string) => boolean): boolean {
   if (isSpecialTab(tab) || tab.type === "diff" || tab.readOnly) return false;
   return isEditableViewType(baseViewTypeOf(tab.name));
 }

@@ -3,7 +3,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { DocumentIcon } from "../viewers/shared/documentIcons";
+import { DocumentIcon } from "../shared/documentIcons";
 
 export interface EpubHandle {
   displayChapter: (href: string) => void;
