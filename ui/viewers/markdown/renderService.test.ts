@@ -101,7 +101,7 @@ describe("the render worker's life", () => {
     SlowWorker.made = [];
   });
 
-  it("is not started again once the page has no way to make one", async () => {
+  it("is not started again once the page has no way to make one, nor after it failed", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     answering();
     await rendered("x".repeat(300 * 1024));
@@ -109,6 +109,23 @@ describe("the render worker's life", () => {
     vi.advanceTimersByTime(5000);
     await Promise.resolve();
     expect(AnsweringWorker.made.length).toBe(1);
+    expect(workerAlive()).toBe(false);
+
+    // One whose script fails: each fresh one would fail the same way.
+    let made = 0;
+    setWorkerFactory(() => {
+      made += 1;
+      const failing = new AnsweringWorker();
+      failing.postMessage = () => queueMicrotask(() => failing.onerror?.({ preventDefault() {}, message: "no script" } as ErrorEvent));
+      return Promise.resolve(failing as unknown as Worker);
+    });
+    const failed = await new Promise<RenderReply>((resolve) =>
+      submit({ type: "render", source: "x".repeat(10_000), leadingLimit: 8192 }, (reply) => reply.type === "error" && resolve(reply)),
+    );
+    expect(failed).toMatchObject({ type: "error", message: "no script" });
+    vi.advanceTimersByTime(10_000);
+    await Promise.resolve();
+    expect(made).toBe(1);
     expect(workerAlive()).toBe(false);
   });
 });

@@ -111,7 +111,8 @@ function getWorker(factory: () => Promise<Worker>): Promise<Worker> {
       event.preventDefault();
       const job = running;
       running = null;
-      renewWorker();
+      // Not renewed: a worker that fails to start would fail again, every time.
+      stopWorker();
       job?.onReply({ id: job.request.id, type: "error", message: event.message || "The document renderer stopped" });
       pump();
     };
