@@ -38,31 +38,94 @@ afterEach(() => {
 });
 
 describe("the render worker's life", () => {
-  it("stays for the views that use it, and ends as soon as the last has gone", async () => {
-    setWorkerFactory(() => Promise.resolve(new AnsweringWorker() as unknown as Worker));
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  const answering = () => setWorkerFactory(() => Promise.resolve(new AnsweringWorker() as unknown as Worker));
+  const live = () => AnsweringWorker.made.filter((made) => !made.terminated);
+
+  it("is started once for the window's short texts and kept while idle, with no view left", async () => {
+    answering();
     const first = retainRenderer();
     const second = retainRenderer();
     await rendered("x".repeat(10_000));
     await rendered("y".repeat(10_000));
-    expect(AnsweringWorker.made.length).toBe(1);
     first();
+    second();
+    second();
     expect(workerAlive()).toBe(true);
-    second();
-    second();
-    expect(workerAlive()).toBe(false);
-    expect(AnsweringWorker.made[0].terminated).toBe(true);
+    const next = retainRenderer();
+    await rendered("z".repeat(10_000));
+    expect(AnsweringWorker.made.length).toBe(1);
+    expect(live()).toHaveLength(1);
+    next();
   });
 
-  it("ends once a long text is rendered, though its view stays, and starts afresh for the next", async () => {
-    setWorkerFactory(() => Promise.resolve(new AnsweringWorker() as unknown as Worker));
+  it("ends once a long text is rendered, though its view stays, and a fresh one is ready for the next", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    answering();
     const release = retainRenderer();
     await rendered("x".repeat(300 * 1024));
     expect(workerAlive()).toBe(false);
     expect(AnsweringWorker.made[0].terminated).toBe(true);
+    vi.advanceTimersByTime(2000);
+    await vi.waitFor(() => expect(workerAlive()).toBe(true));
     await rendered("y".repeat(10_000));
     expect(AnsweringWorker.made.length).toBe(2);
-    expect(workerAlive()).toBe(true);
+    expect(live()).toEqual([AnsweringWorker.made[1]]);
     release();
+    expect(workerAlive()).toBe(true);
+  });
+
+  it("is renewed once idle after a text of middling length, and at once when its text is let go mid-render", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    answering();
+    const release = retainRenderer();
+    await rendered("x".repeat(100 * 1024));
+    expect(live()).toHaveLength(1);
+    release();
+    expect(live()).toHaveLength(0);
+    vi.advanceTimersByTime(2000);
+    await vi.waitFor(() => expect(live()).toHaveLength(1));
+
+    // A worker that never answers, as one deep in a long parse.
+    setWorkerFactory(() => Promise.resolve(new SlowWorker() as unknown as Worker));
+    const cancel = submit({ type: "render", source: "x".repeat(300 * 1024), leadingLimit: 8192 }, () => {});
+    await vi.waitFor(() => expect(SlowWorker.made[0]?.requests).toHaveLength(1));
+    cancel();
+    expect(SlowWorker.made[0].terminated).toBe(true);
+    vi.advanceTimersByTime(2000);
+    await vi.waitFor(() => expect(SlowWorker.made).toHaveLength(2));
+    expect(SlowWorker.made[1].terminated).toBe(false);
+    SlowWorker.made = [];
+  });
+
+  it("is not started again once the page has no way to make one, nor after it failed", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    answering();
+    await rendered("x".repeat(300 * 1024));
+    setWorkerFactory(null);
+    vi.advanceTimersByTime(5000);
+    await Promise.resolve();
+    expect(AnsweringWorker.made.length).toBe(1);
+    expect(workerAlive()).toBe(false);
+
+    // One whose script fails: each fresh one would fail the same way.
+    let made = 0;
+    setWorkerFactory(() => {
+      made += 1;
+      const failing = new AnsweringWorker();
+      failing.postMessage = () => queueMicrotask(() => failing.onerror?.({ preventDefault() {}, message: "no script" } as ErrorEvent));
+      return Promise.resolve(failing as unknown as Worker);
+    });
+    const failed = await new Promise<RenderReply>((resolve) =>
+      submit({ type: "render", source: "x".repeat(10_000), leadingLimit: 8192 }, (reply) => reply.type === "error" && resolve(reply)),
+    );
+    expect(failed).toMatchObject({ type: "error", message: "no script" });
+    vi.advanceTimersByTime(10_000);
+    await Promise.resolve();
+    expect(made).toBe(1);
     expect(workerAlive()).toBe(false);
   });
 });
@@ -76,10 +139,13 @@ class SlowWorker {
   constructor() {
     SlowWorker.made.push(this);
   }
+  terminated = false;
   postMessage(request: RenderRequest) {
     this.requests.push(request);
   }
-  terminate() {}
+  terminate() {
+    this.terminated = true;
+  }
   /** Ends the request being worked on. */
   answer() {
     const request = this.requests.find((sent) => !this.answered.has(sent));

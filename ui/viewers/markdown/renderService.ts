@@ -4,11 +4,16 @@ import type { RenderReply, RenderRequest } from "./renderJob";
 type Job = { request: RenderRequest; onReply: (reply: RenderReply) => void };
 type Request = RenderRequest extends infer R ? (R extends RenderRequest ? Omit<R, "id"> : never) : never;
 
-// The worker is ended as soon as no view uses it: its heap (the last tree, the formula memo) goes
-// with it. While views stay, it stays, so the next render of a short text is quick; but after a
+// One worker serves the window's views, and stays while it is idle: starting one compiles its
+// script on the page's thread, which is too long a task to pay for every document. But after a
 // long text the engine keeps the worker's heap at its peak (over a gigabyte for a megabyte of
-// text) until the worker ends, so it is ended then, and the next render starts a new one.
+// text) until the worker ends, so it is ended then, and a fresh one is started once the page has
+// had time to settle, for the next document to find ready. Texts of middling length leave a heap
+// worth freeing too, though not at once: that worker is renewed when no view uses it.
 const LONG_TEXT = 256 * 1024;
+const WORN_TEXT = 32 * 1024;
+// How long after a long text the fresh worker is started: past the frames that finish its view.
+const FRESH_DELAY = 2000;
 // A text this short renders on the page in a few milliseconds, sooner than a worker starts.
 const PAGE_TEXT = 4096;
 
@@ -19,6 +24,9 @@ const queue: Job[] = [];
 let startWorker: (() => Promise<Worker>) | null = null;
 let starting: Promise<Worker> | null = null;
 let users = 0;
+// The longest text the worker has rendered since it started.
+let worn = 0;
+let freshTimer: ReturnType<typeof setTimeout> | null = null;
 
 /** Keeps the worker while a view may render; answers the release. */
 export function retainRenderer(): () => void {
@@ -49,6 +57,20 @@ function stopWorker(): void {
   worker?.terminate();
   worker = null;
   starting = null;
+  worn = 0;
+  if (freshTimer !== null) clearTimeout(freshTimer);
+  freshTimer = null;
+}
+
+/** Ends the worker and, while the page has a way to make one, starts a fresh one a while later. */
+function renewWorker(): void {
+  stopWorker();
+  const factory = startWorker;
+  if (!factory) return;
+  freshTimer = setTimeout(() => {
+    freshTimer = null;
+    if (startWorker === factory && !workerAlive()) warmUp();
+  }, FRESH_DELAY);
 }
 
 function finished(reply: RenderReply): boolean {
@@ -56,7 +78,7 @@ function finished(reply: RenderReply): boolean {
 }
 
 function endIfIdle(): void {
-  if (users === 0 && running === null && queue.length === 0) stopWorker();
+  if (users === 0 && running === null && queue.length === 0 && worn > WORN_TEXT) renewWorker();
 }
 
 /** Whether the worker is running (or starting). */
@@ -79,7 +101,8 @@ function getWorker(factory: () => Promise<Worker>): Promise<Worker> {
       if (!job || job.request.id !== event.data.id) return;
       if (finished(event.data)) {
         running = null;
-        if (job.request.source.length > LONG_TEXT) stopWorker();
+        worn = Math.max(worn, job.request.source.length);
+        if (worn > LONG_TEXT) renewWorker();
         pump();
       }
       job.onReply(event.data);
@@ -88,6 +111,7 @@ function getWorker(factory: () => Promise<Worker>): Promise<Worker> {
       event.preventDefault();
       const job = running;
       running = null;
+      // Not renewed: a worker that fails to start would fail again, every time.
       stopWorker();
       job?.onReply({ id: job.request.id, type: "error", message: event.message || "The document renderer stopped" });
       pump();
@@ -155,7 +179,7 @@ function enqueue(job: Job): (stopRunning: boolean) => void {
     if (queued !== -1) queue.splice(queued, 1);
     if (running === job && stopRunning) {
       running = null;
-      if (startWorker) stopWorker();
+      if (startWorker) renewWorker();
       pump();
     }
   };
