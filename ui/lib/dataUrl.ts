@@ -1,5 +1,7 @@
 // Binary files reach the page as data URLs (the binary read command's answer); readers want the bytes.
 
+import { literalEnd, markEnd, subsetEnd } from "./xmlProlog";
+
 /** The Base64 payload after the data URL's first comma, decoded, whatever the media type says. Throws on bad Base64. */
 export function dataUrlBytes(dataUrl: string): Uint8Array<ArrayBuffer> {
   const comma = dataUrl.indexOf(",");
@@ -22,32 +24,6 @@ export function dataUrlByteSize(dataUrl: string): number {
 }
 
 type Span = [number, number];
-
-/** The end of the quoted literal opening at `at`, past its closing quote; -1 when it does not close. */
-function literalEnd(text: string, at: number): number {
-  const close = text.indexOf(text[at], at + 1);
-  return close === -1 ? -1 : close + 1;
-}
-
-/** The end of the internal subset opening at `at` ("["), past its "]"; -1 when it does not close. */
-function subsetEnd(text: string, at: number): number {
-  let index = at + 1;
-  while (index < text.length) {
-    const char = text[index];
-    if (char === "]") return index + 1;
-    if (char === '"' || char === "'") index = literalEnd(text, index);
-    else if (text.startsWith("<!--", index)) index = markEnd(text, index + 4, "-->");
-    else if (text.startsWith("<?", index)) index = markEnd(text, index + 2, "?>");
-    else index += 1;
-    if (index === -1) return -1;
-  }
-  return -1;
-}
-
-function markEnd(text: string, from: number, mark: string): number {
-  const at = text.indexOf(mark, from);
-  return at === -1 ? -1 : at + mark.length;
-}
 
 /** The end of the document type declaration opening at `at`, past its ">"; -1 when it does not close. */
 function doctypeEnd(text: string, at: number): number {
