@@ -95,13 +95,14 @@ export const REHYPE_WHOLE_PLUGINS: PluggableList = [
  * The steps after those, up to heading ids. Each works node by node, so a tree's top-level nodes
  * may go through them in pieces under one file (its slugger and id token are kept on the file).
  */
-export const REHYPE_NODE_ID_PLUGINS: PluggableList = [
+export const REHYPE_BEFORE_SLUG_PLUGINS: PluggableList = [
   rehypeFlagRawIds,
   ...SANITIZE_PLUGINS,
   // KaTeX before slugs: a heading's slug includes its rendered math.
   rehypeKatexMemo,
-  rehypeSlugs,
 ];
+
+export const REHYPE_NODE_ID_PLUGINS: PluggableList = [...REHYPE_BEFORE_SLUG_PLUGINS, rehypeSlugs];
 
 export const REHYPE_NODE_PLUGINS: PluggableList = [...REHYPE_NODE_ID_PLUGINS, rehypeHighlight];
 

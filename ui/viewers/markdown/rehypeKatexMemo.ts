@@ -24,16 +24,26 @@ function cacheKey(scope: Element): string {
 const katex = (rehypeKatex as () => Transform)();
 const cache = new Map<string, ElementContent[]>();
 
+function withoutPlaces<T>(nodes: T): T {
+  return JSON.parse(JSON.stringify(nodes, (name, value: unknown) => (name === "position" ? undefined : value))) as T;
+}
+
+// The result takes the formula's place in the text whether it is made or remembered: a
+// remembered one came from another place, maybe of another text.
 function render(scope: Element, file: VFile): ElementContent[] {
   const key = cacheKey(scope);
-  const known = cache.get(key);
-  if (known) return structuredClone(known);
-  const root: Root = { type: "root", children: [scope] };
-  katex(root, file);
-  const result = root.children as ElementContent[];
-  cache.set(key, structuredClone(result));
-  if (cache.size > CACHE_SIZE) cache.delete(cache.keys().next().value as string);
-  return result;
+  const place = scope.position;
+  let result = cache.get(key);
+  if (result === undefined) {
+    const root: Root = { type: "root", children: [scope] };
+    katex(root, file);
+    result = withoutPlaces(root.children as ElementContent[]);
+    cache.set(key, result);
+    if (cache.size > CACHE_SIZE) cache.delete(cache.keys().next().value as string);
+  }
+  const copy = structuredClone(result);
+  if (place) for (const node of copy) node.position = structuredClone(place);
+  return copy;
 }
 
 /**

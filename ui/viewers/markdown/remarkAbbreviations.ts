@@ -18,7 +18,8 @@ function paragraphSource(node: Paragraph, file: VFile): string | null {
   return String(file.value).slice(start, end);
 }
 
-function takeDefinitions(tree: Root, file: VFile): Map<string, string> {
+/** Takes the definition lines out of the tree, answering them in the order they came. */
+export function takeAbbreviations(tree: Root, file: VFile): Map<string, string> {
   const definitions = new Map<string, string>();
   visit(tree, "paragraph", (node: Paragraph, index, parent: Parent | undefined) => {
     if (!parent || index === undefined) return undefined;
@@ -49,7 +50,7 @@ function takeDefinitions(tree: Root, file: VFile): Map<string, string> {
 
 const SKIPPED_PARENTS = new Set(["link", "linkReference", "abbr"]);
 
-function applyAbbreviations(tree: Root, definitions: Map<string, string>): void {
+export function applyAbbreviations(tree: Root, definitions: Map<string, string>): void {
   const names = [...definitions.keys()].sort((a, b) => b.length - a.length);
   const pattern = new RegExp(
     `(?<![\\p{L}\\p{N}_])(?:${names.map(escapeRegExp).join("|")})(?![\\p{L}\\p{N}_])`,
@@ -80,7 +81,7 @@ export function remarkAbbreviations() {
   return (tree: Root, file: VFile) => {
     // Most documents define none; skip the walk entirely then.
     if (!String(file.value ?? "").includes("*[")) return;
-    const definitions = takeDefinitions(tree, file);
+    const definitions = takeAbbreviations(tree, file);
     if (definitions.size > 0) applyAbbreviations(tree, definitions);
   };
 }

@@ -17,7 +17,7 @@ export type RenderReply =
   | { id: number; type: "error"; message: string };
 
 // Each reply is decoded by the page in one piece; this many nodes decode in a few milliseconds.
-const PART_WEIGHT = 4000;
+export const PART_WEIGHT = 4000;
 // The steps after parsing take this many nodes of the tree at a time, each part posted once its
 // nodes are done, so the page commits the first parts while the rest is transformed.
 export const PIECE_WEIGHT = 1000;

@@ -24,7 +24,8 @@ const wholeProcessor = unified()
 const viewSteps = unified().use(REHYPE_NODE_PLUGINS).freeze();
 const idSteps = unified().use(REHYPE_NODE_ID_PLUGINS).freeze();
 
-function filterAddresses(tree: Root): void {
+/** The address filter and raw-node handling the Markdown renderer applies before making elements. */
+export function filterAddresses(tree: Root): void {
   visit(tree, (node, index, parent) => {
     if (node.type === "raw" && parent && typeof index === "number") {
       parent.children[index] = { type: "text", value: node.value };
