@@ -84,6 +84,7 @@ const OPEN_AND_TIME = `
   (async () => {
     const first = (await until(shown)) - start;
     const view = (await until(settled)) - start;
+    const viewLongest = longest;
     const viewFrameGap = frameGap;
     const area = scroller();
     const jump = performance.now();
@@ -91,7 +92,7 @@ const OPEN_AND_TIME = `
     const end = (await until(atEnd)) - jump;
     clearInterval(heartbeat);
     framing = false;
-    window.__bench = { first, view, end, longest, viewFrameGap, frameGap, gaps: gaps.join(' ') };
+    window.__bench = { first, view, end, viewLongest, longest, viewFrameGap, frameGap, gaps: gaps.join(' ') };
   })().catch((error) => { window.__bench = { error: String(error) }; });
   row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
   done(true);
@@ -128,7 +129,7 @@ export async function measureNotebookApp({ binary, text, runs, verbose }) {
   }
   const of = (key) => median(timed.map((result) => result[key]));
   const most = (key) => Math.max(...timed.map((result) => result[key]));
-  return { first: of("first"), view: of("view"), end: of("end"), longest: most("longest"), viewFrameGap: most("viewFrameGap"), frameGap: most("frameGap") };
+  return { first: of("first"), view: of("view"), end: of("end"), viewLongest: most("viewLongest"), longest: most("longest"), viewFrameGap: most("viewFrameGap"), frameGap: most("frameGap") };
 }
 
 export function printNotebook({ viewer, app, text, ms }) {
@@ -147,7 +148,9 @@ export function printNotebook({ viewer, app, text, ms }) {
     console.log(`  program, opened in tree, first cell     ${ms(app.first)} (target 1500 ms: ${app.first <= 1500 ? "met" : "MISSED"})`);
     console.log(`  program, every cell in view drawn       ${ms(app.view)}${ratio(app.view, viewer?.viewFloor)}`);
     console.log(`  program, jump to the end drawn          ${ms(app.end)}${ratio(app.end, viewer?.endFloor)}`);
-    console.log(`  program, longest main-thread task       ${withinMs(app.longest, TASK_MS)}, from the double click to the end drawn`);
-    console.log(`  program, longest gap between frames     ${withinMs(app.frameGap, FRAME_GAP_MS)}, from the double click to the end drawn (${ms(app.viewFrameGap)} until every cell in view was)`);
+    // From the double click until every cell in view is drawn (the notebook's whole first screen),
+    // and on through the jump to the end until it is drawn there.
+    console.log(`  program, longest main-thread task       ${withinMs(app.viewLongest, TASK_MS)} until every cell in view drawn; ${withinMs(app.longest, TASK_MS)} until the end drawn`);
+    console.log(`  program, longest gap between frames     ${withinMs(app.viewFrameGap, FRAME_GAP_MS)} until every cell in view drawn; ${withinMs(app.frameGap, FRAME_GAP_MS)} until the end drawn`);
   }
 }
