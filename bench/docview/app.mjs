@@ -38,12 +38,15 @@ const OPEN_AND_TIME = `
     if (now - beat > 50) window.__benchGaps.push(Math.round(beat - start) + '+' + Math.round(now - beat));
     beat = now;
   }, 10);
-  // And the longest time between two frames the engine rendered, from the double click on.
+  // And the longest time between two frames the engine rendered, from the double click on; the
+  // gaps over 100 ms kept as the heartbeat's are.
   window.__benchFrameGap = 0;
+  window.__benchFrameGaps = [];
   let lastFrame = start;
   let framing = true;
   const onFrame = (now) => {
     window.__benchFrameGap = Math.max(window.__benchFrameGap, now - lastFrame);
+    if (now - lastFrame > 100) window.__benchFrameGaps.push(Math.round(lastFrame - start) + '+' + Math.round(now - lastFrame));
     lastFrame = now;
     if (framing) requestAnimationFrame(onFrame);
   };
@@ -165,6 +168,15 @@ const SCROLL_FRAMES = `
   requestAnimationFrame(tick);
 `;
 
+// The documents the program opens, by row: the fixture's name, the viewer it opens in, and whether
+// it is opened again after its memory figures to be scrolled, jumped in and read end to end (the
+// real long document is not, to keep the run short: its lines are the times, the tasks and frames).
+const DOCUMENTS = [
+  { kind: "markdown", name: "doc.md", view: "markdown", reread: true },
+  { kind: "guide", name: "guide.md", view: "markdown", reread: false },
+  { kind: "code", name: "big.ts", view: "code", reread: true },
+];
+
 export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
   process.env.ZUNTA_BINARY = binary;
   const { startApp, waitUntil, sleep } = await import("../../e2e/lib/index.mjs");
@@ -180,7 +192,8 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
     await app.driver.setTimeouts({ script: 900000 });
     await app.driver.command("POST", app.driver.session("/window/rect"), { width: 1200, height: 900 }).catch(() => {});
     await openStoredFolder(app, path.join(app.dirs.files, "docs"));
-    for (const [kind, name] of [["markdown", "doc.md"], ["code", "big.ts"]].filter(([kind]) => kinds.includes(kind))) {
+    let warmed = !WARM;
+    for (const { kind, name, view, reread } of DOCUMENTS.filter((document) => kinds.includes(document.kind) && fixtures[document.name] !== undefined)) {
       const file = app.files[`docs/${name}`];
       const sections = (fixtures[name].match(/^## /gm) ?? []).length;
       await waitUntil(() => app.execute("return [...document.querySelectorAll('[data-path]')].some((el) => el.dataset.path === arguments[0]);", file), {
@@ -202,7 +215,7 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
       };
       // Apart from the memory figures: scrolled, the engine keeps more of the document for a while.
       const scrollThrough = async (run) => {
-        const scrolled = await app.executeAsync(SCROLL_FRAMES, kind === "markdown" ? ".themed-content" : ".code-viewer");
+        const scrolled = await app.executeAsync(SCROLL_FRAMES, view === "markdown" ? ".themed-content" : ".code-viewer");
         if (scrolled.top < 300 * 50) throw new Error(`${name} scrolled to ${scrolled.top} px only`);
         scrolls.push(scrolled.frames);
         if (verbose) console.error(`app ${kind} run ${run + 1}: scrolled 300 px a frame, frames ${scrolled.frames.map((ms) => ms.toFixed(0)).join(" ")} ms`);
@@ -210,14 +223,16 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
       // Double-clicks the row and waits, polled from outside (the page may stay busy longer than one
       // command should wait), until the document is whole: its first frame and whole times.
       const openWhole = async (target, count, message, timeout = 900000) => {
-        const first = await app.executeAsync(OPEN_AND_TIME, target, kind, count);
+        const first = await app.executeAsync(OPEN_AND_TIME, target, view, count);
         if (first.error) throw new Error(first.error);
         const complete = await waitUntil(() => app.execute("return window.__benchWhole;"), { timeout, interval: 200, message });
         return { first: first.ms, complete };
       };
       let cold = Number.NaN;
       let warm = Number.NaN;
-      if (kind === "markdown" && WARM && web) {
+      // Before the first Markdown document only: the window has shown text once, as a user's has.
+      if (view === "markdown" && !warmed && web) {
+        warmed = true;
         cold = residentMiB(web);
         if (verbose) console.error(`app markdown: before anything opened ${describeMap(memoryMap(web))}`);
         const warmFile = app.files[`docs/${WARM_NAME}`];
@@ -234,10 +249,11 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         completes.push(complete);
         longest.push(await app.execute("return window.__benchLongest;"));
         frameGaps.push(await app.execute("return window.__benchFrameGap;"));
-        const copy = await app.executeAsync(COPY_WHOLE, kind === "markdown" ? ".markdown-preview .md-document" : ".code-viewer-text");
+        const copy = await app.executeAsync(COPY_WHOLE, view === "markdown" ? ".markdown-preview .md-document" : ".code-viewer-text");
         copies.push(copy);
         if (verbose) console.error(`app ${kind} run ${run + 1}: longest frame gap ${frameGaps.at(-1).toFixed(0)} ms; copied whole in ${copy.ms.toFixed(0)} ms (the view's part ${copy.handled.toFixed(0)} ms), ${copy.length} characters of text, ${copy.markup} of markup`);
         const gaps = (await app.execute("return window.__benchGaps.join(' ');")) || "none";
+        const frameGapList = (await app.execute("return window.__benchFrameGaps.join(' ');")) || "none";
         const whole = web ? residentMiB(web) : Number.NaN;
         if (verbose && web) console.error(`app ${kind} run ${run + 1}: whole ${describeMap(memoryMap(web))}`);
         // Closed at once after the document is whole, with the heartbeat going again meanwhile.
@@ -258,7 +274,7 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
         // Then as a reader: opened again, its last heading jumped to from the table of contents,
         // read end to end from the top, and closed.
         let read = null;
-        if (kind === "markdown" && READ) {
+        if (view === "markdown" && reread && READ) {
           const readBefore = residentMiB(web);
           await openWhole(file, sections, `${name} rendered whole again`);
           await scrollThrough(run);
@@ -272,14 +288,14 @@ export async function measureApp({ binary, fixtures, kinds, runs, verbose }) {
           read = { before: readBefore, whole: readWhole, after: readAfter, jump };
           if (verbose) console.error(`app ${kind} run ${run + 1}: jump to the last heading drawn after ${jump.ms.toFixed(0)} ms (longest task ${jump.longest.toFixed(0)} ms); read through in ${through.steps} page-downs (${through.height} px), slices made at the end ${made}; memory ${readBefore.toFixed(0)} / ${readWhole.toFixed(0)} / ${readAfter.toFixed(0)} MiB`);
         }
-        if (kind === "code") {
+        if (view === "code" && reread) {
           await openWhole(file, sections, `${name} coloured again`);
           await scrollThrough(run);
           await closeTab();
         }
         memory.push({ before, warm: run === 0 ? warm : Number.NaN, whole, after, ended, read });
         if (verbose && web) console.error(`app ${kind} run ${run + 1}: 20 s after closing ${describeMap(memoryMap(web))}`);
-        if (verbose) console.error(`app ${kind} run ${run + 1}: gaps over 50 ms (start+length): ${gaps}`);
+        if (verbose) console.error(`app ${kind} run ${run + 1}: gaps over 50 ms (start+length): ${gaps}; frame gaps over 100 ms: ${frameGapList}`);
         if (verbose) console.error(`app ${kind} run ${run + 1}: longest task ${longest.at(-1).toFixed(0)} ms (${(await app.execute("return window.__benchAfterClose;")).toFixed(0)} ms in the 5 s after closing), memory ${before.toFixed(0)} / ${whole.toFixed(0)} / ${after.toFixed(0)} MiB; after closing, per second: ${samples.map((value) => value.toFixed(0)).join(" ")}`);
         if (ended) console.error(`app ${kind} run ${run + 1}: the web process ended ${ended} s after the tab was closed\n${app.programLog().split("\n").slice(-20).join("\n")}`);
       }

@@ -1,5 +1,28 @@
-// Deterministic fixtures: a 1 MB Markdown document, a 5 MB TypeScript file and a 5 MB notebook.
+// Deterministic fixtures: a 1 MB Markdown document, a 5 MB TypeScript file and a 5 MB notebook;
+// and a real long document read from the shared data beside the repository.
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { pngFile } from "../../e2e/lib/png.mjs";
+
+const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const GUIDE = "shared/data/long-guide.md";
+
+/**
+ * The real long document (a style guide of 838 KB in one Markdown file) with where it was read,
+ * or null when it is not there. It lies beside the repository, never in it: `BENCH_GUIDE` names
+ * it elsewhere, and a worktree finds it beside its main checkout.
+ */
+export function guideFixture() {
+  const candidates = [process.env.BENCH_GUIDE, path.resolve(REPO, "..", GUIDE)];
+  const common = spawnSync("git", ["rev-parse", "--path-format=absolute", "--git-common-dir"], { cwd: REPO, encoding: "utf8" });
+  if (common.status === 0 && common.stdout.trim()) candidates.push(path.resolve(common.stdout.trim(), "../..", GUIDE));
+  for (const file of candidates) {
+    if (file && fs.existsSync(file)) return { file, text: fs.readFileSync(file, "utf8") };
+  }
+  return null;
+}
 
 export function markdownFixture(targetBytes = 1024 * 1024) {
   const parts = [];

@@ -2,6 +2,7 @@
 // out alone, and JSON.parse of the text) and the real program opening it from the tree.
 import path from "node:path";
 import { callPage, median, openPage } from "../lib/webkit.mjs";
+import { FRAME_GAP_MS, TASK_MS, withinMs } from "./limits.mjs";
 
 export const NOTEBOOK_NAME = "notebook.ipynb";
 
@@ -28,12 +29,14 @@ export async function measureNotebookViewer({ browser, site, runs, verbose }) {
     viewFloor: of("viewFloor"),
     endFloor: of("endFloor"),
     longest: Math.max(...results.map((result) => result.longest)),
+    frameGap: Math.max(...results.map((result) => result.frameGap)),
   };
 }
 
 // In the program's page: double-clicks the row, reports the first frame with a drawn cell, then
 // the frame with every cell in view drawn, then jumps to the end and waits for the same there;
-// a 10 ms heartbeat gives the longest task meanwhile.
+// a 10 ms heartbeat gives the longest task meanwhile, the frames' times the longest gap between
+// two frames (until every cell in view is drawn, and until the end is).
 const OPEN_AND_TIME = `
   const [file, done] = arguments;
   const row = [...document.querySelectorAll('[data-path]')].find((el) => el.dataset.path === file);
@@ -61,6 +64,15 @@ const OPEN_AND_TIME = `
     if (now - beat > 50) gaps.push(Math.round(beat - start) + '+' + Math.round(now - beat));
     beat = now;
   }, 10);
+  let frameGap = 0;
+  let lastFrame = start;
+  let framing = true;
+  const onFrame = (now) => {
+    frameGap = Math.max(frameGap, now - lastFrame);
+    lastFrame = now;
+    if (framing) requestAnimationFrame(onFrame);
+  };
+  requestAnimationFrame(onFrame);
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => {
     document.body.getBoundingClientRect();
     resolve(performance.now());
@@ -72,12 +84,15 @@ const OPEN_AND_TIME = `
   (async () => {
     const first = (await until(shown)) - start;
     const view = (await until(settled)) - start;
+    const viewLongest = longest;
+    const viewFrameGap = frameGap;
     const area = scroller();
     const jump = performance.now();
     area.scrollTop = area.scrollHeight;
     const end = (await until(atEnd)) - jump;
     clearInterval(heartbeat);
-    window.__bench = { first, view, end, longest, gaps: gaps.join(' ') };
+    framing = false;
+    window.__bench = { first, view, end, viewLongest, longest, viewFrameGap, frameGap, gaps: gaps.join(' ') };
   })().catch((error) => { window.__bench = { error: String(error) }; });
   row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
   done(true);
@@ -113,24 +128,29 @@ export async function measureNotebookApp({ binary, text, runs, verbose }) {
     await app.stop();
   }
   const of = (key) => median(timed.map((result) => result[key]));
-  return { first: of("first"), view: of("view"), end: of("end"), longest: Math.max(...timed.map((result) => result.longest)) };
+  const most = (key) => Math.max(...timed.map((result) => result[key]));
+  return { first: of("first"), view: of("view"), end: of("end"), viewLongest: most("viewLongest"), longest: most("longest"), viewFrameGap: most("viewFrameGap"), frameGap: most("frameGap") };
 }
 
 export function printNotebook({ viewer, app, text, ms }) {
   console.log(`Notebook, ${(text.length / 1048576).toFixed(2)} MiB, ${JSON.parse(text).cells.length} cells`);
-  const limit = (value) => `${ms(value)} (${(value / 100).toFixed(2)}x the 100 ms limit)`;
+
   if (viewer) {
     console.log(`  JSON.parse of the text alone            ${ms(viewer.parse)}`);
     console.log(`  viewer alone, first cell                ${ms(viewer.first)}`);
     console.log(`  viewer alone, every cell in view drawn  ${ms(viewer.view)}; floor (that markup laid out alone) ${ms(viewer.viewFloor)}: ${(viewer.view / viewer.viewFloor).toFixed(2)}x`);
     console.log(`  viewer alone, jump to the end drawn     ${ms(viewer.end)}; floor (the markup by then laid out alone) ${ms(viewer.endFloor)}: ${(viewer.end / viewer.endFloor).toFixed(2)}x`);
-    console.log(`  viewer alone, longest main-thread task  ${limit(viewer.longest)}`);
+    console.log(`  viewer alone, longest main-thread task  ${withinMs(viewer.longest, TASK_MS)}`);
+    console.log(`  viewer alone, longest gap between frames ${withinMs(viewer.frameGap, FRAME_GAP_MS)}`);
   }
   if (app) {
     const ratio = (value, floor) => (viewer ? ` (${(value / floor).toFixed(2)}x the viewer's floor)` : "");
     console.log(`  program, opened in tree, first cell     ${ms(app.first)} (target 1500 ms: ${app.first <= 1500 ? "met" : "MISSED"})`);
     console.log(`  program, every cell in view drawn       ${ms(app.view)}${ratio(app.view, viewer?.viewFloor)}`);
     console.log(`  program, jump to the end drawn          ${ms(app.end)}${ratio(app.end, viewer?.endFloor)}`);
-    console.log(`  program, longest main-thread task       ${limit(app.longest)}`);
+    // From the double click until every cell in view is drawn (the notebook's whole first screen),
+    // and on through the jump to the end until it is drawn there.
+    console.log(`  program, longest main-thread task       ${withinMs(app.viewLongest, TASK_MS)} until every cell in view drawn; ${withinMs(app.longest, TASK_MS)} until the end drawn`);
+    console.log(`  program, longest gap between frames     ${withinMs(app.viewFrameGap, FRAME_GAP_MS)} until every cell in view drawn; ${withinMs(app.frameGap, FRAME_GAP_MS)} until the end drawn`);
   }
 }

@@ -7,7 +7,8 @@ import { fileURLToPath } from "node:url";
 import { measureApp } from "./app.mjs";
 import { measureColouring, printColouring } from "./colour.mjs";
 import { measureCompare, printCompare } from "./compare.mjs";
-import { codeFixture, hostileFixtures, markdownFixture, notebookFixture } from "./fixtures.mjs";
+import { codeFixture, guideFixture, hostileFixtures, markdownFixture, notebookFixture } from "./fixtures.mjs";
+import { FIRST_SCREEN_MS, FRAME_GAP_MS, TASK_MS, toFloor, withinMs } from "./limits.mjs";
 import { NOTEBOOK_NAME, measureNotebookApp, measureNotebookViewer, printNotebook } from "./notebook.mjs";
 import { buildPages, callPage, loadAverage, loadSince, median, openBrowser, openPage, runBench, serve } from "../lib/webkit.mjs";
 
@@ -27,7 +28,11 @@ const WARM_NAME = "warm.md";
 const BINARY = process.env.BENCH_BINARY ?? path.resolve(here, "../..", process.argv[2] ?? "build/test", "zunta");
 
 runBench("zunta-bench-docview-", async (work) => {
-  const fixtures = { "doc.md": markdownFixture(), "big.ts": codeFixture(), ...hostileFixtures() };
+  const kinds = (process.env.BENCH_KINDS ?? "markdown,guide,code,notebook,compare").split(",");
+  // The real long document is read from beside the repository; without it, its lines are skipped.
+  const guide = kinds.includes("guide") ? guideFixture() : null;
+  if (kinds.includes("guide") && !guide) console.log("Real long document (shared/data/long-guide.md beside the repository) not found: its lines are skipped");
+  const fixtures = { "doc.md": markdownFixture(), "big.ts": codeFixture(), ...hostileFixtures(), ...(guide ? { "guide.md": guide.text } : {}) };
   const notebook = notebookFixture();
   buildPages(here, path.join(work, "dist"));
   const server = await serve(path.join(work, "dist"), { ...fixtures, [NOTEBOOK_NAME]: notebook, [WARM_NAME]: markdownFixture(32 * 1024) });
@@ -35,11 +40,13 @@ runBench("zunta-bench-docview-", async (work) => {
   const browser = await openBrowser(work, { scriptTimeout: 3600000 });
   await browser.command("POST", "/window/rect", { width: 1200, height: 900 }).catch(() => {});
 
-  const measure = async (page, kind, query = "", runs = RUNS, name = undefined) => {
+  // `warm` (the viewer alone only): a short Markdown document rendered whole first, untimed.
+  const measure = async (page, kind, { query = "", runs = RUNS, name = undefined, warm = false } = {}) => {
     const times = [];
     const completes = [];
     const floors = [];
     const longest = [];
+    const frameGaps = [];
     const workers = [];
     const jumps = [];
     let nodes = 0;
@@ -49,44 +56,47 @@ runBench("zunta-bench-docview-", async (work) => {
         await browser.command("POST", "/window/rect", { width: 1200, height: 900 }).catch(() => {});
       }
       await openPage(browser, `${site}/${page}.html${query}`, "runBench");
-      const warm = WARM && page === "ours" && kind === "markdown" && name === undefined ? WARM_NAME : undefined;
-      const result = await callPage(browser, "runBench", [kind, name, warm]);
-      if (VERBOSE) console.error(`${page}${query} ${kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)${result.gaps ? `; gaps over 50 ms (start+length): ${result.gaps}` : ""}`);
+      const result = await callPage(browser, "runBench", [kind, name, WARM && warm ? WARM_NAME : undefined]);
+      if (VERBOSE) console.error(`${page}${query} ${name ?? kind} run ${run + 1}: ${result.ms.toFixed(0)} ms (elements built after ${result.built.toFixed(0)} ms, whole ${(result.complete ?? result.ms).toFixed(0)} ms)${result.gaps ? `; gaps over 50 ms (start+length): ${result.gaps}` : ""}`);
       times.push(result.ms);
       completes.push(result.complete ?? result.ms);
       if (result.floor !== undefined) floors.push(result.floor);
       if (result.longest !== undefined) longest.push(result.longest);
+      if (result.frameGap !== undefined) frameGaps.push(result.frameGap);
       if (result.worker?.lastPart !== undefined) workers.push(result.worker);
       if (result.jump) jumps.push(result.jump);
-      if (VERBOSE && result.jump) console.error(`${page}${query} ${kind} run ${run + 1}: jump to the last heading drawn after ${result.jump.ms.toFixed(0)} ms, longest task ${result.jump.longest.toFixed(0)} ms; gaps over 50 ms: ${result.jump.gaps || "none"}`);
+      if (VERBOSE && result.jump) console.error(`${page}${query} ${name ?? kind} run ${run + 1}: jump to the last heading drawn after ${result.jump.ms.toFixed(0)} ms, longest task ${result.jump.longest.toFixed(0)} ms; gaps over 50 ms: ${result.jump.gaps || "none"}`);
       nodes = result.nodes;
     }
     const worker = workers.length
       ? { firstPart: median(workers.map((w) => w.firstPart)), lastPart: median(workers.map((w) => w.lastPart)), parts: median(workers.map((w) => w.parts)) }
       : null;
     const jump = jumps.length ? { ms: median(jumps.map((j) => j.ms)), longest: Math.max(...jumps.map((j) => j.longest)) } : null;
-    return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: longest.length ? Math.max(...longest) : null, worker, jump };
+    const most = (values) => (values.length ? Math.max(...values) : null);
+    return { ms: median(times), complete: median(completes), nodes, floor: floors.length ? median(floors) : null, longest: most(longest), frameGap: most(frameGaps), worker, jump };
   };
 
-  const kinds = (process.env.BENCH_KINDS ?? "markdown,code,notebook,compare").split(",");
   const parts = (process.env.BENCH_PARTS ?? "bare,viewer,hostile,colour,program").split(",");
+  // Per row: its kind, the fixture, the viewer it opens in, the first frame's target in the program,
+  // and whether the bare pages render it too (the real long document has the floor only).
   const rows = [
-    ["Markdown 1 MB (headings, tables, code, math)", "markdown", "doc.md", 1500],
-    ["Code viewer 5 MB TypeScript", "code", "big.ts", 2000],
-  ].filter(([, kind]) => kinds.includes(kind));
+    { label: "Markdown 1 MB (headings, tables, code, math)", kind: "markdown", name: "doc.md", view: "markdown", target: FIRST_SCREEN_MS, bare: true },
+    { label: "Real long document: a style guide in one Markdown file (many code blocks and tables)", kind: "guide", name: "guide.md", view: "markdown", target: FIRST_SCREEN_MS, bare: false },
+    { label: "Code viewer 5 MB TypeScript", kind: "code", name: "big.ts", view: "code", target: 2000, bare: true },
+  ].filter((row) => kinds.includes(row.kind) && fixtures[row.name] !== undefined);
   const loadBefore = loadAverage();
   const page = {};
-  for (const [, kind] of rows) {
-    const bare = parts.includes("bare");
+  for (const { kind, name, view, bare: hasBare } of rows) {
+    const bare = hasBare && parts.includes("bare");
     page[kind] = {
-      marked: bare ? await measure("bare", kind, "", BASELINE_RUNS) : null,
-      markdownIt: bare ? await measure("bare", kind, "?engine=markdown-it", BASELINE_RUNS) : null,
-      ours: parts.includes("viewer") ? await measure("ours", kind) : null,
+      marked: bare ? await measure("bare", view, { runs: BASELINE_RUNS }) : null,
+      markdownIt: bare ? await measure("bare", view, { query: "?engine=markdown-it", runs: BASELINE_RUNS }) : null,
+      ours: parts.includes("viewer") ? await measure("ours", view, { name, warm: view === "markdown" }) : null,
     };
   }
   const hostile = {};
   if (parts.includes("hostile") && kinds.includes("markdown")) {
-    for (const name of Object.keys(hostileFixtures())) hostile[name] = await measure("ours", "markdown", "", 1, name);
+    for (const name of Object.keys(hostileFixtures())) hostile[name] = await measure("ours", "markdown", { runs: 1, name });
   }
   const colouring =
     kinds.includes("code") && parts.includes("colour") ? await measureColouring({ browser, site, runs: RUNS, verbose: VERBOSE }) : null;
@@ -106,7 +116,7 @@ runBench("zunta-bench-docview-", async (work) => {
   const ms = (value) => `${value.toFixed(0)} ms`;
   console.log(`WebKitGTK, median of ${RUNS} runs (bare pages ${BASELINE_RUNS}); ${loadSince(loadBefore)}`);
   if (!program && parts.includes("program")) console.log(`(no program at ${BINARY}: build it to time the real content panel)`);
-  for (const [label, kind, name, target] of rows) {
+  for (const { label, kind, name, view, target } of rows) {
     const { marked, markdownIt, ours } = page[kind];
     const ratio = (value) =>
       marked ? `${ms(value)} (${(value / marked.ms).toFixed(2)}x marked, ${(value / markdownIt.ms).toFixed(2)}x markdown-it)` : ms(value);
@@ -117,32 +127,30 @@ runBench("zunta-bench-docview-", async (work) => {
     }
     if (ours) console.log(`  viewer alone             first frame ${ratio(ours.ms)}, whole ${ratio(ours.complete)} (${ours.nodes} elements on the page then)`);
     if (ours?.floor) {
-      console.log(`  floor: final markup laid out alone ${ms(ours.floor)}; viewer whole ${(ours.complete / ours.floor).toFixed(2)}x the floor (target 3x: ${ours.complete <= 3 * ours.floor ? "met" : "MISSED"})`);
+      console.log(`  floor: final markup laid out alone ${ms(ours.floor)}; viewer whole ${toFloor(ours.complete, ours.floor)}`);
     }
     if (ours?.worker) {
       const { firstPart, lastPart, parts } = ours.worker;
       console.log(`  viewer alone, worker's parts received at ${ms(firstPart)} (first) to ${ms(lastPart)} (last of ${parts}); whole ${ms(ours.complete)}, ${ms(ours.complete - lastPart)} after the last part`);
     }
-    if (ours?.longest) console.log(`  viewer alone, longest main-thread task ${ms(ours.longest)} (${(ours.longest / 100).toFixed(2)}x the 100 ms limit)`);
+    if (ours?.longest) console.log(`  viewer alone, longest main-thread task ${withinMs(ours.longest, TASK_MS)}`);
+    if (ours?.frameGap) console.log(`  viewer alone, longest gap between frames ${withinMs(ours.frameGap, FRAME_GAP_MS)}`);
     if (ours?.jump) console.log(`  viewer alone, once whole: jump to the last heading (as the table of contents does) drawn in place after ${ms(ours.jump.ms)}, longest task meanwhile ${ms(ours.jump.longest)}`);
-    if (app) {
+    if (app?.[kind]) {
       const first = median(app[kind].firsts);
-      console.log(`  program, opened in tree  first frame ${ratio(first)}, whole ${ratio(median(app[kind].completes))}`);
+      const complete = median(app[kind].completes);
+      console.log(`  program, opened in tree  first frame ${ratio(first)}, whole ${ratio(complete)}`);
       console.log(`  target ${ms(target)} to the first frame in the program: ${first <= target ? "met" : "MISSED"}`);
-      if (kind === "markdown" && ours?.floor) console.log(`  program whole ${(median(app[kind].completes) / ours.floor).toFixed(2)}x the floor`);
-      if (app[kind].longest) {
-        const longest = Math.max(...app[kind].longest);
-        console.log(`  program, longest main-thread task ${ms(longest)} (${(longest / 100).toFixed(2)}x the 100 ms limit)`);
-      }
-      if (app[kind].frameGaps?.length) {
-        const gap = Math.max(...app[kind].frameGaps);
-        console.log(`  program, longest gap between frames ${ms(gap)} (${(gap / 100).toFixed(2)}x the 100 ms limit)`);
-      }
+      if (view === "markdown" && ours?.floor) console.log(`  program whole ${toFloor(complete, ours.floor)}`);
+      const until = view === "markdown" ? "whole" : "coloured";
+      if (app[kind].longest.length) console.log(`  program, longest main-thread task from the double click until ${until} ${withinMs(Math.max(...app[kind].longest), TASK_MS)}`);
+      if (app[kind].frameGaps.length) console.log(`  program, longest gap between frames from the double click until ${until} ${withinMs(Math.max(...app[kind].frameGaps), FRAME_GAP_MS)}`);
       if (app[kind].copies?.length) {
         const copy = median(app[kind].copies.map((c) => c.ms));
         const handled = median(app[kind].copies.map((c) => c.handled));
         const { length, markup } = app[kind].copies[0];
-        console.log(`  program, select-all and copy once whole: ${ms(copy)} (median; the view's part ${ms(handled)}), ${length} characters of text, ${markup} of markup`);
+        const share = ((100 * length) / fixtures[name].length).toFixed(0);
+        console.log(`  program, select-all and copy once whole: ${ms(copy)} (median; the view's part ${ms(handled)}), ${length} characters of text (${share} % of the file's), ${markup} of markup`);
       }
       if (app[kind].scrolls?.length) {
         const frames = app[kind].scrolls.flat();
@@ -156,7 +164,7 @@ runBench("zunta-bench-docview-", async (work) => {
         else {
           const held = after - before;
           console.log(`${label} ${before.toFixed(0)} MiB before, ${whole.toFixed(0)} MiB whole, least ${after.toFixed(0)} MiB within 20 s after closing (${held.toFixed(0)} MiB held; limit 150: ${held <= 150 ? "met" : "MISSED"})${gone}`);
-          if (!Number.isNaN(warm)) console.log(`   after a 32 KB document was opened and closed first ${warm.toFixed(0)} MiB: ${(warm - before).toFixed(0)} MiB the viewer's first use, ${(after - warm).toFixed(0)} MiB the 1 MB document's`);
+          if (!Number.isNaN(warm)) console.log(`   after a 32 KB document was opened and closed first ${warm.toFixed(0)} MiB: ${(warm - before).toFixed(0)} MiB the viewer's first use, ${(after - warm).toFixed(0)} MiB this document's`);
           if (read) {
             console.log(`   opened again: jump to the last heading from the table of contents drawn in place after ${ms(read.jump.ms)} (longest task ${ms(read.jump.longest)})`);
             console.log(`   read end to end, then closed: ${read.before.toFixed(0)} MiB before, ${read.whole.toFixed(0)} MiB at the end, least ${read.after.toFixed(0)} MiB within 20 s after closing (${(read.after - before).toFixed(0)} MiB held since the first before)`);

@@ -41,3 +41,22 @@ export function startHeartbeat(): { stop: () => number; gaps: () => string } {
     gaps: () => gaps.join(" "),
   };
 }
+
+/** Watches the frames the engine renders; `stop` answers the longest time between two of them. */
+export function startFrameWatch(): { stop: () => number } {
+  let longest = 0;
+  let last = performance.now();
+  let watching = true;
+  const onFrame = (now: number) => {
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (watching) requestAnimationFrame(onFrame);
+  };
+  requestAnimationFrame(onFrame);
+  return {
+    stop() {
+      watching = false;
+      return Math.max(longest, performance.now() - last);
+    },
+  };
+}

@@ -10,6 +10,8 @@ export interface BenchResult {
   longest?: number;
   /** The gaps over 50 ms, "start+length" in ms from the render. */
   gaps?: string;
+  /** The longest time between two frames the engine rendered while rendering. */
+  frameGap?: number;
   /** The final markup alone set into an empty container and laid out. */
   floor?: number;
   /** A jump to the last heading once whole: until it is drawn in place, and the longest task meanwhile. */

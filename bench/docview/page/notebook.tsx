@@ -7,7 +7,7 @@ import { createRoot } from "react-dom/client";
 import "./notebook.css";
 import "../../../ui/i18n";
 import { NotebookViewer } from "../../../ui/viewers/notebook/NotebookViewer";
-import { layoutFloor, startHeartbeat } from "./floor";
+import { layoutFloor, startFrameWatch, startHeartbeat } from "./floor";
 import { nextFrame } from "./measure";
 
 export interface NotebookResult {
@@ -16,6 +16,8 @@ export interface NotebookResult {
   view: number;
   end: number;
   longest: number;
+  /** The longest time between two frames the engine rendered, from the render to the end drawn. */
+  frameGap: number;
   /** The heartbeat's gaps over 50 ms, "start+length" in ms from the render. */
   gaps: string;
   viewFloor: number;
@@ -62,6 +64,7 @@ window.runNotebook = async () => {
   host.replaceChildren();
   const root = createRoot(host);
   const heartbeat = startHeartbeat();
+  const frames = startFrameWatch();
   const start = performance.now();
   flushSync(() => root.render(<NotebookViewer content={text} fileName="notebook.ipynb" />));
   await until(() => host.querySelector("[data-notebook-cell]:not([data-notebook-pending])") !== null, 5);
@@ -75,8 +78,9 @@ window.runNotebook = async () => {
   await until(() => settled(host) && host.querySelector("[data-notebook-group]:last-child > [data-notebook-cell]:last-child:not([data-notebook-pending])") !== null, 20);
   const end = performance.now() - jump;
   const longest = heartbeat.stop();
+  const frameGap = frames.stop();
   const gaps = heartbeat.gaps();
   const endMarkup = host.innerHTML;
   root.unmount();
-  return { parse, first, view, end, longest, gaps, viewFloor: await layoutFloor(host, viewMarkup), endFloor: await layoutFloor(host, endMarkup), cells };
+  return { parse, first, view, end, longest, frameGap, gaps, viewFloor: await layoutFloor(host, viewMarkup), endFloor: await layoutFloor(host, endMarkup), cells };
 };

@@ -4,7 +4,7 @@ import "../../../ui/styles.css";
 import { MarkdownViewer } from "../../../ui/viewers/markdown/MarkdownViewer";
 import { CodeViewer } from "../../../ui/viewers/code/CodeViewer";
 import { nextFrame, fetchFixture } from "./measure";
-import { layoutFloor, startHeartbeat } from "./floor";
+import { layoutFloor, startFrameWatch, startHeartbeat } from "./floor";
 import { setWorkerFactory } from "../../../ui/viewers/markdown/renderService";
 import type { RenderReply } from "../../../ui/viewers/markdown/renderJob";
 import { scrollToId } from "../../../ui/viewers/shared/anchors";
@@ -62,6 +62,7 @@ window.runBench = async (kind, name, warm) => {
   if (warm) await warmUp(host, warm);
   const root = createRoot(host);
   const heartbeat = startHeartbeat();
+  const frames = startFrameWatch();
   const start = performance.now();
   renderStart = start;
   replies = { parts: 0 };
@@ -84,9 +85,10 @@ window.runBench = async (kind, name, warm) => {
   await nextFrame();
   const complete = performance.now() - start;
   const longest = heartbeat.stop();
+  const frameGap = frames.stop();
   const gaps = heartbeat.gaps();
   const nodes = host.getElementsByTagName("*").length;
-  if (kind !== "markdown") return { ms, built, complete, nodes, longest, gaps };
+  if (kind !== "markdown") return { ms, built, complete, nodes, longest, gaps, frameGap };
   const worker = replies;
   const jump = await jumpToLastHeading(host, text);
   // Every slice made, as for a printout: the final markup, and the check that it is whole.
@@ -96,7 +98,7 @@ window.runBench = async (kind, name, warm) => {
   setPrinting(false);
   if (shown < sections) throw new Error(`the viewer holds ${shown} of the ${sections} sections`);
   root.unmount();
-  return { ms, built, complete, nodes, longest, gaps, worker, jump, floor: await layoutFloor(host, markup) };
+  return { ms, built, complete, nodes, longest, gaps, frameGap, worker, jump, floor: await layoutFloor(host, markup) };
 };
 
 /**
