@@ -200,3 +200,42 @@ test("a long document made and laid out near the view only: wide blocks scroll, 
     assert.deepEqual(printed, { skipped: 0, empty: 0, headings: 400, after: true }, "every slice made and laid out while printing, and given back after");
   });
 });
+
+test("a long document rendered in parts links, numbers and names as one render does", async (t) => {
+  // About 400 KB: cut in parts, one per worker, each part far from the definitions it uses.
+  const sections = Array.from({ length: 240 }, (_, n) =>
+    [
+      "## Intro",
+      "",
+      `Section ${n} calls the [guide][far away]${n % 60 === 0 ? `, a note[^${n % 120 === 0 ? "early" : "late"}]` : ""} and names an API twice: API.`,
+      "",
+      "```ts",
+      ...Array.from({ length: 12 }, (_, line) => `const value${line} = ${n} * ${line}; // filler to make the part long enough`),
+      "```",
+      "",
+      `| Key | Value |\n|---|---|\n| ${n} | ${"v".repeat(400)} |`,
+    ].join("\n"),
+  );
+  const text = `# Book\n\n[^early]: The early note, defined first.\n\n${sections.join("\n\n")}\n\n[far away]: https://example.org/far "Far"\n\n[^late]: The late note.\n\n*[API]: Application programming interface\n`;
+  await withApp(t, { analytics: false, files: { "docs/book.md": text } }, async (app) => {
+    await openFromTree(app, "book.md");
+    await rendered(app, "Section 0 calls", 180000);
+    // Every slice made, as for a printout.
+    const seen = await app.execute(`
+      window.dispatchEvent(new Event('beforeprint'));
+      const preview = document.querySelector('.themed-content .markdown-preview');
+      const links = [...preview.querySelectorAll('a')].filter((a) => a.textContent === 'guide');
+      const calls = [...preview.querySelectorAll('sup a[data-footnote-ref]')].map((a) => a.textContent + ' ' + a.getAttribute('href').replace(/^.*fn-/, ''));
+      const ids = [...preview.querySelectorAll('h2')].map((h) => h.id).filter((id) => id.startsWith('intro'));
+      const abbrs = [...preview.querySelectorAll('abbr')].filter((abbr) => abbr.title === 'Application programming interface').length;
+      const notes = [...preview.querySelectorAll('section[data-footnotes] li')].map((li) => li.textContent.trim().slice(0, 14));
+      window.dispatchEvent(new Event('afterprint'));
+      return { links: links.length, hrefs: [...new Set(links.map((a) => a.getAttribute('href')))], calls, ids, abbrs, notes };`);
+    assert.equal(seen.links, 240, "every reference resolved");
+    assert.deepEqual(seen.hrefs, ["https://example.org/far"]);
+    assert.deepEqual(seen.calls, ["1 early", "2 late", "1 early", "2 late"], "footnotes numbered in the order first called");
+    assert.deepEqual(seen.ids, ["intro", ...Array.from({ length: 239 }, (_, n) => `intro-${n + 1}`)], "repeated headings numbered on across the document");
+    assert.equal(seen.abbrs, 480, "the abbreviation defined at the end applies everywhere");
+    assert.deepEqual(seen.notes, ["The early note", "The late note."]);
+  });
+});
