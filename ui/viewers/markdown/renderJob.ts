@@ -13,7 +13,8 @@ export type RenderRequest =
 export type RenderReply =
   | { id: number; type: "leading"; blocks: string[]; end: number }
   | { id: number; type: "part"; blocks: string[]; ends: number[] }
-  | { id: number; type: "done"; headings: RenderedHeading[] }
+  // `split`: rendered in parts by workers of the renderer's own, which hold the long text's trees.
+  | { id: number; type: "done"; headings: RenderedHeading[]; split?: boolean }
   | { id: number; type: "error"; message: string };
 
 // Each reply is decoded by the page in one piece; this many nodes decode in a few milliseconds.

@@ -12,6 +12,8 @@ vi.mock("./renderJob", async (importOriginal) => {
 /** Answers every request at once with its end, as a worker that has rendered it. */
 class AnsweringWorker {
   static made: AnsweringWorker[] = [];
+  /** Answers as a worker that rendered the text in parts. */
+  static split = false;
   onmessage: ((event: MessageEvent) => void) | null = null;
   onerror: ((event: ErrorEvent) => void) | null = null;
   terminated = false;
@@ -20,7 +22,7 @@ class AnsweringWorker {
   }
   postMessage(request: RenderRequest) {
     queueMicrotask(() => {
-      if (!this.terminated) this.onmessage?.({ data: { id: request.id, type: "done", headings: [] } } as MessageEvent);
+      if (!this.terminated) this.onmessage?.({ data: { id: request.id, type: "done", headings: [], ...(AnsweringWorker.split ? { split: true } : {}) } } as MessageEvent);
     });
   }
   terminate() {
@@ -35,6 +37,7 @@ function rendered(source: string): Promise<RenderReply> {
 afterEach(() => {
   setWorkerFactory(null);
   AnsweringWorker.made = [];
+  AnsweringWorker.split = false;
 });
 
 describe("the render worker's life", () => {
@@ -76,6 +79,18 @@ describe("the render worker's life", () => {
     expect(live()).toEqual([AnsweringWorker.made[1]]);
     release();
     expect(workerAlive()).toBe(true);
+  });
+
+  it("stays after a long text rendered in parts while a view uses it, and is renewed once none does", async () => {
+    answering();
+    AnsweringWorker.split = true;
+    const release = retainRenderer();
+    await rendered("x".repeat(300 * 1024));
+    await rendered("y".repeat(10_000));
+    expect(AnsweringWorker.made.length).toBe(1);
+    expect(workerAlive()).toBe(true);
+    release();
+    expect(AnsweringWorker.made[0].terminated).toBe(true);
   });
 
   it("is renewed once idle after a text of middling length, and at once when its text is let go mid-render", async () => {

@@ -6,9 +6,10 @@ type Request = RenderRequest extends infer R ? (R extends RenderRequest ? Omit<R
 
 // One worker serves the window's views, and stays while it is idle: starting one compiles its
 // script on the page's thread, which is too long a task to pay for every document. But after a
-// long text the engine keeps the worker's heap at its peak (over a gigabyte for a megabyte of
-// text) until the worker ends, so it is ended then, and a fresh one is started once the page has
-// had time to settle, for the next document to find ready. Texts of middling length leave a heap
+// long text rendered in it the engine keeps the worker's heap at its peak (over a gigabyte for a
+// megabyte of text) until the worker ends, so it is ended then, and a fresh one is started once
+// the page has had time to settle, for the next document to find ready. A long text rendered in
+// parts leaves most of its heap in the parts' workers, which end with it. Texts of middling length leave a heap
 // worth freeing too, though not at once: that worker is renewed when no view uses it.
 const LONG_TEXT = 256 * 1024;
 const WORN_TEXT = 32 * 1024;
@@ -102,7 +103,9 @@ function getWorker(factory: () => Promise<Worker>): Promise<Worker> {
       if (finished(event.data)) {
         running = null;
         worn = Math.max(worn, job.request.source.length);
-        if (worn > LONG_TEXT) renewWorker();
+        // A text rendered in parts leaves its trees in the parts' workers, which end with it: its
+        // heap is worth freeing once no view uses it, not before the next document.
+        if (worn > LONG_TEXT && !(event.data.type === "done" && event.data.split)) renewWorker();
         pump();
       }
       job.onReply(event.data);

@@ -278,7 +278,7 @@ export async function renderInParts(
       allSlugged.flatMap((each) => each.texts),
       (piece) => deliver(piece, 0),
     );
-    post({ id, type: "done", headings });
+    post({ id, type: "done", headings, split: true });
     return true;
   } catch (error) {
     // A part that failed before any of its markup went out: the text is rendered whole instead.
