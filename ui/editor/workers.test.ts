@@ -17,7 +17,7 @@ vi.mock("monaco-editor/esm/vs/language/css/css.worker?worker", () => ({ default:
 vi.mock("monaco-editor/esm/vs/language/html/html.worker?worker", () => ({ default: class extends FakeWorker { constructor() { super("html"); } } }));
 vi.mock("monaco-editor/esm/vs/language/typescript/ts.worker?worker", () => ({ default: class extends FakeWorker { constructor() { super("ts"); } } }));
 
-const { prestartEditorWorker, workerFor } = await import("./workers");
+const { prestartEditorWorker, releaseSpareEditorWorker, workerFor } = await import("./workers");
 
 afterEach(() => {
   // Leaves no plain worker running for the next case.
@@ -42,6 +42,15 @@ describe("the editor's workers", () => {
     expect(workerFor("plaintext")).toBe(started[1]);
     started[1].terminate();
     expect(workerFor("plaintext")).toBe(started[2]);
+  });
+
+  it("ends the worker started ahead when it was not taken, and leaves the editor's own alone", () => {
+    prestartEditorWorker();
+    releaseSpareEditorWorker();
+    expect(started[0].ended).toBe(true);
+    expect(workerFor("plaintext")).toBe(started[1]);
+    releaseSpareEditorWorker();
+    expect(started[1].ended).toBe(false);
   });
 
   it.each([

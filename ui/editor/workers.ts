@@ -30,6 +30,12 @@ export function prestartEditorWorker(): void {
   if (!spare && !plainRunning) spare = new EditorWorker();
 }
 
+/** Ends the worker started ahead when the editor has not taken it (the comparison was not made). */
+export function releaseSpareEditorWorker(): void {
+  spare?.terminate();
+  spare = null;
+}
+
 /** The worker for an editor language label; the plain editor worker for all others. */
 export function workerFor(label: string): Worker {
   switch (label) {

@@ -7,12 +7,12 @@ import { editorStandIn } from "../../lib/testing/editorPackage";
 // asks of the editor package.
 vi.mock("monaco-editor", async () => (await import("../../lib/testing/editorPackage")).editorStandIn.monaco);
 vi.mock("../../editor/MonacoEditor", () => ({}));
-vi.mock("../../editor/workers", () => ({ prestartEditorWorker: vi.fn() }));
+vi.mock("../../editor/workers", () => ({ prestartEditorWorker: vi.fn(), releaseSpareEditorWorker: vi.fn() }));
 vi.mock("@monaco-editor/react", async () => (await import("../../lib/testing/editorPackage")).editorStandIn.react);
 const { monaco: ns, mounted: diff } = editorStandIn;
 
 import "../../i18n";
-import { prestartEditorWorker } from "../../editor/workers";
+import { prestartEditorWorker, releaseSpareEditorWorker } from "../../editor/workers";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { DiffViewer } from "./DiffViewer";
 import { diffLanguage, type DiffPayload } from "./DiffViewerModel";
@@ -39,6 +39,7 @@ const answer = () => {
 beforeEach(() => {
   editorStandIn.reset();
   vi.mocked(prestartEditorWorker).mockClear();
+  vi.mocked(releaseSpareEditorWorker).mockClear();
   diffUpdates = [];
   lineChanges = null;
   diff.instance = {
@@ -75,12 +76,16 @@ describe("DiffViewer", () => {
     expect(screen.queryByRole("status")).toBeNull();
   });
 
-  it("starts the editor's worker while the tab waits for its second file, not for a complete one", () => {
-    const { rerender } = render(<DiffViewer content={complete({ modifiedPath: null, modifiedName: null, modifiedContent: null })} />);
+  it("starts the editor's worker while the tab waits for its second file, and ends it unused when taken down", () => {
+    const { rerender, unmount } = render(<DiffViewer content={complete({ modifiedPath: null, modifiedName: null, modifiedContent: null })} />);
     expect(prestartEditorWorker).toHaveBeenCalledTimes(1);
+    // Completed in place: the editor is to take the worker, so it is not ended on the way.
     rerender(<DiffViewer content={complete()} />);
     render(<DiffViewer content={complete()} />);
     expect(prestartEditorWorker).toHaveBeenCalledTimes(1);
+    expect(releaseSpareEditorWorker).not.toHaveBeenCalled();
+    unmount();
+    expect(releaseSpareEditorWorker).toHaveBeenCalledTimes(1);
   });
 
   it.each(["{not json", "", "null", "42"])("shows only the notice for content %j", (content) => {

@@ -11,7 +11,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useActiveTheme, useDarkMode } from "../../themes/useTheme";
 import { getMonacoThemeId, registerMonacoTheme } from "../../editor/monacoTheme";
 import "../../editor/MonacoEditor";
-import { prestartEditorWorker } from "../../editor/workers";
+import { prestartEditorWorker, releaseSpareEditorWorker } from "../../editor/workers";
 import { ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import { diffLanguage, isPendingDiff, parseDiffPayload } from "./DiffViewerModel";
 import type { DiffPayload } from "./DiffViewerModel";
@@ -74,6 +74,7 @@ export function DiffViewer({ content }: DiffViewerProps) {
       editorRef.current = null;
       nsRef.current = null;
       applied.current = null;
+      releaseSpareEditorWorker();
     },
     [],
   );
