@@ -31,6 +31,13 @@ const modifiedShare = (app) =>
      return whole > 0 ? side / whole : null;`,
   );
 
+// Short texts come back from the editor's worker at once: the status must go all the same.
+const statusGone = (app, message) =>
+  waitUntil(() => app.execute("return document.querySelector('.monaco-diff-editor .view-line') !== null && !document.querySelector('[data-diff-comparing]');"), {
+    timeout: 60000,
+    message,
+  });
+
 async function viewerMenu(app, label) {
   await rightClick(app, await findBy(app, "return document.getElementById('zunta-print-content') ?? document.querySelector('.diff-viewer-editor');"));
   if (label === undefined) return;
@@ -57,6 +64,7 @@ test("two files compared from the tree, and the viewer menu's entries", async (t
     assert.match(await sideText(app, "modified"), /TWO changed/);
     assert.ok(await app.execute("return document.querySelectorAll('.monaco-diff-editor .line-insert, .monaco-diff-editor .char-insert').length > 0;"), "the changes are marked");
     assert.ok((await modifiedShare(app)) < 0.7, "side by side at first");
+    await statusGone(app, "the status gone after the tree's comparison");
 
     await click(app, await findBy(app, "return [...document.querySelectorAll('.view-switch button')].find((b) => b.textContent === 'Inline') ?? null;"));
     await waitUntil(async () => (await modifiedShare(app)) > 0.9, { message: "the inline layout" });
@@ -81,6 +89,7 @@ test("two files compared from the tree, and the viewer menu's entries", async (t
     await waitUntil(async () => (await activeTab(app)) === menuDiff, { message: "the comparison from the viewer menu" });
     assert.ok(!(await tabIds(app)).includes(`diff-pending:${notes}`));
     await waitUntil(async () => (await sideText(app, "original"))?.includes("hello world"), { timeout: 60000, message: "the notes as the first side" });
+    await statusGone(app, "the status gone after the menu's comparison, the worker already running");
 
     // Search selection with nothing selected searches the file's name.
     await doubleClickRow(app, notes);

@@ -64,6 +64,10 @@ export function printCompare({ size, results }) {
   const time = median(results.map((r) => r.ms));
   console.log(`Compare, two drafts of ${(size / 1048576).toFixed(2)} MiB`);
   console.log(`  program, differences marked ${ms(time)} after "Compare with" (median; target 2000 ms: ${time <= 2000 ? "met" : "MISSED"})`);
-  console.log(`  program, longest main-thread task ${ms(Math.max(...results.map((r) => r.longest)))}, longest gap between frames ${ms(Math.max(...results.map((r) => r.frameGap)))}`);
+  console.log(`  program, longest main-thread task ${ms(Math.max(...results.map((r) => r.longest)))}, longest gap between frames ${ms(Math.max(...results.map((r) => r.frameGap)))} (targets 50 ms and 100 ms)`);
+  // The first comparison in a window also starts the editor and its worker; the later ones find
+  // them running, so the median alone would hide what a user meets first.
+  const [first] = results;
+  console.log(`  program, first comparison in the window: marked ${ms(first.ms)}, longest task ${ms(first.longest)}, longest frame gap ${ms(first.frameGap)}`);
   console.log(`  said it was comparing meanwhile: ${results.every((r) => r.said) ? "yes" : "NO"}`);
 }

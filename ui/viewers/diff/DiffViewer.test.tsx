@@ -7,10 +7,12 @@ import { editorStandIn } from "../../lib/testing/editorPackage";
 // asks of the editor package.
 vi.mock("monaco-editor", async () => (await import("../../lib/testing/editorPackage")).editorStandIn.monaco);
 vi.mock("../../editor/MonacoEditor", () => ({}));
+vi.mock("../../editor/workers", () => ({ prestartEditorWorker: vi.fn(), releaseSpareEditorWorker: vi.fn() }));
 vi.mock("@monaco-editor/react", async () => (await import("../../lib/testing/editorPackage")).editorStandIn.react);
 const { monaco: ns, mounted: diff } = editorStandIn;
 
 import "../../i18n";
+import { prestartEditorWorker, releaseSpareEditorWorker } from "../../editor/workers";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { DiffViewer } from "./DiffViewer";
 import { diffLanguage, type DiffPayload } from "./DiffViewerModel";
@@ -26,13 +28,22 @@ const complete = (over: Partial<DiffPayload> = {}) =>
     ...over,
   });
 
-// The diff editor's "differences computed" listeners, called as its worker answers.
+// The diff editor's "diff updated" listeners, and its line changes: null until its worker has answered.
 let diffUpdates: (() => void)[] = [];
+let lineChanges: unknown[] | null = null;
+const answer = () => {
+  lineChanges = [];
+  act(() => diffUpdates.forEach((listener) => listener()));
+};
 
 beforeEach(() => {
   editorStandIn.reset();
+  vi.mocked(prestartEditorWorker).mockClear();
+  vi.mocked(releaseSpareEditorWorker).mockClear();
   diffUpdates = [];
+  lineChanges = null;
   diff.instance = {
+    getLineChanges: () => lineChanges,
     onDidUpdateDiff: (listener: () => void) => {
       diffUpdates.push(listener);
       return { dispose: () => (diffUpdates = diffUpdates.filter((other) => other !== listener)) };
@@ -47,13 +58,34 @@ describe("DiffViewer", () => {
     const { rerender } = render(<DiffViewer content={complete()} />);
     expect(screen.getByRole("status").textContent).toBe("Comparing…");
     expect(document.querySelector(".diff-viewer-editor")?.getAttribute("aria-busy")).toBe("true");
+    // Setting the models fires the event before anything is computed.
     act(() => diffUpdates.forEach((listener) => listener()));
+    expect(screen.getByRole("status").textContent).toBe("Comparing…");
+    answer();
     expect(screen.queryByRole("status")).toBeNull();
     expect(document.querySelector(".diff-viewer-editor")?.hasAttribute("aria-busy")).toBe(false);
     rerender(<DiffViewer content={complete({ modifiedContent: "let a = 3;" })} />);
     expect(screen.getByRole("status").textContent).toBe("Comparing…");
-    act(() => diffUpdates.forEach((listener) => listener()));
+    answer();
     expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it("does not keep saying it is comparing when the worker answered before the viewer listened", () => {
+    lineChanges = [];
+    render(<DiffViewer content={complete()} />);
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it("starts the editor's worker while the tab waits for its second file, and ends it unused when taken down", () => {
+    const { rerender, unmount } = render(<DiffViewer content={complete({ modifiedPath: null, modifiedName: null, modifiedContent: null })} />);
+    expect(prestartEditorWorker).toHaveBeenCalledTimes(1);
+    // Completed in place: the editor is to take the worker, so it is not ended on the way.
+    rerender(<DiffViewer content={complete()} />);
+    render(<DiffViewer content={complete()} />);
+    expect(prestartEditorWorker).toHaveBeenCalledTimes(1);
+    expect(releaseSpareEditorWorker).not.toHaveBeenCalled();
+    unmount();
+    expect(releaseSpareEditorWorker).toHaveBeenCalledTimes(1);
   });
 
   it.each(["{not json", "", "null", "42"])("shows only the notice for content %j", (content) => {
@@ -86,6 +118,7 @@ describe("DiffViewer", () => {
       folding: true,
       wordWrap: "off",
       contextmenu: false,
+      defaultColorDecorators: "never",
     });
     expect(screen.getByText("old.ts")).toBeTruthy();
     expect(screen.getByText("new.ts")).toBeTruthy();

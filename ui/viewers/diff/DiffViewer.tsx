@@ -11,9 +11,11 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { useActiveTheme, useDarkMode } from "../../themes/useTheme";
 import { getMonacoThemeId, registerMonacoTheme } from "../../editor/monacoTheme";
 import "../../editor/MonacoEditor";
+import { prestartEditorWorker, releaseSpareEditorWorker } from "../../editor/workers";
 import { ViewerBar, ViewSwitch } from "../shared/ViewerChrome";
 import { diffLanguage, isPendingDiff, parseDiffPayload } from "./DiffViewerModel";
 import type { DiffPayload } from "./DiffViewerModel";
+import "./DiffViewer.css";
 
 export interface DiffViewerProps {
   content: string;
@@ -72,9 +74,17 @@ export function DiffViewer({ content }: DiffViewerProps) {
       editorRef.current = null;
       nsRef.current = null;
       applied.current = null;
+      releaseSpareEditorWorker();
     },
     [],
   );
+
+  // While the tab waits for its second file, the editor's worker (which computes the differences)
+  // loads its script, so "Compare with" does not wait for it.
+  const waiting = payload !== null && isPendingDiff(payload);
+  useEffect(() => {
+    if (waiting) prestartEditorWorker();
+  }, [waiting]);
 
   if (!payload) {
     return <div className="flex h-full w-full items-center justify-center text-sm text-theme-muted">Invalid diff data</div>;
@@ -122,7 +132,14 @@ export function DiffViewer({ content }: DiffViewerProps) {
     editorRef.current = editor;
     nsRef.current = ns;
     diffListener.current?.dispose();
-    diffListener.current = editor.onDidUpdateDiff(() => setCompared(current.current));
+    // The event also comes when a model is set and nothing is computed yet; the line changes are
+    // there only once the worker has answered.
+    const settle = () => {
+      if (editor.getLineChanges() !== null) setCompared(current.current);
+    };
+    diffListener.current = editor.onDidUpdateDiff(settle);
+    // Short texts can be compared before this listener exists.
+    settle();
   };
   const comparing = compared !== payload;
 
@@ -169,6 +186,9 @@ export function DiffViewer({ content }: DiffViewerProps) {
             wordWrap: "off",
             // The document area's own menu, not the editor's, answers a right-click.
             contextmenu: false,
+            // The plain-text colour scan reads both whole texts in the editor's worker, where it
+            // queued before the differences; colours a language service finds are still shown.
+            defaultColorDecorators: "never",
           }}
         />
       </div>
