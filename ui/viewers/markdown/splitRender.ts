@@ -127,9 +127,10 @@ class Part {
   }
 }
 
-function linesBefore(text: string, offset: number): number {
+/** The line feeds in `text` from `from` to before `to`. */
+function countLines(text: string, from: number, to: number): number {
   let lines = 0;
-  for (let at = text.indexOf("\n"); at !== -1 && at < offset; at = text.indexOf("\n", at + 1)) lines += 1;
+  for (let at = text.indexOf("\n", from); at !== -1 && at < to; at = text.indexOf("\n", at + 1)) lines += 1;
   return lines;
 }
 
@@ -153,6 +154,12 @@ export async function renderInParts(
   const text = capNesting(source);
   const cuts = options.cuts ? options.cuts(text) : cutParts(text, options.count, least);
   if (cuts.length === 0) return false;
+  // The first screen first: the parts' workers starting meanwhile took the cores it needs.
+  const leading = leadingBlocks(source, leadingLimit);
+  if (leading !== source) {
+    const { tree } = renderMarkdownTree(leading);
+    post({ id, type: "leading", blocks: blocksHtml(tree.children), end: leading.length });
+  }
   const bounds = [0, ...cuts, text.length];
   // The parser drops a leading byte-order mark: the whole's places count from after it.
   const mark = text.startsWith("\uFEFF") ? 1 : 0;
@@ -160,7 +167,7 @@ export async function renderInParts(
   let lineOffset = 0;
   for (let index = 0; index + 1 < bounds.length; index += 1) {
     const start = bounds[index];
-    if (index > 0) lineOffset += linesBefore(text.slice(bounds[index - 1], start), start - bounds[index - 1]);
+    if (index > 0) lineOffset += countLines(text, bounds[index - 1], start);
     parts.push(new Part(spawn(), text.slice(start, bounds[index + 1]), index > 0 ? start - mark : start, lineOffset));
   }
   const stop = () => {
@@ -170,12 +177,6 @@ export async function renderInParts(
   try {
     let labels = seemingLabels(text);
     for (const each of parts) each.port.postMessage({ kind: "parse", text: each.text, offset: each.offset, lineOffset: each.lineOffset, labels });
-
-    const leading = leadingBlocks(source, leadingLimit);
-    if (leading !== source) {
-      const { tree } = renderMarkdownTree(leading);
-      post({ id, type: "leading", blocks: blocksHtml(tree.children), end: leading.length });
-    }
 
     let parsed = await Promise.all(parts.map((each) => each.expect("parsed")));
     const last = parts.length - 1;
