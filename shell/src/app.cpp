@@ -404,6 +404,7 @@ Result<std::unique_ptr<App>> Builder::build(Context context) {
     core->window_handlers = std::move(window_handlers_);
     core->setup = std::move(setup_);
     core->automation = automation_;
+    choose_painting();
     if (auto status = core->init_web_context(); !status) return fail(status.error());
     if (core->context.assets) core->context.assets->setup();
     AppHandle app(core.get());

@@ -85,5 +85,7 @@ private:
 // Answers a kept request on the GTK thread with a JSON body.
 void finish_command_request(WebKitURISchemeRequest* request, int status, const std::string& body);
 std::string percent_decode_component(std::string_view text);
+// Sets the engine to paint on the CPU where the GL it would paint with is software only.
+void choose_painting();
 
 }  // namespace zunta::shell
