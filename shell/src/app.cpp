@@ -246,24 +246,34 @@ void AppCore::emit_all(const std::string& event, const Json& payload) {
 
 void AppCore::serve_asset_request(WebKitURISchemeRequest* request) {
     const char* path = webkit_uri_scheme_request_get_path(request);
-    auto asset = context.assets ? serve_asset(*context.assets, path ? path : "/") : std::nullopt;
-    if (!asset) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such asset");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
+    std::string key = path ? path : "/";
+    GBytes* bytes = nullptr;
+    std::string content_type;
+    if (auto kept = decoded_assets.find(key); kept != decoded_assets.end()) {
+        bytes = g_bytes_ref(kept->second.first.get());
+        content_type = kept->second.second;
+    } else {
+        auto asset = context.assets ? serve_asset(*context.assets, key) : std::nullopt;
+        if (!asset) {
+            GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such asset");
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_error_free(error);
+            return;
+        }
+        auto* bytes_owner = new std::string(std::move(asset->bytes));
+        bytes = g_bytes_new_with_free_func(bytes_owner->data(), bytes_owner->size(),
+                                           [](gpointer p) { delete static_cast<std::string*>(p); }, bytes_owner);
+        content_type = std::move(asset->content_type);
+        decoded_assets.emplace(key, std::make_pair(std::shared_ptr<GBytes>(g_bytes_ref(bytes), g_bytes_unref), content_type));
     }
-    auto* bytes_owner = new std::string(std::move(asset->bytes));
-    GBytes* bytes = g_bytes_new_with_free_func(bytes_owner->data(), bytes_owner->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, bytes_owner);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+    webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
     webkit_uri_scheme_response_set_status(response, 200, "OK");
     // The page's own fetches read the type from the headers.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", asset->content_type.c_str());
+    soup_message_headers_append(headers, "Content-Type", content_type.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -404,6 +414,7 @@ Result<std::unique_ptr<App>> Builder::build(Context context) {
     core->window_handlers = std::move(window_handlers_);
     core->setup = std::move(setup_);
     core->automation = automation_;
+    choose_painting();
     if (auto status = core->init_web_context(); !status) return fail(status.error());
     if (core->context.assets) core->context.assets->setup();
     AppHandle app(core.get());

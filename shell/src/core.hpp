@@ -63,6 +63,10 @@ public:
 
     // Scheme handlers (GTK thread).
     void serve_asset_request(WebKitURISchemeRequest* request);
+    // Interface files as decoded once asked for, at most the table's decoded size (27 MB): a
+    // long document starts seven workers from one 1.9 MB script, and decoding and handing it out
+    // seven times in the window's thread held the engine's frames for 150 to 300 ms.
+    std::map<std::string, std::pair<std::shared_ptr<GBytes>, std::string>> decoded_assets;
     void handle_command_request(WebKitURISchemeRequest* request);
 
     // The shell's own texts as the page last handed them, by key; the
@@ -85,5 +89,7 @@ private:
 // Answers a kept request on the GTK thread with a JSON body.
 void finish_command_request(WebKitURISchemeRequest* request, int status, const std::string& body);
 std::string percent_decode_component(std::string_view text);
+// Sets the engine to paint on the CPU where the GL it would paint with is software only.
+void choose_painting();
 
 }  // namespace zunta::shell

@@ -88,12 +88,14 @@ describe("the slices of a document", () => {
     expect(shownBlocks(host)).toEqual(texts);
   });
 
-  it("keep the nodes of unchanged blocks through an edit that moves them to other slices and groups", () => {
+  it("keep the nodes of unchanged blocks through an edit that moves them to other slices and groups", async () => {
     const { host, view, diagrams } = mount();
     const texts = Array.from({ length: 900 }, (_, n) => `Block ${n}`);
     const markup = texts.map(block);
     markup[500] = DIAGRAM;
     view.show(slicesOf(markup, 2), true);
+    // What the commit did not make is made in the tasks after it.
+    await vi.waitFor(() => expect(host.querySelectorAll(".md-slice > *").length).toBe(900));
     expect(diagrams.added.length).toBe(1);
     const groupOf = (node: Element) => [...host.children].indexOf(node.closest(".md-group")!);
     const before = [...host.querySelectorAll(".md-slice > *")];
@@ -124,8 +126,8 @@ describe("a commit of much fresh markup", () => {
     vi.unstubAllGlobals();
   });
 
-  // Blocks of about 10 KB of markup: a commit makes one slice's worth at once.
-  const heavy = (n: number) => `<p>Heavy ${n} ${"word ".repeat(2000)}</p>`;
+  // Blocks of about 5 KB of markup: a commit makes one slice's worth at once.
+  const heavy = (n: number) => `<p>Heavy ${n} ${"word ".repeat(1000)}</p>`;
 
   it("makes a slice's worth at once and the rest in the tasks after, in order, its diagrams reported then", async () => {
     const { host, view, diagrams } = mount();

@@ -107,9 +107,9 @@ const FAR_MARGIN = "1000% 0px";
 // Slices made in one task, for about this long at most; the rest in the tasks after.
 const MAKE_MS = 30;
 // The fresh markup one commit makes at once (at least one slice): parsing and laying out a
-// slice's worth of dense text and formulas takes up to about 50 ms. What follows it is a box
+// slice's worth of dense text and formulas takes up to about 35 ms. What follows it is a box
 // made in the tasks after, near the view first in a long document, in order in a short one.
-const COMMIT_MAKE_CHARS = 24 * 1024;
+const COMMIT_MAKE_CHARS = 12 * 1024;
 // A slice made for a jump to it is kept this long even when the view never comes near it.
 const PIN_MS = 10_000;
 

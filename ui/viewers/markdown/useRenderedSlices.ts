@@ -17,8 +17,10 @@ export const FIRST_PAINT_LIMIT = 8 * 1024;
 // part grows with the document (the engine visits all of it for each change, even what it skips
 // laying out), so each commit is sized by what the last one cost, its frame included: late in a
 // long document commits get smaller, early they may be larger. Where the frame alone comes near
-// that, a commit still does half the frame's time in work, or the render would crawl.
-const FRAME_MS = 80;
+// that, a commit still does half the frame's time in work, or the render would crawl. A commit
+// and its frame are one stretch the window does not answer in: together under the 50 ms a task
+// may take.
+const FRAME_MS = 40;
 const MIN_TASK_MS = 10;
 const FIRST_TASK_CHARS = 64 * 1024;
 const MAX_TASK_CHARS = 256 * 1024;
@@ -26,8 +28,9 @@ const MAX_TASK_CHARS = 256 * 1024;
 const FRAME_WAIT_MS = 100;
 
 // The most markup a slice holds: a slice is laid out whole when any of it comes into view, which
-// must stay a short task. A single larger block is a slice of its own.
-export const SLICE_CHARS = 24 * 1024;
+// must stay a short task: a 24 KB slice of code blocks and tables took 50 to 76 ms to make and lay
+// out on a busy machine. A single larger block is a slice of its own.
+export const SLICE_CHARS = 12 * 1024;
 // Nothing to show after this long: the text is shown as it is until the render arrives.
 const PROVISIONAL_MS = 3000;
 const PROVISIONAL_CHARS = 16 * 1024;
