@@ -19,7 +19,7 @@ import { collectHeadings, REHYPE_BEFORE_SLUG_PLUGINS, REHYPE_WHOLE_PLUGINS, REMA
 import type { RenderedHeading } from "./pipeline";
 import { applyAbbreviations, remarkAbbreviations, takeAbbreviations } from "./remarkAbbreviations";
 import { rehypeSlugs } from "./rehypeSlugs";
-import { filterAddresses, weight } from "./renderTree";
+import { filterAddresses, ownEnd, runInPieces } from "./renderTree";
 import { blocksHtml } from "./blockHtml";
 
 // One part of a long text, rendered as the whole text's run renders that stretch of it: the
@@ -267,36 +267,14 @@ function headingTexts(tree: HastRoot): string[] {
   return texts;
 }
 
-/** Where a node ends in its text, if it or something inside it has a place there. */
-export function ownEnd(node: HastContent): number | null {
-  if (node.position?.end.offset !== undefined) return node.position.end.offset;
-  let end: number | null = null;
-  if ("children" in node) {
-    for (const child of node.children) {
-      const found = ownEnd(child);
-      if (found !== null && (end === null || found > end)) end = found;
-    }
-  }
-  return end;
-}
-
 function finishTree(html: HastRoot, file: VFile, texts: string[], lines: string[], pieceWeight: number, onPiece: (piece: PartPiece) => void): void {
   const slugger = new GithubSlugger();
   for (const text of texts) slugger.slug(text);
   file.data.slugger = slugger;
-  const children = html.children;
-  let start = 0;
-  while (start < children.length) {
-    let end = start;
-    let load = 0;
-    while (end < children.length && (end === start || load < pieceWeight)) load += weight(children[end++]);
-    const piece = afterSlugs.runSync({ type: "root", children: children.slice(start, end) } as HastRoot, file) as HastRoot;
-    children.fill(null as unknown as HastContent, start, end);
-    start = end;
+  runInPieces(html.children, pieceWeight, afterSlugs, file, (piece) => {
     filterAddresses(piece);
-    const ends = piece.children.map(ownEnd);
-    onPiece({ blocks: blocksHtml(piece.children), ends, headings: collectHeadings(piece, lines) });
-  }
+    onPiece({ blocks: blocksHtml(piece.children), ends: piece.children.map(ownEnd), headings: collectHeadings(piece, lines) });
+  });
 }
 
 /**

@@ -1,7 +1,7 @@
 import type { RootContent } from "hast";
 import type { RenderedHeading } from "./pipeline";
 import { leadingBlocks } from "./leadingBlocks";
-import { renderHeadings, renderMarkdownPieces, renderMarkdownTree, weight } from "./renderTree";
+import { ownEnd, renderHeadings, renderMarkdownPieces, renderMarkdownTree, weight } from "./renderTree";
 import { blocksHtml } from "./blockHtml";
 
 /** What the page asks of the renderer. */
@@ -23,18 +23,6 @@ export const PART_WEIGHT = 4000;
 // nodes are done, so the page commits the first parts while the rest is transformed.
 export const PIECE_WEIGHT = 1000;
 
-/** The furthest end in the text of the nodes inside `node` that have a place there. */
-function innerEnd(node: RootContent): number | undefined {
-  let end: number | undefined;
-  if ("children" in node) {
-    for (const child of node.children) {
-      const found = child.position?.end.offset ?? innerEnd(child);
-      if (found !== undefined && (end === undefined || found > end)) end = found;
-    }
-  }
-  return end;
-}
-
 /**
  * Where a node ends in the text, never before the node before it. The line feed between two
  * blocks has no place of its own: it ends where the block before it does. A node made by a step
@@ -43,8 +31,7 @@ function innerEnd(node: RootContent): number | undefined {
  * leading blocks with too few of the whole's.
  */
 function endOf(node: RootContent, previous: number): number {
-  const end = node.position?.end.offset ?? innerEnd(node) ?? previous;
-  return Math.max(previous, end);
+  return Math.max(previous, ownEnd(node) ?? previous);
 }
 
 /** Runs one request, handing each reply to `post` as it is ready. */

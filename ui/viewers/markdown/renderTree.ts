@@ -75,18 +75,40 @@ export function renderMarkdownPieces(source: string, onPiece: (piece: TreePiece)
   const children = (wholeProcessor.runSync(wholeProcessor.parse(file), file) as Root).children;
   const lines = text.split("\n");
   const steps = idsOnly ? idSteps : viewSteps;
+  runInPieces(children, pieceWeight, steps, file, (piece) => {
+    if (!idsOnly) filterAddresses(piece);
+    onPiece({ nodes: piece.children, headings: collectHeadings(piece, lines) });
+  });
+}
+
+/**
+ * Runs `steps` over about `pieceWeight` nodes of `children` at a time under one file, handing each
+ * piece over as it is done and letting go of its raw nodes.
+ */
+export function runInPieces(children: RootContent[], pieceWeight: number, steps: { runSync(tree: Root, file: VFile): unknown }, file: VFile, onPiece: (piece: Root) => void): void {
   let start = 0;
   while (start < children.length) {
     let end = start;
     let load = 0;
     while (end < children.length && (end === start || load < pieceWeight)) load += weight(children[end++]);
     const piece = steps.runSync({ type: "root", children: children.slice(start, end) } as Root, file) as Root;
-    // Let go of the raw nodes once their piece is made.
     children.fill(null as unknown as RootContent, start, end);
     start = end;
-    if (!idsOnly) filterAddresses(piece);
-    onPiece({ nodes: piece.children, headings: collectHeadings(piece, lines) });
+    onPiece(piece);
   }
+}
+
+/** Where a node ends in its text: its own end, or else the furthest of the nodes inside it that have one. */
+export function ownEnd(node: RootContent): number | null {
+  if (node.position?.end.offset !== undefined) return node.position.end.offset;
+  let end: number | null = null;
+  if ("children" in node) {
+    for (const child of node.children) {
+      const found = ownEnd(child);
+      if (found !== null && (end === null || found > end)) end = found;
+    }
+  }
+  return end;
 }
 
 export interface MarkdownTree {
