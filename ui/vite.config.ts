@@ -2,17 +2,7 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { readFileSync } from "node:fs";
-import { fileURLToPath } from "node:url";
-
-// Packages whose browser build needs a DOM; a worker takes the build they make for workers.
-const WITHOUT_DOM = ["hast-util-from-html-isomorphic", "decode-named-character-reference"];
-const htmlWithoutDom = {
-  name: "html-without-dom",
-  enforce: "pre" as const,
-  resolveId(id: string) {
-    return WITHOUT_DOM.includes(id) ? fileURLToPath(new URL(`./node_modules/${id}/index.js`, import.meta.url)) : null;
-  },
-};
+import { editMapAlias, htmlWithoutDom, iconsUsedOnly } from "./buildPlugins";
 
 // One source for the version: the top-level VERSION file, also read by CMake.
 const appVersion = readFileSync(new URL("../VERSION", import.meta.url), "utf8").trim();
@@ -20,11 +10,9 @@ const appVersion = readFileSync(new URL("../VERSION", import.meta.url), "utf8").
 export default defineConfig({
   root: __dirname,
   publicDir: "public",
-  plugins: [react(), tailwindcss()],
-  // The Markdown parser's edit batches, without its whole-document copy per list item.
-  resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: fileURLToPath(new URL("./viewers/markdown/editMap.ts", import.meta.url)) }] },
-  // A worker has no DOM: HTML fragments (KaTeX's output) and entities are read without one.
-  worker: { plugins: () => [htmlWithoutDom] },
+  plugins: [react(), tailwindcss(), iconsUsedOnly],
+  resolve: { alias: [editMapAlias] },
+  worker: { plugins: () => [htmlWithoutDom, iconsUsedOnly] },
   define: { __APP_VERSION__: JSON.stringify(appVersion) },
   clearScreen: false,
   server: { port: 1420, strictPort: true, host: "127.0.0.1" },

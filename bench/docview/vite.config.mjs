@@ -2,25 +2,16 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import { editMapAlias, htmlWithoutDom, iconsUsedOnly } from "../../ui/buildPlugins";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 export default {
   root: path.join(here, "page"),
-  plugins: [react(), tailwindcss()],
   // As in the interface's own build.
-  resolve: { alias: [{ find: /^micromark-util-edit-map$/, replacement: path.join(here, "../../ui/viewers/markdown/editMap.ts") }] },
-  // As in the interface's own build: a worker reads HTML fragments and entities without a DOM.
-  worker: {
-    plugins: () => [
-      {
-        name: "html-without-dom",
-        enforce: "pre",
-        resolveId: (id) =>
-          ["hast-util-from-html-isomorphic", "decode-named-character-reference"].includes(id) ? path.join(here, "../../ui/node_modules", id, "index.js") : null,
-      },
-    ],
-  },
+  plugins: [react(), tailwindcss(), iconsUsedOnly],
+  resolve: { alias: [editMapAlias] },
+  worker: { plugins: () => [htmlWithoutDom, iconsUsedOnly] },
   logLevel: "warn",
   build: {
     outDir: process.env.BENCH_OUT,
