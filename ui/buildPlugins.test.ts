@@ -1,10 +1,10 @@
 // @vitest-environment node
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { iconsUsedOnly } from "./buildPlugins";
+import { iconsUsedOnly, visitUnnamed } from "./buildPlugins";
 
 const whole = createRequire(import.meta.url)("@primer/octicons") as Record<string, { heights: Record<number, { path: string }> }>;
 
@@ -37,5 +37,22 @@ describe("icons used only", () => {
   it("leaves other modules alone", () => {
     expect(iconsUsedOnly.resolveId("katex", "/x.js")).toBeNull();
     expect(iconsUsedOnly.load("/x.js")).toBeNull();
+  });
+});
+
+describe("the tree walker unnamed", () => {
+  const file = createRequire(import.meta.url).resolve("unist-util-visit-parents").replace(/index\.js$/, "lib/index.js");
+
+  it("drops the installed walker's renaming of each node, and nothing else", () => {
+    const code = readFileSync(file, "utf8");
+    const changed = visitUnnamed.transform(code, file)!.code;
+    expect(changed).not.toContain("defineProperty");
+    expect(code.length - changed.length).toBeLessThan(200);
+    expect(changed).toContain("const subresult = factory(child, offset, grandparents)()");
+  });
+
+  it("leaves other files, and fails the build where the walker changed", () => {
+    expect(visitUnnamed.transform("x", "/a/unist-util-visit/lib/index.js")).toBeNull();
+    expect(() => visitUnnamed.transform("export function visitParents() {}", file)).toThrow(/newer/);
   });
 });

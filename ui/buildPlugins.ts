@@ -50,3 +50,19 @@ export const iconsUsedOnly = {
     return `export default ${JSON.stringify(picked)};`;
   },
 };
+
+const NAMING = /Object\.defineProperty\(visit, 'name', \{\s*value:\s*'node \(' \+ color\(node\.type \+ \(name \? '<' \+ name \+ '>' : ''\)\) \+ '\)'\s*\}\)/;
+
+/**
+ * The tree walker every Markdown step uses renames its visiting function for each node it
+ * enters, for stack traces only; in this engine that took a tenth of a long text's parse.
+ */
+export const visitUnnamed = {
+  name: "visit-unnamed",
+  enforce: "pre" as const,
+  transform(code: string, id: string) {
+    if (!/[\\/]unist-util-visit-parents[\\/]lib[\\/]index\.js$/.test(id.split("?")[0])) return null;
+    if (!NAMING.test(code)) throw new Error(`${id}: the walker's naming of each node was not found; is the package newer?`);
+    return { code: code.replace(NAMING, ""), map: null };
+  },
+};

@@ -2,7 +2,7 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { readFileSync } from "node:fs";
-import { editMapAlias, htmlWithoutDom, iconsUsedOnly } from "./buildPlugins";
+import { editMapAlias, htmlWithoutDom, iconsUsedOnly, visitUnnamed } from "./buildPlugins";
 
 // One source for the version: the top-level VERSION file, also read by CMake.
 const appVersion = readFileSync(new URL("../VERSION", import.meta.url), "utf8").trim();
@@ -10,9 +10,9 @@ const appVersion = readFileSync(new URL("../VERSION", import.meta.url), "utf8").
 export default defineConfig({
   root: __dirname,
   publicDir: "public",
-  plugins: [react(), tailwindcss(), iconsUsedOnly],
+  plugins: [react(), tailwindcss(), iconsUsedOnly, visitUnnamed],
   resolve: { alias: [editMapAlias] },
-  worker: { plugins: () => [htmlWithoutDom, iconsUsedOnly] },
+  worker: { plugins: () => [htmlWithoutDom, iconsUsedOnly, visitUnnamed] },
   define: { __APP_VERSION__: JSON.stringify(appVersion) },
   clearScreen: false,
   server: { port: 1420, strictPort: true, host: "127.0.0.1" },
