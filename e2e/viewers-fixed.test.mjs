@@ -159,7 +159,7 @@ test("pictures, PDF files, EPUB books and notebooks open in their viewers", asyn
     await waitUntil(() => app.execute("return document.querySelector('[data-notebook-cell] iframe') !== null;"), { message: "the notebook output's frame" });
     const notebook = await app.execute(`return {
       heading: document.querySelector('[data-notebook-cell] h1')?.textContent,
-      strips: [...document.querySelectorAll('[data-notebook-cell] > div:first-child')].map((d) => d.textContent),
+      strips: [...document.querySelectorAll('[data-notebook-cell] [data-notebook-strip]')].map((d) => d.textContent),
       text: document.querySelector('[data-notebook-cell]:nth-child(2)')?.innerText,
       frame: document.querySelector('[data-notebook-cell] iframe')?.getAttribute('srcdoc'),
       sandbox: document.querySelector('[data-notebook-cell] iframe')?.getAttribute('sandbox'),

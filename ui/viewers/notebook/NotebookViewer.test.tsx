@@ -48,7 +48,7 @@ describe("NotebookViewer", () => {
       />,
     );
     const cells = [...container.querySelectorAll("[data-notebook-cell]")];
-    expect(cells.map((cell) => cell.firstElementChild!.textContent)).toEqual(["Markdown", "[In 5]Code", "[In]Code", "Raw"]);
+    expect(cells.map((cell) => cell.querySelector("[data-notebook-strip]")!.textContent)).toEqual(["Markdown", "[In 5]Code", "[In]Code", "Raw"]);
     expect(cells[0].querySelector(".themed-content h1")?.textContent).toBe("Heading");
     expect(cells[1].querySelector(".hljs")).not.toBeNull();
     expect(cells[1].textContent).toContain("hi");

@@ -139,11 +139,16 @@ const CodeSource = memo(function CodeSource({ source, language }: { source: stri
   );
 });
 
+// A cell is drawn rounded but clips its content to a plain box, its strip and its outputs rounded
+// on their own: the engine's first clip of a cell's code to a rounded box held the window's frames
+// for a third of a second.
 function CellBox({ strip, children }: { strip: ReactNode; children: ReactNode }) {
   return (
-    <div className="overflow-hidden rounded border border-theme-primary" data-notebook-cell>
-      <div className="border-b border-theme-primary bg-theme-secondary px-3 py-1 text-xs text-theme-muted">{strip}</div>
-      {children}
+    <div className="rounded border border-theme-primary" data-notebook-cell>
+      <div className="overflow-hidden">
+        <div className="rounded-t-[3px] border-b border-theme-primary bg-theme-secondary px-3 py-1 text-xs text-theme-muted" data-notebook-strip>{strip}</div>
+        {children}
+      </div>
     </div>
   );
 }
@@ -178,7 +183,7 @@ const Cell = memo(function Cell({ cell, language, fontFamilyMono }: CellProps) {
       >
         <CodeSource source={cell.source} language={language} />
         {cell.outputs.length > 0 && (
-          <div className="border-t border-theme-primary bg-theme-primary">
+          <div className="rounded-b-[3px] border-t border-theme-primary bg-theme-primary">
             {cell.outputs.map((view, index) => (
               <div key={index} className="px-4 py-2">
                 <Output view={view} index={index} />
