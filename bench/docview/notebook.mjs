@@ -6,10 +6,10 @@ import { FRAME_GAP_MS, TASK_MS, withinMs } from "./limits.mjs";
 
 export const NOTEBOOK_NAME = "notebook.ipynb";
 
-/** One run's times rounded, then the heartbeat's gaps over 50 ms as "start+length". */
-function describeRun({ gaps, ...times }) {
+/** One run's times rounded, then the heartbeat's gaps over 50 ms and the frame gaps over 100 ms, as "start+length". */
+function describeRun({ gaps, frameGaps, ...times }) {
   const rounded = JSON.stringify(Object.fromEntries(Object.entries(times).map(([key, value]) => [key, Math.round(value)])));
-  return gaps ? `${rounded}; gaps over 50 ms (start+length): ${gaps}` : rounded;
+  return `${rounded}; gaps over 50 ms (start+length): ${gaps || "none"}; frame gaps over 100 ms: ${frameGaps || "none"}`;
 }
 
 export async function measureNotebookViewer({ browser, site, runs, verbose }) {
@@ -65,10 +65,12 @@ const OPEN_AND_TIME = `
     beat = now;
   }, 10);
   let frameGap = 0;
+  const frameGaps = [];
   let lastFrame = start;
   let framing = true;
   const onFrame = (now) => {
     frameGap = Math.max(frameGap, now - lastFrame);
+    if (now - lastFrame > 100) frameGaps.push(Math.round(lastFrame - start) + '+' + Math.round(now - lastFrame));
     lastFrame = now;
     if (framing) requestAnimationFrame(onFrame);
   };
@@ -92,7 +94,7 @@ const OPEN_AND_TIME = `
     const end = (await until(atEnd)) - jump;
     clearInterval(heartbeat);
     framing = false;
-    window.__bench = { first, view, end, viewLongest, longest, viewFrameGap, frameGap, gaps: gaps.join(' ') };
+    window.__bench = { first, view, end, viewLongest, longest, viewFrameGap, frameGap, gaps: gaps.join(' '), frameGaps: frameGaps.join(' ') };
   })().catch((error) => { window.__bench = { error: String(error) }; });
   row.dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
   done(true);

@@ -43,12 +43,15 @@ export function startHeartbeat(): { stop: () => number; gaps: () => string } {
 }
 
 /** Watches the frames the engine renders; `stop` answers the longest time between two of them. */
-export function startFrameWatch(): { stop: () => number } {
+export function startFrameWatch(): { stop: () => number; gaps: () => string } {
   let longest = 0;
-  let last = performance.now();
+  const start = performance.now();
+  let last = start;
+  const over: string[] = [];
   let watching = true;
   const onFrame = (now: number) => {
     longest = Math.max(longest, now - last);
+    if (now - last > 100) over.push(`${Math.round(last - start)}+${Math.round(now - last)}`);
     last = now;
     if (watching) requestAnimationFrame(onFrame);
   };
@@ -58,5 +61,7 @@ export function startFrameWatch(): { stop: () => number } {
       watching = false;
       return Math.max(longest, performance.now() - last);
     },
+    /** The gaps over 100 ms, "start+length" in ms from the watch's start. */
+    gaps: () => over.join(" "),
   };
 }

@@ -20,6 +20,8 @@ export interface NotebookResult {
   frameGap: number;
   /** The heartbeat's gaps over 50 ms, "start+length" in ms from the render. */
   gaps: string;
+  /** The frame gaps over 100 ms, the same way. */
+  frameGaps: string;
   viewFloor: number;
   endFloor: number;
   cells: number;
@@ -80,7 +82,8 @@ window.runNotebook = async () => {
   const longest = heartbeat.stop();
   const frameGap = frames.stop();
   const gaps = heartbeat.gaps();
+  const frameGaps = frames.gaps();
   const endMarkup = host.innerHTML;
   root.unmount();
-  return { parse, first, view, end, longest, frameGap, gaps, viewFloor: await layoutFloor(host, viewMarkup), endFloor: await layoutFloor(host, endMarkup), cells };
+  return { parse, first, view, end, longest, frameGap, gaps, frameGaps, viewFloor: await layoutFloor(host, viewMarkup), endFloor: await layoutFloor(host, endMarkup), cells };
 };
