@@ -122,3 +122,30 @@ describe("a text rendered in parts", () => {
     expect(split).toBeGreaterThan(0);
   });
 });
+
+describe("a part's worker that breaks", () => {
+  const source = markdownSource(GUIDE);
+  const halves = (text: string) => [partStarts(text)[Math.floor(partStarts(text).length / 2)]];
+
+  it.each([
+    ["stops", (port: PartPort) => port.onerror?.({ message: "gone", preventDefault() {} } as ErrorEvent)],
+    ["fails its part", (port: PartPort) => port.onmessage?.({ data: { kind: "failed", message: "bad" } } as MessageEvent<PartReply>)],
+  ])("leaves the text to one render when it %s before any markup went out", async (_label, breakPort) => {
+    const replies: RenderReply[] = [];
+    let made = 0;
+    const spawn = (): PartPort => {
+      made += 1;
+      if (made === 1) return inThread();
+      const port: PartPort = { onmessage: null, onerror: null, postMessage: () => setTimeout(() => breakPort(port), 0), terminate: () => {} };
+      return port;
+    };
+    const split = await renderInParts({ id: 1, type: "render", source, leadingLimit: Infinity }, (reply) => replies.push(reply), spawn, {
+      count: 0,
+      pieceWeight: 300,
+      from: 0,
+      cuts: halves,
+    });
+    expect(split).toBe(false);
+    expect(replies).toEqual([]);
+  });
+});
