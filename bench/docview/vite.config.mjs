@@ -2,7 +2,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { editMapAlias, htmlWithoutDom, iconsUsedOnly, visitUnnamed } from "../../ui/buildPlugins.ts";
+import { editMapAlias, htmlWithoutDom, iconsUsedOnly, visitUnnamed } from "../../ui/vite.config.ts";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 

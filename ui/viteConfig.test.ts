@@ -4,7 +4,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { iconsUsedOnly, visitUnnamed } from "./buildPlugins";
+import { iconsUsedOnly, visitUnnamed } from "./vite.config";
 
 const whole = createRequire(import.meta.url)("@primer/octicons") as Record<string, { heights: Record<number, { path: string }> }>;
 
