@@ -70,15 +70,18 @@ export const visitUnnamed = {
   },
 };
 
+/** The steps every script that renders Markdown is built with, the page's and the workers'. */
+export const markdownSteps = [iconsUsedOnly, visitUnnamed];
+
 // One source for the version: the top-level VERSION file, also read by CMake.
 const appVersion = readFileSync(new URL("../VERSION", import.meta.url), "utf8").trim();
 
 export default defineConfig({
   root: __dirname,
   publicDir: "public",
-  plugins: [react(), tailwindcss(), iconsUsedOnly, visitUnnamed],
+  plugins: [react(), tailwindcss(), ...markdownSteps],
   resolve: { alias: [editMapAlias] },
-  worker: { plugins: () => [htmlWithoutDom, iconsUsedOnly, visitUnnamed] },
+  worker: { plugins: () => [htmlWithoutDom, ...markdownSteps] },
   define: { __APP_VERSION__: JSON.stringify(appVersion) },
   clearScreen: false,
   server: { port: 1420, strictPort: true, host: "127.0.0.1" },

@@ -27,7 +27,7 @@ describe("icons used only", () => {
 
   it.each([
     ["a look-up by a value", 'import octicons from "@primer/octicons";\nconst k = "info";\nocticons["info"]; octicons[k];'],
-    ["a member", 'import octicons from "@primer/octicons";\noctions = octicons.info;'],
+    ["a member", 'import octicons from "@primer/octicons";\nconst icon = octicons.info;'],
     ["the set handed on", 'import octicons from "@primer/octicons";\nuse(octicons);'],
     ["no look-up", 'import octicons from "@primer/octicons";\nexport default octicons;'],
   ])("leaves the whole set to %s", (_label, code) => {

@@ -2,16 +2,16 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { editMapAlias, htmlWithoutDom, iconsUsedOnly, visitUnnamed } from "../../ui/vite.config.ts";
+import { editMapAlias, htmlWithoutDom, markdownSteps } from "../../ui/vite.config.ts";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 export default {
   root: path.join(here, "page"),
   // As in the interface's own build.
-  plugins: [react(), tailwindcss(), iconsUsedOnly, visitUnnamed],
+  plugins: [react(), tailwindcss(), ...markdownSteps],
   resolve: { alias: [editMapAlias] },
-  worker: { plugins: () => [htmlWithoutDom, iconsUsedOnly, visitUnnamed] },
+  worker: { plugins: () => [htmlWithoutDom, ...markdownSteps] },
   logLevel: "warn",
   build: {
     outDir: process.env.BENCH_OUT,
