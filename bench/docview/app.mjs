@@ -55,10 +55,14 @@ const OPEN_AND_TIME = `
     document.body.getBoundingClientRect();
     resolve(performance.now() - start);
   }));
-  const watchWhole = () => {
-    if (whole()) frame().then((ms) => { clearInterval(heartbeat); framing = false; window.__benchWhole = ms; });
-    else setTimeout(watchWhole, 100);
-  };
+  // Looked at in every frame: the first one laid out whole is timed, to the frame.
+  const watchWhole = () => requestAnimationFrame(() => {
+    if (!whole()) return watchWhole();
+    document.body.getBoundingClientRect();
+    clearInterval(heartbeat);
+    framing = false;
+    window.__benchWhole = performance.now() - start;
+  });
   let seen = false;
   const observer = new MutationObserver(() => {
     if (seen || !shown()) return;

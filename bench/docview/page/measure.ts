@@ -44,3 +44,14 @@ export function nextFrame(): Promise<void> {
     }),
   );
 }
+
+/** In the next frame, whether `test` holds; if it does, with that frame's layout done. */
+export function laidOut(test: () => boolean): Promise<boolean> {
+  return new Promise((resolve) =>
+    requestAnimationFrame(() => {
+      const holds = test();
+      if (holds) document.body.getBoundingClientRect();
+      resolve(holds);
+    }),
+  );
+}

@@ -3,7 +3,7 @@ import { createRoot } from "react-dom/client";
 import "../../../ui/styles.css";
 import { MarkdownViewer } from "../../../ui/viewers/markdown/MarkdownViewer";
 import { CodeViewer } from "../../../ui/viewers/code/CodeViewer";
-import { nextFrame, fetchFixture } from "./measure";
+import { laidOut, nextFrame, fetchFixture } from "./measure";
 import { layoutFloor, startFrameWatch, startHeartbeat } from "./floor";
 import { setWorkerFactory } from "../../../ui/viewers/markdown/renderService";
 import type { RenderReply } from "../../../ui/viewers/markdown/renderJob";
@@ -78,11 +78,10 @@ window.runBench = async (kind, name, warm) => {
   // section is checked after, untimed.
   const sections = (text.match(/^## /gm) ?? []).length;
   const done = () => (kind === "markdown" ? markdownWhole(host) : host.querySelector("code.hljs") !== null);
-  while (!done()) {
+  // Looked at in every frame: the first one laid out whole is timed, to the frame.
+  while (!(await laidOut(done))) {
     if (kind === "markdown" && !host.querySelector(".markdown-preview")) throw new Error("the viewer failed");
-    await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  await nextFrame();
   const complete = performance.now() - start;
   const longest = heartbeat.stop();
   const frameGap = frames.stop();
