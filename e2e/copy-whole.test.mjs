@@ -173,3 +173,44 @@ test("select-all and copy take a long notebook's cells whole, drawn or not", asy
     assert.match(copy, /run 599 row 23: speed/);
   });
 });
+
+test("select-all and copy take a long table and a long log whole, rows drawn or not", async (t) => {
+  // A table with quoting, an empty cell and a line break in a cell, as real exports have.
+  const rows = Array.from({ length: 4000 }, (_, n) => [`${n}`, `"Item ${n}, boxed"`, n % 9 === 0 ? "" : `${(n * 1.25).toFixed(2)}`]);
+  const csv = `id,name,price\r\n${rows.map((cells) => cells.join(",")).join("\r\n")}\r\n`;
+  const log = Array.from({ length: 3000 }, (_, n) => `2026-12-18 02:${String(n % 60).padStart(2, "0")}:00 ${n % 50 === 0 ? "ERROR" : "INFO"} worker ${n} done`).join("\n") + "\n";
+  await withApp(t, { files: { "docs/long.csv": csv, "docs/long.log": log } }, async (app) => {
+    await openFromTree(app, "long.csv");
+    await waitUntil(() => app.execute("return document.querySelector('.csv-table tbody[data-rows]') !== null;"), {
+      timeout: LONG_WAIT,
+      message: "the table, its far rows not drawn",
+    });
+    await clickOn(app, "return document.querySelector('.csv-table tbody[data-chunk] td:nth-child(2)');");
+    xkeys(app, "ctrl+a");
+    xkeys(app, "ctrl+c");
+    const table = (await copied(app, "")).split("\n");
+    assert.equal(table.length, rows.length + 1, `copied ${table.length} lines`);
+    assert.equal(table[0], "#\tid\tname\tprice");
+    for (const [n, cells] of rows.entries()) {
+      const want = [String(n + 1), cells[0], cells[1].slice(1, -1), cells[2]].join("\t");
+      if (table[n + 1] !== want) assert.fail(`row ${n}: ${JSON.stringify(table[n + 1])} for ${JSON.stringify(want)}`);
+    }
+    assert.ok(xclipboardTargets(app).includes("text/html"), "the copy offers its markup");
+
+    await openFromTree(app, "long.log");
+    await waitUntil(() => app.execute("return document.querySelector('.log-lines tbody[data-rows]') !== null;"), {
+      timeout: LONG_WAIT,
+      message: "the log, its far lines not drawn",
+    });
+    await clickOn(app, "return document.querySelector('.log-lines .log-text');");
+    xkeys(app, "ctrl+a");
+    xkeys(app, "ctrl+c");
+    const lines = await copied(app, table.join("\n"));
+    // Each line's text, without the line numbers, which are not selectable (the view shows the
+    // empty line after the last line end too).
+    const want = log;
+    let at = 0;
+    while (at < lines.length && lines[at] === want[at]) at += 1;
+    assert.equal(lines, want, `first difference at ${at}: ${JSON.stringify(lines.slice(at - 40, at + 40))} against ${JSON.stringify(want.slice(at - 40, at + 40))}`);
+  });
+});

@@ -101,9 +101,10 @@ export function useWholeCopy(root: RefObject<HTMLElement | null>, view: CopyView
 }
 
 // Elements whose text a reader does not see: a formula's MathML twin (the visible glyphs are in
-// its HTML), scripts and styles.
+// its HTML), scripts and styles; and what the page marks as not selectable (a log's line
+// numbers), which the engine's copy leaves out.
 const UNSEEN = new Set(["SCRIPT", "STYLE", "TEMPLATE", "NOSCRIPT", "HEAD", "TITLE"]);
-const UNSEEN_CLASSES = ["katex-mathml"];
+const UNSEEN_CLASSES = ["katex-mathml", "select-none"];
 // Blocks set apart by a blank line, as their margins set them apart on the page.
 const PARAGRAPHS = new Set(["P", "H1", "H2", "H3", "H4", "H5", "H6", "PRE", "BLOCKQUOTE", "TABLE", "UL", "OL", "DL", "HR", "FIGURE", "DETAILS"]);
 const BLOCKS = new Set([
@@ -218,7 +219,10 @@ export function markupClip(markup: string): Clip {
 
 const ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" };
 
+/** Text set in markup as it reads. */
+export const escapeMarkup = (text: string) => text.replace(/[&<>"]/g, (c) => ESCAPES[c]);
+
 /** The clip of plain text: exactly the text, and it preformatted as markup. */
 export function textClip(text: string): Clip {
-  return { text, html: `<pre>${text.replace(/[&<>"]/g, (c) => ESCAPES[c])}</pre>` };
+  return { text, html: `<pre>${escapeMarkup(text)}</pre>` };
 }

@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { chunkedBodies } from "../shared/ChunkedRows";
+import { chunkedBodies, useChunkedTableCopy } from "../shared/ChunkedRows";
 import { useChunkWindow } from "../shared/useChunkWindow";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { CommitField, Divider, ViewerBar } from "../shared/ViewerChrome";
@@ -143,6 +143,8 @@ export function CsvViewer({ content = "", fileName, delimiter = ",", formatLabel
   const bodyRef = useRef<HTMLTableElement>(null);
   const rowHeight = fontSize * lineHeight + 12;
   const chunks = useChunkWindow(scrollRef, bodyRef, shown.length, rowHeight, shown, PRINT_LIMITS.tableRows);
+  // The row's number, then its cells, as a drawn row reads.
+  useChunkedTableCopy(scrollRef, bodyRef, shown.length, (place) => [String(place + 1), ...header.map((_cell, column) => data[shown[place]][column] ?? "")]);
 
   if (!hasRows) {
     return (
@@ -188,7 +190,10 @@ export function CsvViewer({ content = "", fileName, delimiter = ",", formatLabel
         onClick={() => setSort((current) => nextSort(current, column))}
       >
         {name}
-        <span style={{ fontSize: "0.75em", opacity: 0.6, marginLeft: "0.25rem" }}>{mark}</span>
+        {/* The sort mark is the view's, not the table's: a copy leaves it out. */}
+        <span className="select-none" style={{ fontSize: "0.75em", opacity: 0.6, marginLeft: "0.25rem" }}>
+          {mark}
+        </span>
       </th>
     );
   });

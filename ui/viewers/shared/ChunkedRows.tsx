@@ -1,4 +1,6 @@
-import type { ReactNode } from "react";
+import type { ReactNode, RefObject } from "react";
+import { escapeMarkup, markupText, useWholeCopy } from "../../lib/wholeCopy";
+import type { Clip } from "../../lib/wholeCopy";
 import { CHUNK_SIZE } from "./useChunkWindow";
 import type { ChunkWindow } from "./useChunkWindow";
 
@@ -12,14 +14,14 @@ export function chunkedBodies(chunks: ChunkWindow, columns: number, row: (index:
   for (let chunk = 0; chunk < chunks.first; chunk += 1) before += chunks.spacerHeight(chunk);
   let after = 0;
   for (let chunk = chunks.last + 1; chunk < chunks.chunkCount; chunk += 1) after += chunks.spacerHeight(chunk);
-  const spacer = (height: number, key: string) => (
-    <tbody key={key} aria-hidden="true">
+  const spacer = (height: number, key: string, rows: string) => (
+    <tbody key={key} aria-hidden="true" data-rows={rows}>
       <tr>
         <td colSpan={columns} style={{ height: `${height}px`, padding: 0, border: 0 }} />
       </tr>
     </tbody>
   );
-  if (before > 0) bodies.push(spacer(before, "before"));
+  if (before > 0) bodies.push(spacer(before, "before", `0-${Math.min(count, chunks.first * CHUNK_SIZE)}`));
   for (let chunk = chunks.first; chunk <= chunks.last; chunk += 1) {
     const rows: ReactNode[] = [];
     for (let index = chunk * CHUNK_SIZE; index < Math.min(count, (chunk + 1) * CHUNK_SIZE); index += 1) rows.push(row(index));
@@ -29,6 +31,76 @@ export function chunkedBodies(chunks: ChunkWindow, columns: number, row: (index:
       </tbody>,
     );
   }
-  if (after > 0) bodies.push(spacer(after, "after"));
+  if (after > 0) bodies.push(spacer(after, "after", `${Math.min(count, (chunks.last + 1) * CHUNK_SIZE)}-${count}`));
   return bodies;
+}
+
+/**
+ * The copy of a selection in a table drawn by blocks: the rows drawn are taken from the page (cut
+ * where the selection cuts them), the rows in the spacers from `rowCells`, each row's cells as the
+ * reader sees them and the engine copies them (apart by tabs, a row a line). Null where the
+ * selection holds no row that is not drawn: the engine's own copy is whole then.
+ */
+export function chunkedTableClip(table: HTMLTableElement, count: number, rowCells: (index: number) => string[], range: Range, whole: boolean): Clip | null {
+  const lines: string[] = [];
+  const rows: string[] = [];
+  let missing = false;
+  const fromPage = (row: Element) => {
+    const part = document.createRange();
+    part.selectNodeContents(row);
+    if (!whole && range.compareBoundaryPoints(Range.START_TO_START, part) > 0) part.setStart(range.startContainer, range.startOffset);
+    if (!whole && range.compareBoundaryPoints(Range.END_TO_END, part) < 0) part.setEnd(range.endContainer, range.endOffset);
+    const fragment = part.cloneContents();
+    lines.push(markupText(fragment));
+    const holder = document.createElement("tr");
+    holder.append(fragment);
+    rows.push(holder.outerHTML);
+  };
+  const fromModel = (index: number) => {
+    const cells = rowCells(index);
+    lines.push(cells.join("\t"));
+    rows.push(`<tr>${cells.map((cell) => `<td>${escapeMarkup(cell)}</td>`).join("")}</tr>`);
+  };
+  for (const section of table.children) {
+    if (!whole && !range.intersectsNode(section)) continue;
+    if (section.tagName === "THEAD") {
+      for (const row of section.children) if (whole || range.intersectsNode(row)) fromPage(row);
+      continue;
+    }
+    const span = section.getAttribute("data-rows");
+    if (span !== null) {
+      const [from, to] = span.split("-").map(Number);
+      missing ||= to > from;
+      for (let index = from; index < to; index += 1) fromModel(index);
+      continue;
+    }
+    const chunk = section.getAttribute("data-chunk");
+    // Other bodies hold the view's controls (a row to add, a note that nothing matches).
+    if (chunk === null) continue;
+    const first = Number(chunk) * CHUNK_SIZE;
+    // A block with a row of more (an entry opened to its details) is read from the page.
+    const rowwise = section.children.length === Math.min(CHUNK_SIZE, count - first);
+    Array.from(section.children).forEach((row, offset) => {
+      if (!whole && !range.intersectsNode(row)) return;
+      // Whole rows from the model, as the spacers' are: the page's may hold controls.
+      const cut = !whole && row.contains(range.startContainer) !== row.contains(range.endContainer);
+      if (rowwise && !cut) fromModel(first + offset);
+      else fromPage(row);
+    });
+  }
+  if (!missing) return null;
+  return { text: lines.join("\n"), html: `<table>${rows.join("")}</table>` };
+}
+
+/** Select-all and copy of a table drawn by blocks take it whole: see `chunkedTableClip`. */
+export function useChunkedTableCopy(
+  root: RefObject<HTMLElement | null>,
+  table: RefObject<HTMLTableElement | null>,
+  count: number,
+  rowCells: (index: number) => string[],
+): void {
+  useWholeCopy(root, {
+    content: () => table.current,
+    clip: (range, whole) => (table.current ? chunkedTableClip(table.current, count, rowCells, range, whole) : null),
+  });
 }
