@@ -43,6 +43,8 @@ beforeEach(() => {
   diffUpdates = [];
   lineChanges = null;
   diff.instance = {
+    getModel: () => null,
+    setModel: () => {},
     getLineChanges: () => lineChanges,
     onDidUpdateDiff: (listener: () => void) => {
       diffUpdates.push(listener);
@@ -86,6 +88,23 @@ describe("DiffViewer", () => {
     expect(releaseSpareEditorWorker).not.toHaveBeenCalled();
     unmount();
     expect(releaseSpareEditorWorker).toHaveBeenCalledTimes(1);
+  });
+
+  it("disposes of both texts' models when taken down, after taking them out of the editor", () => {
+    const events: string[] = [];
+    const model = (name: string) => ({ dispose: () => events.push(`${name} disposed`) });
+    let models: unknown = { original: model("original"), modified: model("modified") };
+    Object.assign(diff.instance as object, {
+      getModel: () => models,
+      setModel: (next: unknown) => {
+        events.push(`set ${String(next)}`);
+        models = next;
+      },
+    });
+    const { unmount } = render(<DiffViewer content={complete()} />);
+    expect(events).toEqual([]);
+    unmount();
+    expect(events).toEqual(["set null", "original disposed", "modified disposed"]);
   });
 
   it.each(["{not json", "", "null", "42"])("shows only the notice for content %j", (content) => {

@@ -66,9 +66,18 @@ export function DiffViewer({ content }: DiffViewerProps) {
     ns.editor.setTheme(getMonacoThemeId());
   }, [palette, dark]);
 
-  // The wrapper disposes of the diff editor when it is taken down; only the references go here.
+  // The wrapper disposes of the diff editor when it is taken down, but not of its two texts' models
+  // (disposed while the editor still holds them, they would fail it): they are taken out of it and
+  // disposed here first, or every compare left both texts in the page until the window closed.
   useEffect(
     () => () => {
+      const editor = editorRef.current;
+      const models = editor?.getModel();
+      if (editor && models) {
+        editor.setModel(null);
+        models.original.dispose();
+        models.modified.dispose();
+      }
       diffListener.current?.dispose();
       diffListener.current = null;
       editorRef.current = null;
