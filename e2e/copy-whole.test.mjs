@@ -174,21 +174,29 @@ test("select-all and copy take a long notebook's cells whole, drawn or not", asy
   });
 });
 
-test("select-all and copy take a long table and a long log whole, rows drawn or not", async (t) => {
-  // A table with quoting, an empty cell and a line break in a cell, as real exports have.
+// Opens a file from the tree, waits until the rows far from the view are not drawn (`far`), clicks
+// on `target` with the real pointer, then select-all and copy with real keys: the copy.
+async function copyAllIn(app, file, far, target, before) {
+  await openFromTree(app, file);
+  await waitUntil(() => app.execute("return document.querySelector(arguments[0]) !== null;", far), {
+    timeout: LONG_WAIT,
+    message: `${file}, its far rows not drawn`,
+  });
+  await clickOn(app, `return document.querySelector(${JSON.stringify(target)});`);
+  xkeys(app, "ctrl+a");
+  xkeys(app, "ctrl+c");
+  return copied(app, before);
+}
+
+test("select-all and copy take a long table, a long log and a long data tree whole, rows drawn or not", async (t) => {
+  // A table with a quoted comma, empty cells and CRLF line ends, as real exports have.
   const rows = Array.from({ length: 4000 }, (_, n) => [`${n}`, `"Item ${n}, boxed"`, n % 9 === 0 ? "" : `${(n * 1.25).toFixed(2)}`]);
   const csv = `id,name,price\r\n${rows.map((cells) => cells.join(",")).join("\r\n")}\r\n`;
   const log = Array.from({ length: 3000 }, (_, n) => `2026-12-18 02:${String(n % 60).padStart(2, "0")}:00 ${n % 50 === 0 ? "ERROR" : "INFO"} worker ${n} done`).join("\n") + "\n";
-  await withApp(t, { files: { "docs/long.csv": csv, "docs/long.log": log } }, async (app) => {
-    await openFromTree(app, "long.csv");
-    await waitUntil(() => app.execute("return document.querySelector('.csv-table tbody[data-rows]') !== null;"), {
-      timeout: LONG_WAIT,
-      message: "the table, its far rows not drawn",
-    });
-    await clickOn(app, "return document.querySelector('.csv-table tbody[data-chunk] td:nth-child(2)');");
-    xkeys(app, "ctrl+a");
-    xkeys(app, "ctrl+c");
-    const table = (await copied(app, "")).split("\n");
+  // A settings file with a secret among many members.
+  const settings = Object.fromEntries(Array.from({ length: 2000 }, (_, n) => [n === 1500 ? "api_token" : `option_${n}`, n === 1500 ? "tok-0123456789abcdef" : n % 3 === 0 ? `value ${n}` : n]));
+  await withApp(t, { files: { "docs/long.csv": csv, "docs/long.log": log, "docs/settings.json": JSON.stringify(settings, null, 2) } }, async (app) => {
+    const table = (await copyAllIn(app, "long.csv", ".csv-table tbody[data-rows]", ".csv-table tbody[data-chunk] td:nth-child(2)", "")).split("\n");
     assert.equal(table.length, rows.length + 1, `copied ${table.length} lines`);
     assert.equal(table[0], "#\tid\tname\tprice");
     for (const [n, cells] of rows.entries()) {
@@ -197,20 +205,20 @@ test("select-all and copy take a long table and a long log whole, rows drawn or 
     }
     assert.ok(xclipboardTargets(app).includes("text/html"), "the copy offers its markup");
 
-    await openFromTree(app, "long.log");
-    await waitUntil(() => app.execute("return document.querySelector('.log-lines tbody[data-rows]') !== null;"), {
-      timeout: LONG_WAIT,
-      message: "the log, its far lines not drawn",
-    });
-    await clickOn(app, "return document.querySelector('.log-lines .log-text');");
-    xkeys(app, "ctrl+a");
-    xkeys(app, "ctrl+c");
-    const lines = await copied(app, table.join("\n"));
+    const lines = await copyAllIn(app, "long.log", ".log-lines tbody[data-rows]", ".log-lines .log-text", table.join("\n"));
     // Each line's text, without the line numbers, which are not selectable (the view shows the
     // empty line after the last line end too).
-    const want = log;
     let at = 0;
-    while (at < lines.length && lines[at] === want[at]) at += 1;
-    assert.equal(lines, want, `first difference at ${at}: ${JSON.stringify(lines.slice(at - 40, at + 40))} against ${JSON.stringify(want.slice(at - 40, at + 40))}`);
+    while (at < lines.length && lines[at] === log[at]) at += 1;
+    assert.equal(lines, log, `first difference at ${at}: ${JSON.stringify(lines.slice(at - 40, at + 40))} against ${JSON.stringify(log.slice(at - 40, at + 40))}`);
+
+    // A data tree: each member's value as the row shows it, the masked secret as nothing.
+    const values = (await copyAllIn(app, "settings.json", ".data-tree [data-rows]", ".data-tree-row .data-tree-value", lines)).split("\n");
+    assert.equal(values.length, 2000, `copied ${values.length} rows`);
+    for (const [n, [, value]] of Object.entries(settings).entries()) {
+      const shown = n === 1500 ? "" : typeof value === "string" ? `"${value}"` : String(value);
+      if (values[n] !== shown) assert.fail(`row ${n}: ${JSON.stringify(values[n])} for ${JSON.stringify(shown)}`);
+    }
+    assert.ok(!values.join("\n").includes("tok-"), "the masked secret is not copied");
   });
 });

@@ -15,7 +15,7 @@ describe("markupText", () => {
     ["table cells apart by tabs, rows by lines", "<table><thead><tr><th>A</th><th>B</th></tr></thead><tbody><tr><td>1</td><td>2</td></tr></tbody></table>", "A\tB\n1\t2"],
     ["line breaks", "<p>a<br>b</p>", "a\nb"],
     ["a formula's hidden twin left out", '<p>so <span class="katex"><span class="katex-mathml"><math><annotation>x^2</annotation></math></span><span class="katex-html" aria-hidden="true">x2</span></span> holds</p>', "so x2 holds"],
-    ["scripts, styles, hidden and unselectable elements left out", '<p>a<style>p{}</style><span hidden>no</span><span class="select-none">12</span></p><script>1</script><p>b</p>', "a\n\nb"],
+    ["scripts, styles, hidden and unselectable elements left out", '<p>a<style>p{}</style><span hidden>no</span><span class="select-none">12</span><span style="user-select: none">••</span></p><script>1</script><p>b</p>', "a\n\nb"],
     ["inline elements keep their spaces", "<p><strong>bold</strong> and <a href=\"#\">link</a></p>", "bold and link"],
     ["empty markup", "", ""],
   ])("%s", (_name, markup, text) => {

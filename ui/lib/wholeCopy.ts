@@ -157,6 +157,7 @@ export function markupText(root: Node): string {
     const tag = element?.tagName.toUpperCase() ?? "";
     if (element) {
       if (UNSEEN.has(tag) || element.hasAttribute("hidden") || UNSEEN_CLASSES.some((name) => element.classList.contains(name))) return;
+      if ((element as HTMLElement).style?.userSelect === "none") return;
       if (tag === "BR") return emit("\n");
       if ((tag === "TD" || tag === "TH") && element.previousElementSibling) emit("\t");
     }

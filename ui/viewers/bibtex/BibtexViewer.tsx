@@ -2,7 +2,7 @@ import { Fragment, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { PRINT_LIMITS } from "../../lib/printing";
-import { chunkedBodies, useChunkedTableCopy } from "../shared/ChunkedRows";
+import { chunkedBodies, useChunkedRowsCopy } from "../shared/ChunkedRows";
 import { useChunkWindow } from "../shared/useChunkWindow";
 import { CommitField, EmptyRow, HeadCell, SwitchedViewer, useEditNotice } from "../shared/ViewerChrome";
 import { refusalMessage } from "../shared/editRefused";
@@ -37,7 +37,7 @@ export function BibtexViewer({ content = "", fileName, previewOnly = false, onCh
   const tableRef = useRef<HTMLTableElement>(null);
   // A large bibliography draws only the blocks of entries near the view.
   const chunks = useChunkWindow(scrollRef, tableRef, entries.length, ROW_ESTIMATE_PX, entries, PRINT_LIMITS.tableRows);
-  useChunkedTableCopy(scrollRef, tableRef, entries.length, (position) => {
+  useChunkedRowsCopy(scrollRef, tableRef, entries.length, (position) => {
     const { type, key, fields } = entries[position];
     return [type, key, fields.get("title") ?? "-", fields.get("author") ?? "-", fields.get("year") ?? "-"];
   });

@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
-import { chunkedBodies, useChunkedTableCopy } from "../shared/ChunkedRows";
+import { chunkedBodies, useChunkedRowsCopy } from "../shared/ChunkedRows";
 import { useChunkWindow } from "../shared/useChunkWindow";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { CommitField, Divider, ViewerBar } from "../shared/ViewerChrome";
@@ -144,7 +144,7 @@ export function CsvViewer({ content = "", fileName, delimiter = ",", formatLabel
   const rowHeight = fontSize * lineHeight + 12;
   const chunks = useChunkWindow(scrollRef, bodyRef, shown.length, rowHeight, shown, PRINT_LIMITS.tableRows);
   // The row's number, then its cells, as a drawn row reads.
-  useChunkedTableCopy(scrollRef, bodyRef, shown.length, (place) => [String(place + 1), ...header.map((_cell, column) => data[shown[place]][column] ?? "")]);
+  useChunkedRowsCopy(scrollRef, bodyRef, shown.length, (place) => [String(place + 1), ...header.map((_cell, column) => data[shown[place]][column] ?? "")]);
 
   if (!hasRows) {
     return (

@@ -242,3 +242,45 @@ describe("preview pane", () => {
     expect(rowText("html.body.p")).toBe('p:"hi"');
   });
 });
+
+describe("select-all and copy of a long tree", () => {
+  // 400 members: the rows past the first blocks are not drawn.
+  const doc = Object.fromEntries(Array.from({ length: 400 }, (_, n) => [`key${n}`, n % 100 === 7 ? { password: `secret${n}` } : n % 2 === 0 ? `text ${n}` : n]));
+
+  function copyAll(): string {
+    const row = document.querySelector<HTMLElement>('.data-tree-row[data-tree-path="key0"]')!;
+    fireEvent.pointerDown(row);
+    window.getSelection()!.collapse(row.querySelector(".data-tree-value")!, 0);
+    const key = new KeyboardEvent("keydown", { key: "a", ctrlKey: true, bubbles: true, cancelable: true });
+    document.body.dispatchEvent(key);
+    expect(key.defaultPrevented).toBe(true);
+    const data = new Map<string, string>();
+    const event = new Event("copy", { bubbles: true, cancelable: true });
+    Object.defineProperty(event, "clipboardData", { value: { setData: (type: string, value: string) => data.set(type, value) } });
+    document.body.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+    return data.get("text/plain")!;
+  }
+
+  it("copies every row's value, drawn or not, a masked secret as nothing", () => {
+    render(<JsonViewer content={JSON.stringify(doc)} fileName="a.json" />);
+    expect(document.querySelector('.data-tree-row[data-tree-path="key399"]')).toBeNull();
+    // The top-level members open, as the tree starts: an open member's own row reads as nothing.
+    const lines = copyAll().split("\n");
+    expect(lines).toHaveLength(404);
+    expect(lines.slice(0, 3)).toEqual(['"text 0"', "1", '"text 2"']);
+    expect(lines.slice(7, 10)).toEqual(["", "", '"text 8"']);
+    expect(lines[403]).toBe("399");
+    expect(lines.join("\n")).not.toContain("secret");
+    click(screen.getByTitle("Collapse all"));
+    const closed = copyAll().split("\n");
+    expect(closed).toHaveLength(400);
+    expect(closed[7]).toBe("{1 keys}");
+    // Open and unmasked, the secrets read as the rows show them.
+    click(screen.getByTitle("Expand all"));
+    click(screen.getByTitle("Mask secrets"));
+    const open = copyAll().split("\n");
+    expect(open).toHaveLength(404);
+    expect(open.slice(7, 9)).toEqual(["", '"secret7"']);
+  });
+});

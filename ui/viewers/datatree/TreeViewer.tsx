@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { CodeViewer } from "../code/CodeViewer";
 import { useChunkWindow, CHUNK_SIZE } from "../shared/useChunkWindow";
+import { useChunkedRowsCopy } from "../shared/ChunkedRows";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from "./dataTree";
 import type { DataNodeType, DataTreeNode } from "./dataTree";
@@ -107,6 +108,23 @@ export function copyTextOf(node: DataTreeNode): string {
 function summaryOf(node: DataTreeNode): string {
   const count = node.childCount ?? 0;
   return node.type === "array" ? `[${count} items]` : `{${count} keys}`;
+}
+
+/**
+ * What a row's selectable text reads, as `DataTreeRow` draws it: its value (a member's key and the
+ * marks beside it cannot be selected); a masked secret reads as nothing, as its dots do.
+ */
+function rowValueText(node: DataTreeNode, expanded: boolean, maskSecrets: boolean, valueField: boolean): string {
+  if (hasChildren(node)) return expanded ? "" : summaryOf(node);
+  if (node.type === "string" || node.type === "number") {
+    if (valueField) return shownText(node);
+    if (maskSecrets && isMaskableScalar(node)) return "";
+    return node.type === "string" ? `"${shownText(node)}"` : shownText(node);
+  }
+  if (node.type === "boolean") return valueField ? shownText(node) : String(node.value);
+  if (node.type === "null") return "null";
+  if (node.value instanceof Date) return node.raw ?? node.value.toISOString();
+  return "";
 }
 
 interface FieldProps {
@@ -276,6 +294,12 @@ function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValu
   const scrollRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
   const chunks = useChunkWindow(scrollRef, listRef, rows.length, fontSize * lineHeight, rows, PRINT_LIMITS.treeRows);
+  const valueFields = onValueChange !== undefined;
+  useChunkedRowsCopy(scrollRef, listRef, rows.length, (index) => {
+    const { node, path } = rows[index];
+    const scalar = node.type === "string" || node.type === "number" || node.type === "boolean";
+    return [rowValueText(node, expandedPaths.has(path), maskSecrets, valueFields && scalar && !hasChildren(node))];
+  });
 
   const drawn: ReactNode[] = [];
   for (let chunk = chunks.first; chunk <= chunks.last; chunk += 1) {
@@ -308,9 +332,9 @@ function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValu
     <div className="data-tree flex h-full min-h-0 flex-col bg-theme-primary" style={{ fontSize: `${fontSize}px`, lineHeight }}>
       <div ref={scrollRef} className="min-h-0 flex-1 overflow-auto" style={{ padding: "0.75rem 0", fontFamily: fontFamilyMono }}>
         <div ref={listRef}>
-          {before > 0 && <div style={{ height: `${before}px` }} />}
+          {before > 0 && <div style={{ height: `${before}px` }} data-rows={`0-${Math.min(rows.length, chunks.first * CHUNK_SIZE)}`} />}
           {drawn}
-          {after > 0 && <div style={{ height: `${after}px` }} />}
+          {after > 0 && <div style={{ height: `${after}px` }} data-rows={`${Math.min(rows.length, (chunks.last + 1) * CHUNK_SIZE)}-${rows.length}`} />}
         </div>
       </div>
     </div>

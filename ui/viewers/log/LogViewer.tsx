@@ -2,7 +2,7 @@ import { useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { PRINT_LIMITS } from "../../lib/printing";
-import { chunkedBodies, useChunkedTableCopy } from "../shared/ChunkedRows";
+import { chunkedBodies, useChunkedRowsCopy } from "../shared/ChunkedRows";
 import { useChunkWindow } from "../shared/useChunkWindow";
 import { choiceLook, useViewerTextSettings, ViewerBar } from "../shared/ViewerChrome";
 import { useDocumentLinkHandlers } from "../shared/documentLinks";
@@ -28,7 +28,7 @@ export function LogViewer({ content = "", fileName }: ViewerProps) {
   const tableRef = useRef<HTMLTableElement>(null);
   const chunks = useChunkWindow(area, tableRef, shown.length, fontSize * 1.7, shown, PRINT_LIMITS.tableRows);
   // The line numbers are not selectable: a row copies as its text.
-  useChunkedTableCopy(area, tableRef, shown.length, (position) => [shown[position].text]);
+  useChunkedRowsCopy(area, tableRef, shown.length, (position) => [shown[position].text]);
   const row = (position: number) => {
     const line = shown[position];
     const look = LOG_LEVEL_STYLES[line.level];

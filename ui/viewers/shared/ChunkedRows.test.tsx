@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, render } from "@testing-library/react";
-import { chunkedBodies, chunkedTableClip } from "./ChunkedRows";
+import { chunkedBodies, chunkedRowsClip } from "./ChunkedRows";
 import type { ChunkWindow } from "./useChunkWindow";
 
 afterEach(cleanup);
@@ -50,7 +50,7 @@ describe("a table drawn by blocks, copied", () => {
     const element = table();
     const all = document.createRange();
     all.selectNodeContents(element);
-    const clip = chunkedTableClip(element, COUNT, cells, all, true)!;
+    const clip = chunkedRowsClip(element, COUNT, cells, all, true)!;
     const lines = clip.text.split("\n");
     expect(lines).toHaveLength(COUNT + 1);
     expect(lines[0]).toBe("#\tName\tValue");
@@ -67,7 +67,7 @@ describe("a table drawn by blocks, copied", () => {
     const start = drawnRow(element, 198);
     range.setStart(textIn(start, 1), 5);
     range.setEnd(element.querySelector('tbody[data-rows="200-350"]')!, 1);
-    const clip = chunkedTableClip(element, COUNT, cells, range, false)!;
+    const clip = chunkedRowsClip(element, COUNT, cells, range, false)!;
     const lines = clip.text.split("\n");
     expect(lines[0]).toBe("198\ta & <b> 198");
     expect(lines[1]).toBe("200\tname 199\ta & <b> 199");
@@ -81,14 +81,14 @@ describe("a table drawn by blocks, copied", () => {
     const range = document.createRange();
     range.setStart(textIn(drawnRow(element, 120), 1), 0);
     range.setEnd(textIn(drawnRow(element, 130), 2), 2);
-    expect(chunkedTableClip(element, COUNT, cells, range, false)).toBeNull();
+    expect(chunkedRowsClip(element, COUNT, cells, range, false)).toBeNull();
   });
 
   it("reads a block with rows of more from the page", () => {
     const element = table((index) => index === 150);
     const all = document.createRange();
     all.selectNodeContents(element);
-    const lines = chunkedTableClip(element, COUNT, cells, all, true)!.text.split("\n");
+    const lines = chunkedRowsClip(element, COUNT, cells, all, true)!.text.split("\n");
     expect(lines).toHaveLength(COUNT + 2);
     expect(lines.slice(151, 153)).toEqual(["151\tname 150\ta & <b> 150", "details of 150"]);
     expect(lines.at(-1)).toBe(`${COUNT}\tname ${COUNT - 1}\ta & <b> ${COUNT - 1}`);

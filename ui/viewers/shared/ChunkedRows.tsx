@@ -36,12 +36,16 @@ export function chunkedBodies(chunks: ChunkWindow, columns: number, row: (index:
 }
 
 /**
- * The copy of a selection in a table drawn by blocks: the rows drawn are taken from the page (cut
- * where the selection cuts them), the rows in the spacers from `rowCells`, each row's cells as the
- * reader sees them and the engine copies them (apart by tabs, a row a line). Null where the
- * selection holds no row that is not drawn: the engine's own copy is whole then.
+ * The copy of a selection in a table or list drawn by blocks: the rows drawn are taken from the
+ * page where the selection cuts them, every other row from `rowCells`, each row's cells as the
+ * reader sees them and the engine copies them (apart by tabs, a row a line). The container's
+ * children are its heading (a table's), its drawn blocks (`data-chunk`) and its spacers
+ * (`data-rows`, the rows they stand for). Null where the selection holds no row that is not
+ * drawn: the engine's own copy is whole then.
  */
-export function chunkedTableClip(table: HTMLTableElement, count: number, rowCells: (index: number) => string[], range: Range, whole: boolean): Clip | null {
+export function chunkedRowsClip(container: HTMLElement, count: number, rowCells: (index: number) => string[], range: Range, whole: boolean): Clip | null {
+  const table = container.tagName === "TABLE";
+  const [rowTag, cellTag] = table ? ["tr", "td"] : ["div", "span"];
   const lines: string[] = [];
   const rows: string[] = [];
   let missing = false;
@@ -52,16 +56,16 @@ export function chunkedTableClip(table: HTMLTableElement, count: number, rowCell
     if (!whole && range.compareBoundaryPoints(Range.END_TO_END, part) < 0) part.setEnd(range.endContainer, range.endOffset);
     const fragment = part.cloneContents();
     lines.push(markupText(fragment));
-    const holder = document.createElement("tr");
+    const holder = document.createElement(rowTag);
     holder.append(fragment);
     rows.push(holder.outerHTML);
   };
   const fromModel = (index: number) => {
     const cells = rowCells(index);
     lines.push(cells.join("\t"));
-    rows.push(`<tr>${cells.map((cell) => `<td>${escapeMarkup(cell)}</td>`).join("")}</tr>`);
+    rows.push(`<${rowTag}>${cells.map((cell) => `<${cellTag}>${escapeMarkup(cell)}</${cellTag}>`).join(table ? "" : "\t")}</${rowTag}>`);
   };
-  for (const section of table.children) {
+  for (const section of container.children) {
     if (!whole && !range.intersectsNode(section)) continue;
     if (section.tagName === "THEAD") {
       for (const row of section.children) if (whole || range.intersectsNode(row)) fromPage(row);
@@ -89,18 +93,18 @@ export function chunkedTableClip(table: HTMLTableElement, count: number, rowCell
     });
   }
   if (!missing) return null;
-  return { text: lines.join("\n"), html: `<table>${rows.join("")}</table>` };
+  return { text: lines.join("\n"), html: table ? `<table>${rows.join("")}</table>` : `<div>${rows.join("")}</div>` };
 }
 
-/** Select-all and copy of a table drawn by blocks take it whole: see `chunkedTableClip`. */
-export function useChunkedTableCopy(
+/** Select-all and copy of a table or list drawn by blocks take it whole: see `chunkedRowsClip`. */
+export function useChunkedRowsCopy(
   root: RefObject<HTMLElement | null>,
-  table: RefObject<HTMLTableElement | null>,
+  container: RefObject<HTMLElement | null>,
   count: number,
   rowCells: (index: number) => string[],
 ): void {
   useWholeCopy(root, {
-    content: () => table.current,
-    clip: (range, whole) => (table.current ? chunkedTableClip(table.current, count, rowCells, range, whole) : null),
+    content: () => container.current,
+    clip: (range, whole) => (container.current ? chunkedRowsClip(container.current, count, rowCells, range, whole) : null),
   });
 }

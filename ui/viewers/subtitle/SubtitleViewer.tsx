@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { PRINT_LIMITS } from "../../lib/printing";
-import { chunkedBodies, useChunkedTableCopy } from "../shared/ChunkedRows";
+import { chunkedBodies, useChunkedRowsCopy } from "../shared/ChunkedRows";
 import { useChunkWindow } from "../shared/useChunkWindow";
 import { CommitField, EmptyRow, HeadCell, SwitchedViewer } from "../shared/ViewerChrome";
 import { parseSubtitles, parseSubtitlesInTurns, subtitleFormat, writeCueField } from "./subtitles";
@@ -49,7 +49,7 @@ export function SubtitleViewer({ content = "", fileName, previewOnly = false, on
   const tableRef = useRef<HTMLTableElement>(null);
   // Long films have tens of thousands of cues: only the blocks of rows near the view are drawn.
   const chunks = useChunkWindow(scrollRef, tableRef, cues.length, ROW_ESTIMATE_PX, cues, PRINT_LIMITS.tableRows);
-  useChunkedTableCopy(scrollRef, tableRef, cues.length, (position) => {
+  useChunkedRowsCopy(scrollRef, tableRef, cues.length, (position) => {
     const { index, start, end, text } = cues[position];
     return [String(index), start, end, text];
   });
