@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { CodeViewer } from "../code/CodeViewer";
 import { useChunkWindow, CHUNK_SIZE } from "../shared/useChunkWindow";
-import { useChunkedRowsCopy } from "../shared/ChunkedRows";
+import { spacerRows, useChunkedRowsCopy } from "../shared/ChunkedRows";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { collectExpandablePaths, hasChildren, joinPath, VALUE_TYPE_COLORS } from "./dataTree";
 import type { DataNodeType, DataTreeNode } from "./dataTree";
@@ -108,6 +108,11 @@ export function copyTextOf(node: DataTreeNode): string {
 function summaryOf(node: DataTreeNode): string {
   const count = node.childCount ?? 0;
   return node.type === "array" ? `[${count} items]` : `{${count} keys}`;
+}
+
+/** Whether an editable tree shows the node's value in a field: a string, number or boolean leaf. */
+function editableValue(node: DataTreeNode): boolean {
+  return !hasChildren(node) && (node.type === "string" || node.type === "number" || node.type === "boolean");
 }
 
 /**
@@ -219,9 +224,8 @@ export function DataTreeRow({ node, path, depth, expandedPaths, onToggle, maskSe
   const withChildren = hasChildren(node);
   const expanded = withChildren && expandedPaths.has(path);
   const editing = onValueChange !== undefined || onKeyChange !== undefined;
-  const scalarLeaf = !withChildren && (node.type === "string" || node.type === "number" || node.type === "boolean");
   const keyField = editing && onKeyChange && !withChildren && memberOfObject;
-  const valueField = editing && onValueChange && scalarLeaf;
+  const valueField = onValueChange !== undefined && editableValue(node);
 
   let value: ReactNode = null;
   if (withChildren) {
@@ -294,11 +298,9 @@ function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValu
   const scrollRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
   const chunks = useChunkWindow(scrollRef, listRef, rows.length, fontSize * lineHeight, rows, PRINT_LIMITS.treeRows);
-  const valueFields = onValueChange !== undefined;
   useChunkedRowsCopy(scrollRef, listRef, rows.length, (index) => {
     const { node, path } = rows[index];
-    const scalar = node.type === "string" || node.type === "number" || node.type === "boolean";
-    return [rowValueText(node, expandedPaths.has(path), maskSecrets, valueFields && scalar && !hasChildren(node))];
+    return [rowValueText(node, expandedPaths.has(path), maskSecrets, onValueChange !== undefined && editableValue(node))];
   });
 
   const drawn: ReactNode[] = [];
@@ -327,14 +329,15 @@ function TreeBody({ data, rootType, expandedPaths, onToggle, maskSecrets, onValu
   for (let chunk = 0; chunk < chunks.first; chunk += 1) before += chunks.spacerHeight(chunk);
   let after = 0;
   for (let chunk = chunks.last + 1; chunk < chunks.chunkCount; chunk += 1) after += chunks.spacerHeight(chunk);
+  const spans = spacerRows(chunks, rows.length);
 
   return (
     <div className="data-tree flex h-full min-h-0 flex-col bg-theme-primary" style={{ fontSize: `${fontSize}px`, lineHeight }}>
       <div ref={scrollRef} className="min-h-0 flex-1 overflow-auto" style={{ padding: "0.75rem 0", fontFamily: fontFamilyMono }}>
         <div ref={listRef}>
-          {before > 0 && <div style={{ height: `${before}px` }} data-rows={`0-${Math.min(rows.length, chunks.first * CHUNK_SIZE)}`} />}
+          {before > 0 && <div style={{ height: `${before}px` }} data-rows={spans.before} />}
           {drawn}
-          {after > 0 && <div style={{ height: `${after}px` }} data-rows={`${Math.min(rows.length, (chunks.last + 1) * CHUNK_SIZE)}-${rows.length}`} />}
+          {after > 0 && <div style={{ height: `${after}px` }} data-rows={spans.after} />}
         </div>
       </div>
     </div>

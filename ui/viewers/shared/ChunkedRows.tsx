@@ -4,6 +4,11 @@ import type { Clip } from "../../lib/wholeCopy";
 import { CHUNK_SIZE } from "./useChunkWindow";
 import type { ChunkWindow } from "./useChunkWindow";
 
+/** The rows the spacers before and after the drawn blocks stand for, as their `data-rows`. */
+export function spacerRows(chunks: ChunkWindow, count: number): { before: string; after: string } {
+  return { before: `0-${Math.min(count, chunks.first * CHUNK_SIZE)}`, after: `${Math.min(count, (chunks.last + 1) * CHUNK_SIZE)}-${count}` };
+}
+
 /**
  * The bodies of a table drawn by blocks: one body per drawn block (carrying `data-chunk`, where
  * the window measures it) and a spacer body for the blocks before and after, as high as they are.
@@ -21,7 +26,8 @@ export function chunkedBodies(chunks: ChunkWindow, columns: number, row: (index:
       </tr>
     </tbody>
   );
-  if (before > 0) bodies.push(spacer(before, "before", `0-${Math.min(count, chunks.first * CHUNK_SIZE)}`));
+  const spans = spacerRows(chunks, count);
+  if (before > 0) bodies.push(spacer(before, "before", spans.before));
   for (let chunk = chunks.first; chunk <= chunks.last; chunk += 1) {
     const rows: ReactNode[] = [];
     for (let index = chunk * CHUNK_SIZE; index < Math.min(count, (chunk + 1) * CHUNK_SIZE); index += 1) rows.push(row(index));
@@ -31,7 +37,7 @@ export function chunkedBodies(chunks: ChunkWindow, columns: number, row: (index:
       </tbody>,
     );
   }
-  if (after > 0) bodies.push(spacer(after, "after", `${Math.min(count, (chunks.last + 1) * CHUNK_SIZE)}-${count}`));
+  if (after > 0) bodies.push(spacer(after, "after", spans.after));
   return bodies;
 }
 
