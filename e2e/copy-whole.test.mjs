@@ -189,9 +189,10 @@ async function copyAllIn(app, file, far, target, before) {
 }
 
 test("select-all and copy take a long table, a long log and a long data tree whole, rows drawn or not", async (t) => {
-  // A table with a quoted comma, empty cells and CRLF line ends, as real exports have.
-  const rows = Array.from({ length: 4000 }, (_, n) => [`${n}`, `"Item ${n}, boxed"`, n % 9 === 0 ? "" : `${(n * 1.25).toFixed(2)}`]);
-  const csv = `id,name,price\r\n${rows.map((cells) => cells.join(",")).join("\r\n")}\r\n`;
+  // A table with a byte-order mark, quoted commas and quotes, a line break in a cell, empty cells
+  // and CRLF line ends, as real exports have.
+  const rows = Array.from({ length: 4000 }, (_, n) => [`${n}`, n % 5 === 0 ? `"Item ${n}, ""boxed""\r\nsecond line"` : `"Item ${n}, boxed"`, n % 9 === 0 ? "" : `${(n * 1.25).toFixed(2)}`]);
+  const csv = `\uFEFFid,name,price\r\n${rows.map((cells) => cells.join(",")).join("\r\n")}\r\n`;
   const log = Array.from({ length: 3000 }, (_, n) => `2026-12-18 02:${String(n % 60).padStart(2, "0")}:00 ${n % 50 === 0 ? "ERROR" : "INFO"} worker ${n} done`).join("\n") + "\n";
   // A settings file with a secret among many members.
   const settings = Object.fromEntries(Array.from({ length: 2000 }, (_, n) => [n === 1500 ? "api_token" : `option_${n}`, n === 1500 ? "tok-0123456789abcdef" : n % 3 === 0 ? `value ${n}` : n]));
@@ -200,12 +201,29 @@ test("select-all and copy take a long table, a long log and a long data tree who
     assert.equal(table.length, rows.length + 1, `copied ${table.length} lines`);
     assert.equal(table[0], "#\tid\tname\tprice");
     for (const [n, cells] of rows.entries()) {
-      const want = [String(n + 1), cells[0], cells[1].slice(1, -1), cells[2]].join("\t");
+      // A cell's line break shows as a space, and copies as one, drawn or not.
+      const name = cells[1].slice(1, -1).replaceAll('""', '"').replace("\r\n", " ");
+      const want = [String(n + 1), cells[0], name, cells[2]].join("\t");
       if (table[n + 1] !== want) assert.fail(`row ${n}: ${JSON.stringify(table[n + 1])} for ${JSON.stringify(want)}`);
     }
     assert.ok(xclipboardTargets(app).includes("text/html"), "the copy offers its markup");
+    // The engine's own copy of drawn rows reads as the view's copy of them (the engine keeps a
+    // cell's carriage return before the space it lays its line break out as).
+    await app.execute(
+      `const rows = document.querySelectorAll('.csv-table tbody[data-chunk] tr');
+       const range = document.createRange();
+       range.setStartBefore(rows[0]);
+       range.setEndAfter(rows[1]);
+       getSelection().removeAllRanges();
+       getSelection().addRange(range);`,
+    );
+    const first = await app.execute("return Number(document.querySelector('.csv-table tbody[data-chunk]').dataset.chunk) * 100;");
+    xkeys(app, "ctrl+c");
+    const drawn = await copied(app, table.join("\n"));
+    const engine = drawn.trim().split("\n");
+    assert.deepEqual(engine.map((line) => line.replaceAll("\r", "")), table.slice(first + 1, first + 3));
 
-    const lines = await copyAllIn(app, "long.log", ".log-lines tbody[data-rows]", ".log-lines .log-text", table.join("\n"));
+    const lines = await copyAllIn(app, "long.log", ".log-lines tbody[data-rows]", ".log-lines .log-text", drawn);
     // Each line's text, without the line numbers, which are not selectable (the view shows the
     // empty line after the last line end too).
     let at = 0;

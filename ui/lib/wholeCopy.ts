@@ -112,6 +112,9 @@ const BLOCKS = new Set([
   "LI", "MAIN", "NAV", "SECTION", "SUMMARY", "TBODY", "TFOOT", "THEAD", "TR",
 ]);
 
+/** Text as the page lays it out outside preformatted text: each run of white space one space. */
+export const collapsedSpace = (text: string) => text.replace(/[ \t\n\r\f]+/g, " ");
+
 /**
  * The text a reader copies from rendered markup, as the engine gives a selection of it without
  * laying it out: blocks on lines of their own (paragraphs, headings, lists and tables set apart
@@ -148,7 +151,7 @@ export function markupText(root: Node): string {
   };
   const walk = (node: Node) => {
     if (node.nodeType === Node.TEXT_NODE) {
-      let text = (node as Text).data.replace(/[ \t\n\r\f]+/g, " ");
+      let text = collapsedSpace((node as Text).data);
       if (spaced || breaks > 0 || !started) text = text.replace(/^ /, "");
       return emit(text);
     }

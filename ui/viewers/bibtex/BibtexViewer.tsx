@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { chunkedBodies, useChunkedRowsCopy } from "../shared/ChunkedRows";
+import { collapsedSpace } from "../../lib/wholeCopy";
 import { useChunkWindow } from "../shared/useChunkWindow";
 import { CommitField, EmptyRow, HeadCell, SwitchedViewer, useEditNotice } from "../shared/ViewerChrome";
 import { refusalMessage } from "../shared/editRefused";
@@ -39,7 +40,8 @@ export function BibtexViewer({ content = "", fileName, previewOnly = false, onCh
   const chunks = useChunkWindow(scrollRef, tableRef, entries.length, ROW_ESTIMATE_PX, entries, PRINT_LIMITS.tableRows);
   useChunkedRowsCopy(scrollRef, tableRef, entries.length, (position) => {
     const { type, key, fields } = entries[position];
-    return [type, key, fields.get("title") ?? "-", fields.get("author") ?? "-", fields.get("year") ?? "-"];
+    // A field's line breaks are laid out as spaces.
+    return [type, key, fields.get("title") ?? "-", fields.get("author") ?? "-", fields.get("year") ?? "-"].map((cell) => collapsedSpace(cell).trim());
   });
 
   const row = (position: number) => {

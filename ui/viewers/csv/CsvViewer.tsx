@@ -4,6 +4,7 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { chunkedBodies, useChunkedRowsCopy } from "../shared/ChunkedRows";
+import { collapsedSpace } from "../../lib/wholeCopy";
 import { useChunkWindow } from "../shared/useChunkWindow";
 import { PRINT_LIMITS } from "../../lib/printing";
 import { CommitField, Divider, ViewerBar } from "../shared/ViewerChrome";
@@ -143,8 +144,11 @@ export function CsvViewer({ content = "", fileName, delimiter = ",", formatLabel
   const bodyRef = useRef<HTMLTableElement>(null);
   const rowHeight = fontSize * lineHeight + 12;
   const chunks = useChunkWindow(scrollRef, bodyRef, shown.length, rowHeight, shown, PRINT_LIMITS.tableRows);
-  // The row's number, then its cells, as a drawn row reads.
-  useChunkedRowsCopy(scrollRef, bodyRef, shown.length, (place) => [String(place + 1), ...header.map((_cell, column) => data[shown[place]][column] ?? "")]);
+  // The row's number, then its cells, as a drawn row reads: a cell's line breaks are laid out as spaces.
+  useChunkedRowsCopy(scrollRef, bodyRef, shown.length, (place) => [
+    String(place + 1),
+    ...header.map((_cell, column) => collapsedSpace(data[shown[place]][column] ?? "").trim()),
+  ]);
 
   if (!hasRows) {
     return (
