@@ -102,11 +102,12 @@ test("a document's fixed layers stay inside it and its raw ids never take the pa
   });
 });
 
-test("a long document made and laid out near the view only: wide blocks scroll, the start is given back at the end, a far heading is reached, a printout holds every block", async (t) => {
+test("a long document made and laid out near the view only: wide blocks scroll, the start is given back at the end, a far heading and a far named anchor are reached, a printout holds every block", async (t) => {
   const wide = "x".repeat(600);
   const sections = Array.from({ length: 400 }, (_, n) =>
     [
-      `## Part ${n}`,
+      // Older documents mark their sections with named anchors, linked to from the top.
+      n === 350 ? `## <a name="p-350"></a>Part ${n}` : `## Part ${n}`,
       "",
       `Opening words of part ${n}, enough of them to wrap over the column once or twice at least.`,
       "",
@@ -119,7 +120,7 @@ test("a long document made and laid out near the view only: wide blocks scroll, 
       "```",
     ].join("\n"),
   );
-  const files = { "docs/long.md": `# Long\n\n${sections.join("\n\n")}\n\nLast words.\n` };
+  const files = { "docs/long.md": `# Long\n\nSee [part 350](#p-350).\n\n${sections.join("\n\n")}\n\nLast words.\n` };
   await withApp(t, { analytics: false, files }, async (app) => {
     await openFromTree(app, "long.md");
     // Whole (no longer busy), its start on view.
@@ -187,6 +188,21 @@ test("a long document made and laid out near the view only: wide blocks scroll, 
         return top >= -2 && top < 80;
       },
       { timeout: 20000, message: "the far heading at the top of the view" },
+    );
+    // A link to an anchor's name, far from anything made, lands on it too.
+    await app.execute("document.querySelector('.themed-content').scrollTop = 0;");
+    await waitUntil(() => app.execute("return document.querySelector('.themed-content a[href=\"#p-350\"]') !== null;"), { message: "the link at the top" });
+    const link = await app.driver.findElement('.themed-content a[href="#p-350"]');
+    await app.driver.click(link);
+    await waitUntil(
+      async () => {
+        const top = await app.execute(`
+          const anchor = document.querySelector('.themed-content a[name="p-350"]');
+          const column = document.querySelector('.themed-content');
+          return anchor ? anchor.getBoundingClientRect().top - column.getBoundingClientRect().top : null;`);
+        return top !== null && top >= -2 && top < 80;
+      },
+      { timeout: 20000, message: "the far named anchor at the top of the view" },
     );
     // Printing makes and lays out every slice, and gives the far ones back after.
     const printed = await app.execute(`

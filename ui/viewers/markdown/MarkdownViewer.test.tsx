@@ -101,6 +101,18 @@ describe("MarkdownViewer", () => {
     expect(openLinkedFile).not.toHaveBeenCalled();
   });
 
+  it("scrolls to an anchor named by the link where no element has its id, an id first", () => {
+    const root = view('# <a name="s-intro"></a>Intro\n\n<a name="both"></a>\n\n## Both {#both}\n\n[go](#s-intro) [both](#both)');
+    const [named, both] = [root.querySelector('a[name="s-intro"]'), root.querySelector("#both")] as HTMLElement[];
+    named.scrollIntoView = vi.fn();
+    both.scrollIntoView = vi.fn();
+    const links = [...root.querySelectorAll("a[href]")];
+    fireEvent.click(links[0]);
+    expect(named.scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth" });
+    fireEvent.click(links[1]);
+    expect(both.scrollIntoView).toHaveBeenCalledWith({ behavior: "smooth" });
+  });
+
   it("does nothing for file links without a document path", () => {
     const root = render(<MarkdownViewer content="[x](x.md)" />).container;
     fireEvent.click(root.querySelector("a")!);

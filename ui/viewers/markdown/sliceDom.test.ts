@@ -298,6 +298,9 @@ describe("the slices of a long document", () => {
     // A code block quoting the id comes first: its slice is no jump's target.
     markup[30] = '<pre><code>&#x3C;h2 id="far-away"></code></pre>';
     markup[40] = `<p id="a&#x26;b&#x22;c">Odd id</p>`;
+    // A form field of that name is not an anchor.
+    markup[20] = '<p><input name="named"></p>';
+    markup[44] = '<h2><a name="named"></a>Named</h2>';
     view.show(slicesOf(markup, 2), true);
     const { near, far } = observers();
     const found = findId("far-away");
@@ -306,6 +309,10 @@ describe("the slices of a long document", () => {
     expect(made()[15]).toBe(false);
     expect(findId('a&b"c')?.textContent).toBe("Odd id");
     expect(findId("nowhere")).toBeNull();
+    // An anchor's name is a target too, once no element has that id.
+    expect(findId("named")?.closest("h2")?.textContent).toBe("Named");
+    expect(made()[22]).toBe(true);
+    expect(made()[10]).toBe(false);
     // Far from the view still, it stays until the view has come near it.
     far.report([slicesOnPage()[25]], false);
     expect(made()[25]).toBe(true);

@@ -1,6 +1,6 @@
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { dropPageIds } from "./rawIds";
-import { registerIdFinder } from "../shared/anchors";
+import { namedAnchor, registerIdFinder, type TargetKind } from "../shared/anchors";
 import { inTurn } from "../../lib/scheduling";
 import { fragmentClip, markupClip, parseMarkup } from "../../lib/wholeCopy";
 import type { Clip } from "../../lib/wholeCopy";
@@ -128,15 +128,15 @@ function scrollingAncestor(element: HTMLElement): Element | null {
   return null;
 }
 
-/** How an id attribute reads in a block's markup: quotes, apostrophes and ampersands are escaped. */
-function idMarkup(id: string): string {
-  return ` id="${id.replace(/&/g, "&#x26;").replace(/"/g, "&#x22;").replace(/'/g, "&#x27;")}"`;
+/** How an id or name attribute reads in a block's markup: quotes, apostrophes and ampersands are escaped. */
+function attributeMarkup(kind: TargetKind, value: string): string {
+  return ` ${kind}="${value.replace(/&/g, "&#x26;").replace(/"/g, "&#x22;").replace(/'/g, "&#x27;")}"`;
 }
 
 const hosts = new Set<SliceHost>();
-registerIdFinder((id) => {
+registerIdFinder((id, kind) => {
   for (const host of hosts) {
-    const found = host.reveal(id);
+    const found = host.reveal(id, kind);
     if (found) return found;
   }
   return null;
@@ -250,13 +250,13 @@ export class SliceHost {
    * The element with this id in a slice whose nodes are not made yet, made for it; null when no
    * such slice holds it. The slice is kept while the view goes to it.
    */
-  reveal(id: string): Element | null {
-    const written = idMarkup(id);
+  reveal(id: string, kind: TargetKind = "id"): Element | null {
+    const written = attributeMarkup(kind, id);
     for (const entry of this.shown) {
       if (entry.blocks || !entry.slice.blocks.some((markup) => markup.includes(written))) continue;
       const height = parseFloat(entry.element.style.height);
       this.report(this.make(entry), []);
-      const found = document.getElementById(id);
+      const found = kind === "id" ? document.getElementById(id) : namedAnchor(id, entry.element);
       if (found && entry.element.contains(found)) {
         this.pin(entry);
         return found;

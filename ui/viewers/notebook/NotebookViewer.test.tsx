@@ -155,14 +155,15 @@ describe("a long notebook", () => {
     const scrolled: string[] = [];
     const original = Element.prototype.scrollIntoView;
     Element.prototype.scrollIntoView = function (this: Element) {
-      scrolled.push(this.id);
+      scrolled.push(this.id || `name=${this.getAttribute("name")}`);
     };
     try {
       const cells = [
-        { cell_type: "markdown", source: "[to the end](#the-last-word-1) and [to an id](#own-id)" },
+        { cell_type: "markdown", source: "[to the end](#the-last-word-1) and [to an id](#own-id) and [to an anchor](#setup)" },
         ...longCells(200, "far"),
         { cell_type: "markdown", source: "## The last word\n\n## The *last* `word`\n\nfinal text" },
         { cell_type: "markdown", source: "### Named {#own-id}\n\nnamed text" },
+        { cell_type: "markdown", source: '<a name="setup"></a>\n\n### Set-up\n\nanchored text' },
       ];
       const { container } = render(<NotebookViewer content={notebook(cells)} fileName="links.ipynb" />);
       expect(container.textContent).not.toContain("final text");
@@ -172,6 +173,9 @@ describe("a long notebook", () => {
       fireEvent.click(screen.getByText("to an id"));
       expect(scrolled).toEqual(["the-last-word-1", "own-id"]);
       expect(container.textContent).toContain("named text");
+      fireEvent.click(screen.getByText("to an anchor"));
+      expect(scrolled).toEqual(["the-last-word-1", "own-id", "name=setup"]);
+      expect(container.textContent).toContain("anchored text");
       // Cells far from the view and not linked to stay undrawn.
       expect(drawnTexts(container).length).toBeLessThan(30);
     } finally {

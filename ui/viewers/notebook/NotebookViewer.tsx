@@ -10,7 +10,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../markdown/MarkdownViewer";
 import { markdownSource } from "../markdown/pipeline";
 import { renderAhead, renderHere, retainRenderer, submit, warmUp } from "../markdown/renderService";
-import { registerIdFinder } from "../shared/anchors";
+import { namedAnchor, registerIdFinder, type TargetKind } from "../shared/anchors";
 import GithubSlugger from "github-slugger";
 import { highlightCode } from "../code/highlight";
 import { ViewerBar } from "../shared/ViewerChrome";
@@ -367,7 +367,8 @@ const HEADING = /^ {0,3}#{1,6}[ \t]+(.*?)(?:[ \t]+#+)?[ \t]*$/gm;
  * Whether a Markdown cell's text may give an element this id: a heading whose text makes it (as
  * the renderer's slugs do, the text's own marks left out), or the id written out as one.
  */
-function mayHoldId(source: string, id: string): boolean {
+function mayHoldId(source: string, id: string, kind: TargetKind): boolean {
+  if (kind === "name") return [`name="${id}"`, `name='${id}'`].some((written) => source.includes(written));
   if ([`{#${id}}`, `id="${id}"`, `id='${id}'`].some((written) => source.includes(written))) return true;
   const slugs = new GithubSlugger();
   for (const [, text] of source.matchAll(HEADING)) if (slugs.slug(text.replace(/\]\([^)]*\)|[*_`~[\]]/g, "")) === id) return true;
@@ -440,15 +441,15 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
   // A link to a heading in a cell not drawn yet draws that cell first, then goes to it.
   useEffect(
     () =>
-      registerIdFinder((id) => {
+      registerIdFinder((id, kind) => {
         // Each cell drawn here is drawn in this task: a few at most, for an id no cell gives.
         let tries = 0;
         for (let index = 0; index < store.cells.length && tries < FIND_TRIES; index += 1) {
           const cell = store.cells[index];
-          if (marks[index] || cell.kind !== "markdown" || !mayHoldId(cell.source, id)) continue;
+          if (marks[index] || cell.kind !== "markdown" || !mayHoldId(cell.source, id, kind)) continue;
           tries += 1;
           drawNow(index);
-          const found = document.getElementById(id);
+          const found = kind === "id" ? document.getElementById(id) : namedAnchor(id);
           if (found) return found;
         }
         return null;

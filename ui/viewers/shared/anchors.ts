@@ -31,7 +31,9 @@ export function scrollToElement(element: Element, options: ScrollIntoViewOptions
 
 // A long document makes the nodes of its parts only near the view: the parts far from it hold
 // their ids as markup, and make their nodes when one is asked for.
-type IdFinder = (id: string) => Element | null;
+/** How a target is named: by its id, or by the name of an anchor (`<a name>`), as older documents mark their sections. */
+export type TargetKind = "id" | "name";
+type IdFinder = (id: string, kind: TargetKind) => Element | null;
 const idFinders = new Set<IdFinder>();
 
 export function registerIdFinder(finder: IdFinder): () => void {
@@ -39,18 +41,33 @@ export function registerIdFinder(finder: IdFinder): () => void {
   return () => idFinders.delete(finder);
 }
 
-/** The element with this id, made first when a long document holds it only as markup. */
-export function findId(id: string): Element | null {
-  const element = document.getElementById(id);
-  if (element) return element;
-  for (const finder of idFinders) {
-    const found = finder(id);
-    if (found) return found;
+/** The first anchor of the page named so. */
+export function namedAnchor(name: string, within?: Element): Element | null {
+  for (const element of document.getElementsByName(name)) {
+    if (element.localName === "a" && (!within || within.contains(element))) return element;
   }
   return null;
 }
 
-/** Scrolls to the element with this id; false when there is none. */
+function found(id: string, kind: TargetKind): Element | null {
+  const element = kind === "id" ? document.getElementById(id) : namedAnchor(id);
+  if (element) return element;
+  for (const finder of idFinders) {
+    const made = finder(id, kind);
+    if (made) return made;
+  }
+  return null;
+}
+
+/**
+ * The element a fragment names, made first when a long document holds it only as markup: the one
+ * with that id, or else the anchor of that name, as a browser finds a fragment's target.
+ */
+export function findId(id: string): Element | null {
+  return found(id, "id") ?? found(id, "name");
+}
+
+/** Scrolls to the element with this id (or anchor name); false when there is none. */
 export function scrollToId(id: string, options: ScrollIntoViewOptions = { behavior: "smooth" }): boolean {
   const element = findId(id);
   if (element) scrollToElement(element, options);
