@@ -20,6 +20,11 @@ describe("table of contents entries", () => {
     ["a front matter line with no target", "---\n# comment: x\n---\n# Doc", [[1, "comment: x", null], [1, "Doc", "doc"]]],
     ["a line inside an HTML block", "<div>\n# inside\n</div>\n\n# Out", [[1, "inside", null], [1, "Out", "out"]]],
     ["inline math", "# Mass $m$", [[1, "Mass $m$", expect.stringMatching(/^mass-/)]]],
+    [
+      "raw HTML left out, but not from code or autolinks",
+      '# <a name="main"></a>C++ Core\n## Use `vector<int>` <sup class="x">new</sup><!-- note -->\n## Mail <me@x.org> or <https://x.org>',
+      [[1, "C++ Core", "c-core"], [2, "Use vector<int> new", "use-vectorint-new"], [2, "Mail <me@x.org> or <https://x.org>", "mail-mexorg-or-httpsxorg"]],
+    ],
   ] as Array<[string, string, unknown[]]>)("%s", (_label, content, expected) => {
     expect(targets(content)).toEqual(expected);
   });

@@ -16,8 +16,22 @@ export interface TocEntry {
 const HEADING_LINE = /^(#{1,6})[ \t]+(\S.*)$/;
 const HASH = 0x23;
 
-function cleanHeadingText(text: string): string {
+// Raw HTML in a heading (an anchor before its text, as older documents mark their sections) is
+// not part of the heading a reader sees. Code spans show theirs as written.
+const CODE_SPAN = /(`[^`]+`)/;
+const RAW_TAG =
+  /<!--[\s\S]*?-->|<\/[A-Za-z][A-Za-z0-9-]*\s*>|<[A-Za-z][A-Za-z0-9-]*(?:\s+[A-Za-z_:][A-Za-z0-9_.:-]*(?:\s*=\s*(?:[^\s"'=<>`]+|'[^']*'|"[^"]*"))?)*\s*\/?>/g;
+
+function withoutTags(text: string): string {
+  if (!text.includes("<")) return text;
   return text
+    .split(CODE_SPAN)
+    .map((piece, index) => (index % 2 === 1 ? piece : piece.replace(RAW_TAG, "")))
+    .join("");
+}
+
+function cleanHeadingText(text: string): string {
+  return withoutTags(text)
     .replace(/\*\*(.+?)\*\*/g, "$1")
     .replace(/\*(.+?)\*/g, "$1")
     .replace(/`([^`]+)`/g, "$1")
