@@ -201,3 +201,54 @@ test("keys from the driver into a file with a UTF-8 mark go in once each, at the
     }
   });
 });
+
+// A long document edited beside its preview: the preview is rendered again once the typing
+// pauses, and until the new render is whole the old one stays, so the reader's place in it holds.
+test("typing into a long document in the split view keeps the preview whole and where the reader was", async (t) => {
+  const sections = Array.from({ length: 500 }, (_, n) =>
+    [`## <a name="s-${n}"></a>Section ${n}`, "", `Words of section ${n}, enough of them to wrap over the column once at least, with \`code\` and *emphasis*.`, "", "    indented code", "    of section " + n, "", `| a | b |\n|---|---|\n| ${n} | ${n * 2} |`].join("\n"),
+  );
+  const text = `# Long guide\n\n${sections.join("\n\n")}\n`;
+  await withApp(t, { files: { "docs/long.md": text } }, async (app) => {
+    const file = app.files["docs/long.md"];
+    await openStoredFolder(app, path.join(app.dirs.files, "docs"));
+    await openTreeFile(app, file);
+    await enterEditMode(app, "Long guide");
+    await app.execute("document.querySelector('[data-view-mode=split]').click();");
+    await waitUntil(() => has(app, ".markdown-editor-wrap .monaco-editor"), { timeout: 30000, message: "the editor in the split view" });
+    const whole = "return document.querySelector('.markdown-preview[aria-busy]') === null && document.querySelector('.markdown-preview .md-slice') !== null;";
+    await waitUntil(() => app.execute(whole), { timeout: 120000, message: "the preview whole" });
+    // The reader's place in the preview, far down.
+    const place = await app.execute(`
+      const column = document.querySelector('.markdown-preview').closest('.themed-content');
+      column.scrollTop = column.scrollHeight / 2;
+      return { top: column.scrollTop, height: column.scrollHeight };`);
+    assert.ok(place.top > 20000, `the preview is long (${place.height} px)`);
+    // Watched in every frame from before the first key until the edit's render is whole.
+    await app.execute(`
+      const column = document.querySelector('.markdown-preview').closest('.themed-content');
+      window.__lowest = { top: column.scrollTop, height: column.scrollHeight };
+      const watch = () => {
+        window.__lowest = { top: Math.min(window.__lowest.top, column.scrollTop), height: Math.min(window.__lowest.height, column.scrollHeight) };
+        if (!window.__stopWatch) requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);`);
+    await clickIntoEditor(app);
+    for (const line of ["Edited at the top, typed fast. ", "More of it."]) xtest(app, [{ text: line, delay: 0 }]);
+    // A line the editor wraps is two of its view lines.
+    await waitUntil(async () => (await editorText(app)).replace(/\s+/g, "").includes("Moreofit."), { timeout: 60000, message: "the typed keys in the editor" });
+    await waitUntil(() => app.execute(whole), { timeout: 120000, message: "the edited preview whole" });
+    const lowest = await app.execute("window.__stopWatch = true; return window.__lowest;");
+    assert.ok(lowest.height > place.height * 0.95, `the preview kept its length (${lowest.height} of ${place.height} px)`);
+    assert.ok(Math.abs(lowest.top - place.top) < 2, `the preview kept the reader's place (${lowest.top}, was ${place.top})`);
+    // The edit is in it, at the top.
+    await app.execute("document.querySelector('.markdown-preview').closest('.themed-content').scrollTop = 0;");
+    await waitUntil(
+      () => app.execute("return document.querySelector('.markdown-preview p')?.textContent === 'Edited at the top, typed fast. More of it.# Long guide';"),
+      { timeout: 30000, message: "the edit at the top of the preview" },
+    );
+    xtest(app, [{ keys: ["ctrl", "s"] }]);
+    await waitUntil(() => fs.readFileSync(file, "utf8") !== text, { timeout: 30000, message: "the file written by Ctrl+S" });
+    assert.equal(fs.readFileSync(file, "utf8"), `Edited at the top, typed fast. More of it.${text}`);
+  });
+});

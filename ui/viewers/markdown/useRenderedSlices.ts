@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { rememberHeadings } from "./pipeline";
 import type { Slice } from "./sliceDom";
@@ -31,6 +31,10 @@ const FRAME_WAIT_MS = 100;
 // must stay a short task: a 24 KB slice of code blocks and tables took 50 to 76 ms to make and lay
 // out on a busy machine. A single larger block is a slice of its own.
 export const SLICE_CHARS = 12 * 1024;
+// An edited long text is rendered once its typing has paused this long: each render of it takes
+// the machine's cores for a second or more, and one a key would leave the keys waiting.
+const REVISION_SETTLE_MS = 300;
+const REVISION_SETTLE_CHARS = 64 * 1024;
 // Nothing to show after this long: the text is shown as it is until the render arrives.
 const PROVISIONAL_MS = 3000;
 const PROVISIONAL_CHARS = 16 * 1024;
@@ -78,20 +82,25 @@ const EMPTY: View = { source: null, slices: [], complete: false, error: null, pr
  * over in parts; the parts are committed a slice at a time, each slice sized to a short task, so
  * the window answers throughout. A long text shows its leading blocks until the whole has caught
  * up with them. When the source changes, nothing more of the old render is committed; a finished
- * old render stays on view until the new one has something to show, an unfinished one goes.
+ * old render stays on view until the new one is whole (the view is of one document: an edited or
+ * reloaded text is committed whole at once, or its leading blocks alone would take the view back
+ * to the top for as long as the rest takes), an unfinished one goes.
  */
 export function useRenderedSlices(source: string): { slices: Slice[]; busy: boolean; error: string | null; provisional: string | null } {
   const [view, setView] = useState<View>(EMPTY);
+  const latest = useRef(view);
+  latest.current = view;
   useEffect(() => retainRenderer(), []);
 
   useEffect(() => {
     let live = true;
+    const revising = latest.current.complete && latest.current.error === null && latest.current.source !== null;
     const pending: string[] = [];
     const pendingEnds: number[] = [];
     const committed: Slice[] = [];
     let leadingEnd = -1;
     let done = false;
-    let budget = FIRST_TASK_CHARS;
+    let budget = revising ? Infinity : FIRST_TASK_CHARS;
     // The next step, waiting; calling it cancels it.
     let timer: (() => void) | undefined;
     let shownAnything = false;
@@ -164,6 +173,7 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
       if (!live) return;
       switch (reply.type) {
         case "leading": {
+          if (revising) return;
           leadingEnd = reply.end;
           // Half a slice's markup or more fills the first screen; the rest goes in a slice per
           // task after it: laying all of them out with the page's first formulas was one long task.
@@ -187,6 +197,7 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
         case "part":
           pending.push(...reply.blocks);
           pendingEnds.push(...reply.ends);
+          if (revising) return;
           // The first slice goes on the page at once; the rest between frames.
           if (committed.length === 0 && timer === undefined) step();
           else schedule();
@@ -204,10 +215,15 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
       }
     };
 
-    const cancel = submit({ type: "render", source, leadingLimit: FIRST_PAINT_LIMIT }, onReply);
+    let cancel = () => {};
+    const start = () => {
+      cancel = submit({ type: "render", source, leadingLimit: FIRST_PAINT_LIMIT }, onReply);
+    };
+    const settling = revising && source.length > REVISION_SETTLE_CHARS ? setTimeout(start, REVISION_SETTLE_MS) : undefined;
+    if (settling === undefined) start();
     settingUp = false;
     const provisional = setTimeout(() => {
-      if (!shownAnything) show({ slices: [], complete: false, error: null, provisional: source.slice(0, PROVISIONAL_CHARS) });
+      if (!shownAnything && !revising) show({ slices: [], complete: false, error: null, provisional: source.slice(0, PROVISIONAL_CHARS) });
     }, PROVISIONAL_MS);
     const bound = setTimeout(() => {
       if (done && pending.length === 0) return;
@@ -217,6 +233,7 @@ export function useRenderedSlices(source: string): { slices: Slice[]; busy: bool
     }, renderBound(source));
     return () => {
       live = false;
+      clearTimeout(settling);
       cancel();
       timer?.();
       clearTimeout(provisional);

@@ -240,7 +240,34 @@ describe("the worker path", () => {
     expect(container.querySelectorAll("p").length).toBe(1500);
   }, 120000);
 
-  it("keeps a finished render on view until its replacement has something to show", async () => {
+  it("keeps an edited long text's whole render on view until the edit's render is whole, rendering once its typing pauses", async () => {
+    useThreadWorker(0, (index) => (index === 0 ? 0 : 20 * index));
+    const text = (title: string) => `# ${title}\n\n${filler(1500)}`;
+    const { container, rerender } = render(<MarkdownViewer content={text("First")} currentFilePath={PATH} />);
+    await workerRender(text("First"), container);
+    // Its leading blocks or first parts alone would be a few slices, the view put back to the top.
+    const slices = () => container.querySelectorAll(".md-slice").length;
+    const whole = slices();
+    expect(whole).toBeGreaterThan(4);
+    let fewest = whole;
+    const observer = new MutationObserver(() => {
+      fewest = Math.min(fewest, slices());
+    });
+    observer.observe(container, { childList: true, subtree: true });
+    // Typed in quick succession: only the last text is rendered.
+    const renders = () => ThreadWorker.made.reduce((sum, worker) => sum + worker.requests.length, 0);
+    const before = renders();
+    for (const title of ["Fi", "Fir", "Firs", "First edited"]) rerender(<MarkdownViewer content={text(title)} currentFilePath={PATH} />);
+    expect(container.querySelector(".markdown-preview")!.getAttribute("aria-busy")).toBe("true");
+    await waitFor(() => expect(container.querySelector("h1")?.textContent).toBe("First edited"), { timeout: 60000 });
+    const root = await workerRender(text("First edited"), container);
+    observer.disconnect();
+    expect(renders() - before).toBe(1);
+    expect(fewest).toBe(whole);
+    expect(unsliced(root)).toBe(wholeRender(text("First edited")));
+  }, 120000);
+
+  it("keeps a finished render on view until its replacement is whole", async () => {
     useThreadWorker(5);
     const { container, rerender } = render(<MarkdownViewer content={long("First")} currentFilePath={PATH} />);
     await waitFor(() => expect(container.querySelector(".markdown-preview:not([aria-busy])")).not.toBeNull(), { timeout: 20000 });
