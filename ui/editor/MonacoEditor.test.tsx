@@ -139,6 +139,16 @@ describe("MonacoEditor", () => {
     expect(options()).toMatchObject({ wordWrap: "off", minimap: { enabled: true }, fontSize: 18, scrollBeyondLastLine: false });
   });
 
+  it("offers no word completions in a long text, and offers them again once it is short", () => {
+    const { pass } = renderEditor("short text");
+    const suggestions = () => (editorProps.last!.options as Record<string, unknown>).wordBasedSuggestions;
+    expect(suggestions()).toBe("matchingDocuments");
+    pass(`# Long\n\n${"Some words of a long text.\n".repeat(12_000)}`);
+    expect(suggestions()).toBe("off");
+    pass("short again");
+    expect(suggestions()).toBe("matchingDocuments");
+  });
+
   describe("its text", () => {
     const BOM = "\uFEFF";
 

@@ -7,7 +7,7 @@ import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 import { useSettingsStore } from "../stores/settingsStore";
 import { useActiveTheme, useDarkMode } from "../themes/useTheme";
-import { EDITOR_SETTING_FIELDS, editorOptionsFromSettings, zebraLines, type EditorSettings } from "./editorOptions";
+import { EDITOR_SETTING_FIELDS, editorOptionsFromSettings, WORD_SUGGESTIONS_CHARS, zebraLines, type EditorSettings } from "./editorOptions";
 import { getMonacoThemeId, registerMonacoTheme } from "./monacoTheme";
 import { createTextSync, lineEndOf } from "./textSync";
 import { guardEditorCaret } from "./caretGuard";
@@ -101,7 +101,8 @@ export function MonacoEditor({ content, onChange, editorRef, language, readOnly 
       return picked as EditorSettings;
     }),
   );
-  const options = useMemo(() => ({ ...editorOptionsFromSettings(settings), readOnly }), [settings, readOnly]);
+  const longText = content.length > WORD_SUGGESTIONS_CHARS;
+  const options = useMemo(() => ({ ...editorOptionsFromSettings(settings, longText), readOnly }), [settings, longText, readOnly]);
   const theme = useActiveTheme();
   const dark = useDarkMode();
   const editorInstance = useRef<CodeEditor | null>(null);

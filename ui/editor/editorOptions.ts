@@ -40,7 +40,11 @@ export const EDITOR_SETTING_FIELDS: ReadonlyArray<keyof EditorSettings> = [
   "editorZebraStriping",
 ];
 
-export function editorOptionsFromSettings(s: EditorSettings): editor.IStandaloneEditorConstructionOptions {
+// Past this many characters the editor's word completions, worked out from every word of the
+// text on each word typed, held the page's thread for 100 ms and more between keys.
+export const WORD_SUGGESTIONS_CHARS = 256 * 1024;
+
+export function editorOptionsFromSettings(s: EditorSettings, longText = false): editor.IStandaloneEditorConstructionOptions {
   return {
     fontSize: s.fontSize,
     // The setting is a factor; the editor reads values under 8 as a multiple of the font size.
@@ -64,6 +68,7 @@ export function editorOptionsFromSettings(s: EditorSettings): editor.IStandalone
     smoothScrolling: true,
     bracketPairColorization: { enabled: true },
     automaticLayout: true,
+    wordBasedSuggestions: longText ? "off" : "matchingDocuments",
   };
 }
 
