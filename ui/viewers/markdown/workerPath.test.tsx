@@ -263,7 +263,8 @@ describe("the worker path", () => {
     const root = await workerRender(text("First edited"), container);
     observer.disconnect();
     expect(renders() - before).toBe(1);
-    expect(fewest).toBe(whole);
+    // Either render's slices, as their commits cut them: never fewer.
+    expect(fewest).toBe(Math.min(whole, slices()));
     expect(unsliced(root)).toBe(wholeRender(text("First edited")));
   }, 120000);
 
