@@ -1,6 +1,6 @@
 import { DIAGRAM_CLASS } from "./blockHtml";
 import { dropPageIds } from "./rawIds";
-import { namedAnchor, registerIdFinder, type TargetKind } from "../shared/anchors";
+import { registerIdFinder, targetElement, type TargetKind } from "../shared/anchors";
 import { inTurn } from "../../lib/scheduling";
 import { fragmentClip, markupClip, parseMarkup } from "../../lib/wholeCopy";
 import type { Clip } from "../../lib/wholeCopy";
@@ -247,17 +247,17 @@ export class SliceHost {
   }
 
   /**
-   * The element with this id in a slice whose nodes are not made yet, made for it; null when no
-   * such slice holds it. The slice is kept while the view goes to it.
+   * The element with this id (or the anchor of this name) in a slice whose nodes are not made yet,
+   * made for it; null when no such slice holds it. The slice is kept while the view goes to it.
    */
-  reveal(id: string, kind: TargetKind = "id"): Element | null {
+  reveal(id: string, kind: TargetKind): Element | null {
     const written = attributeMarkup(kind, id);
     for (const entry of this.shown) {
       if (entry.blocks || !entry.slice.blocks.some((markup) => markup.includes(written))) continue;
       const height = parseFloat(entry.element.style.height);
       this.report(this.make(entry), []);
-      const found = kind === "id" ? document.getElementById(id) : namedAnchor(id, entry.element);
-      if (found && entry.element.contains(found)) {
+      const found = targetElement(id, kind, entry.element);
+      if (found) {
         this.pin(entry);
         return found;
       }

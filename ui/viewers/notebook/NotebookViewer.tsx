@@ -10,7 +10,7 @@ import { useSettingsStore } from "../../stores/settingsStore";
 import { MarkdownViewer } from "../markdown/MarkdownViewer";
 import { markdownSource } from "../markdown/pipeline";
 import { renderAhead, renderHere, retainRenderer, submit, warmUp } from "../markdown/renderService";
-import { namedAnchor, registerIdFinder, type TargetKind } from "../shared/anchors";
+import { registerIdFinder, targetElement, type TargetKind } from "../shared/anchors";
 import GithubSlugger from "github-slugger";
 import { highlightCode } from "../code/highlight";
 import { ViewerBar } from "../shared/ViewerChrome";
@@ -449,7 +449,7 @@ function NotebookCells({ store, fontFamilyMono, fontSize }: { store: NotebookSto
           if (marks[index] || cell.kind !== "markdown" || !mayHoldId(cell.source, id, kind)) continue;
           tries += 1;
           drawNow(index);
-          const found = kind === "id" ? document.getElementById(id) : namedAnchor(id);
+          const found = targetElement(id, kind);
           if (found) return found;
         }
         return null;

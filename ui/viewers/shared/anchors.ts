@@ -41,16 +41,19 @@ export function registerIdFinder(finder: IdFinder): () => void {
   return () => idFinders.delete(finder);
 }
 
-/** The first anchor of the page named so. */
-export function namedAnchor(name: string, within?: Element): Element | null {
-  for (const element of document.getElementsByName(name)) {
-    if (element.localName === "a" && (!within || within.contains(element))) return element;
+/** The element of the page (of `within`, when given) with this id, or the first anchor of this name. */
+export function targetElement(name: string, kind: TargetKind, within?: Element): Element | null {
+  const inside = (element: Element | null) => element !== null && (!within || within.contains(element));
+  if (kind === "id") {
+    const element = document.getElementById(name);
+    return inside(element) ? element : null;
   }
+  for (const element of document.getElementsByName(name)) if (element.localName === "a" && inside(element)) return element;
   return null;
 }
 
 function found(id: string, kind: TargetKind): Element | null {
-  const element = kind === "id" ? document.getElementById(id) : namedAnchor(id);
+  const element = targetElement(id, kind);
   if (element) return element;
   for (const finder of idFinders) {
     const made = finder(id, kind);
