@@ -19,8 +19,68 @@ function spanOf(node: { range?: [number, number, number] | null }): Span | undef
 let lastRead: { body: string; document: YAML.Document.Parsed } | null = null;
 
 function documentOf(body: string): YAML.Document.Parsed {
-  if (lastRead?.body !== body) lastRead = { body, document: YAML.parseDocument(body) };
+  if (lastRead?.body !== body) lastRead = { body, document: parseYamlDocument(body) };
   return lastRead.document;
+}
+
+const REPEATED_NAME = "Map keys must be unique";
+
+/**
+ * The yaml library's parse, with its check for repeated member names done in one pass. Its own
+ * check compares each name with every one before it in the mapping: 20,000 names at one level
+ * took 5 s, 40,000 about 20 s, with the window held. Names are compared as it compares them
+ * (equal scalar values) and each repeat is reported as it reports one, at the name, in order.
+ */
+export function parseYamlDocument(body: string): YAML.Document.Parsed {
+  const lineCounter = new YAML.LineCounter();
+  const document = YAML.parseDocument(body, { uniqueKeys: false, lineCounter });
+  const repeats = repeatedNames(document.contents).sort((a, b) => a - b);
+  if (repeats.length === 0) return document;
+  const found = repeats.map((at) => {
+    const error = new YAML.YAMLParseError([at, at + 1], "DUPLICATE_KEY", REPEATED_NAME);
+    const { line, col } = lineCounter.linePos(at);
+    error.linePos = [{ line, col }, lineCounter.linePos(at + 1)];
+    error.message += ` at line ${line}, column ${col}`;
+    return error;
+  });
+  // Merged by place into the reader's own errors, which keep their order.
+  const merged: YAML.YAMLError[] = [];
+  let next = 0;
+  for (const error of document.errors) {
+    while (next < found.length && found[next].pos[0] < error.pos[0]) merged.push(found[next++]);
+    merged.push(error);
+  }
+  merged.push(...found.slice(next));
+  document.errors = merged as YAML.YAMLParseError[];
+  return document;
+}
+
+/** Where each member name stands that repeats an earlier one of its mapping, in any order. */
+function repeatedNames(root: unknown): number[] {
+  const places: number[] = [];
+  // A stack rather than recursion: nesting is the text's to choose.
+  const stack: unknown[] = [root];
+  while (stack.length > 0) {
+    const node = stack.pop();
+    if (isMap(node)) {
+      const seen = new Set<unknown>();
+      for (const pair of node.items) {
+        const key = pair.key;
+        if (isScalar(key)) {
+          const value = key.value;
+          // Compared as the reader compares them: the same value, and NaN never equal to itself.
+          if (!(typeof value === "number" && Number.isNaN(value))) {
+            if (seen.has(value) && key.range) places.push(key.range[0]);
+            seen.add(value);
+          }
+        }
+        stack.push(pair.key, pair.value);
+      }
+    } else if (isSeq(node)) {
+      for (const item of node.items) stack.push(item);
+    }
+  }
+  return places;
 }
 
 /** The reader: the yaml library's single-document parse, its first error thrown as it throws it. */

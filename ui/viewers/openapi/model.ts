@@ -1,4 +1,4 @@
-import YAML from "yaml";
+import { readYaml } from "../datatree/yamlSource";
 import { extensionOf } from "../../formats/fileTypes";
 
 /** The operation keys of a path item, in the order endpoints are listed. */
@@ -440,7 +440,7 @@ const BOM = "\uFEFF";
 export function parseOpenApiDocument(content: string, extension: string): OpenApiModel {
   // A file read with its UTF-8 byte-order mark is still the same JSON document.
   const source = content.startsWith(BOM) ? content.slice(1) : content;
-  const parsed: unknown = extension.toLowerCase() === "json" ? JSON.parse(source) : YAML.parse(source);
+  const parsed: unknown = extension.toLowerCase() === "json" ? JSON.parse(source) : readYaml(source);
   if (!isObject(parsed)) throw new Error("The document is not an object");
   const resolved = resolveDocument(parsed);
   const document = resolved.value;
