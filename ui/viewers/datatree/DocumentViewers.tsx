@@ -2,6 +2,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { TreeViewer } from "./TreeViewer";
 import type { TreeEditDetail } from "./TreeViewer";
+import { useSettledText } from "../../lib/settledText";
 import { JSON_FORMAT, parseDocument, TOML_FORMAT, writeDocumentEdit, YAML_FORMAT } from "./formats";
 import type { DocumentEdit, DocumentFormat } from "./formats";
 
@@ -14,7 +15,11 @@ export interface DocumentViewerProps {
 }
 
 function DocumentTreeViewer({ format, content = "", fileName, previewOnly, onChange, onToolbarControls }: DocumentViewerProps & { format: DocumentFormat }) {
-  const parsed = useMemo(() => parseDocument(format, content), [format, content]);
+  // Beside the editor a long text's tree follows its typing once it pauses, and its own edits at
+  // once; an edit made in the tree is written into the current text, found there by its members.
+  const written = useRef<string | null>(null);
+  const shown = useSettledText(content, previewOnly === true && onChange !== undefined && content !== written.current);
+  const parsed = useMemo(() => parseDocument(format, shown), [format, shown]);
   const contentRef = useRef(content);
   contentRef.current = content;
   // The refusal of the last edit, for as long as the text it was about stays.
@@ -29,7 +34,9 @@ function DocumentTreeViewer({ format, content = "", fileName, previewOnly, onCha
         return;
       }
       setNotice(null);
-      if (result.text !== current) onChange(result.text);
+      if (result.text === current) return;
+      written.current = result.text;
+      onChange(result.text);
     },
     [format, onChange],
   );
@@ -46,7 +53,7 @@ function DocumentTreeViewer({ format, content = "", fileName, previewOnly, onCha
       parseErrorAt={parsed.errorAt}
       fileName={fileName}
       format={format.tag}
-      rawContent={content}
+      rawContent={shown}
       language={format.language}
       previewOnly={previewOnly}
       onLeafChange={onChange ? onLeafChange : undefined}

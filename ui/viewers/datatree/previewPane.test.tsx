@@ -58,6 +58,37 @@ describe("data viewers in the preview pane", () => {
     expect(useWorkspaceStore.getState().tabs[0].editedContent).toBe('{"a": {"b": 7}, "password": "hunter22"}');
   });
 
+  it("follows a long text's typing once it pauses, shows its own edits at once and writes them into the current text", () => {
+    vi.useFakeTimers();
+    try {
+      const filler = Array.from({ length: 5000 }, (_, n) => `k${n}: value ${n}`).join("\n");
+      const text = `name: old\ncount: 1\n${filler}\n`;
+      editTab("big.yaml", text, "split");
+      render(<ContentPanel parts={PANEL_PARTS} />);
+      const shownCount = () => (screen.getByLabelText("count") as HTMLInputElement).value;
+      const typed = text.replace("count: 1", "count: 12");
+      fireEvent.change(screen.getByLabelText("editor"), { target: { value: text.replace("count: 1", "count: 1 ") } });
+      fireEvent.change(screen.getByLabelText("editor"), { target: { value: typed } });
+      act(() => vi.advanceTimersByTime(200));
+      expect(shownCount()).toBe("1");
+      // Edited in the tree before the pause: the keys typed in the editor stay.
+      const name = screen.getByLabelText("name");
+      fireEvent.change(name, { target: { value: "new" } });
+      fireEvent.blur(name);
+      const edited = typed.replace("name: old", "name: new");
+      expect(useWorkspaceStore.getState().tabs[0].editedContent).toBe(edited);
+      expect(shownCount()).toBe("12");
+      expect((screen.getByLabelText("name") as HTMLInputElement).value).toBe("new");
+      fireEvent.change(screen.getByLabelText("editor"), { target: { value: edited.replace("count: 12", "count: 3") } });
+      act(() => vi.advanceTimersByTime(299));
+      expect(shownCount()).toBe("12");
+      act(() => vi.advanceTimersByTime(1));
+      expect(shownCount()).toBe("3");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("drops the controls when the preview pane closes", () => {
     editTab("a.yaml", "a: 1\n", "split");
     render(<ContentPanel parts={PANEL_PARTS} />);
