@@ -252,3 +252,32 @@ test("typing into a long document in the split view keeps the preview whole and 
     assert.equal(fs.readFileSync(file, "utf8"), `Edited at the top, typed fast. More of it.${text}`);
   });
 });
+
+test("typing into a long YAML file beside its tree: the tree follows once the typing pauses, and an edit in it keeps every key", async (t) => {
+  const entries = Array.from({ length: 3000 }, (_, n) => `greeting_${n}: "Hello, reader ${n}" # shown on page ${n % 40}\nfarewell_${n}: 'Goodbye ${n}'`);
+  const text = `# Messages of the site, in English.\n${entries.join("\n")}\n`;
+  await withApp(t, { files: { "site/messages.yaml": text } }, async (app) => {
+    const file = app.files["site/messages.yaml"];
+    await openStoredFolder(app, path.join(app.dirs.files, "site"));
+    await openTreeFile(app, file);
+    await enterEditMode(app, "Messages of the site");
+    await app.execute("document.querySelector('[data-view-mode=split]').click();");
+    await waitUntil(() => has(app, ".markdown-editor-wrap .monaco-editor"), { timeout: 30000, message: "the editor in the split view" });
+    const field = (name) => app.execute("return document.querySelector(`input[aria-label='${arguments[0]}']`)?.value ?? null;", name);
+    await waitUntil(async () => (await field("greeting_0")) === "Hello, reader 0", { timeout: 60000, message: "the tree beside the editor" });
+    await clickIntoEditor(app);
+    xtest(app, [{ keys: ["ctrl", "Home"] }, { text: "title: Typed in the editor\n", delay: 0 }]);
+    await waitUntil(async () => (await field("title")) === "Typed in the editor", { timeout: 60000, message: "the typed member in the tree" });
+    // Changed in the tree with the keyboard, then more typed in the editor and saved.
+    const at = await app.execute("const r = document.querySelector(`input[aria-label='title']`).getBoundingClientRect(); return { x: r.left + 4, y: r.top + r.height / 2, scale: window.devicePixelRatio || 1 };");
+    xpoint(app, { dx: Math.round(at.x * at.scale), dy: Math.round(at.y * at.scale), click: true });
+    await waitUntil(() => app.execute("return document.activeElement?.getAttribute('aria-label') === 'title';"), { timeout: 10000, message: "the tree's field focused" });
+    xtest(app, [{ keys: ["ctrl", "a"] }, { text: "Changed in the tree", delay: 0 }, { keys: ["Return"] }]);
+    await waitUntil(async () => (await editorText(app)).startsWith("title: Changed in the tree"), { timeout: 30000, message: "the tree's edit in the editor" });
+    await clickIntoEditor(app);
+    xtest(app, [{ keys: ["ctrl", "End"] }, { text: "footer: Typed last\n", delay: 0 }, { keys: ["ctrl", "s"] }]);
+    const expected = `title: Changed in the tree\n${text}footer: Typed last\n`;
+    await waitUntil(() => fs.readFileSync(file, "utf8") === expected, { timeout: 30000, message: "the file written by Ctrl+S with every key" });
+    assert.equal(await field("title"), "Changed in the tree");
+  });
+});
