@@ -104,3 +104,24 @@ describe("PropertiesViewer", () => {
     expect(container.querySelector(".properties-summary")?.textContent).toBe("(0 namespaces, 0 keys)");
   });
 });
+
+describe("editing beside the editor", () => {
+  it("writes a field's edit into the text as it is now, after changes elsewhere that left its row as it was", () => {
+    const first = "# settings\napp.name = Demo\napp.port = 8080\ndb.url = jdbc:h2:mem\n";
+    const onChange = vi.fn();
+    const view = render(<PropertiesViewer content={first} fileName="a.properties" previewOnly onChange={onChange} />);
+    const field = (key: string) =>
+      [...view.container.querySelectorAll(".kv-entry")]
+        .find((row) => row.querySelector<HTMLInputElement>('input[aria-label="key"]')?.value === key)!
+        .querySelector<HTMLInputElement>('input[aria-label="value"]')!;
+    const portField = field("app.port");
+    // Typed in the editor: a comment and another entry's value change, the port's row does not.
+    const typed = "# settings, edited\napp.name = Demo 2\napp.port = 8080\ndb.url = jdbc:h2:mem\n";
+    view.rerender(<PropertiesViewer content={typed} fileName="a.properties" previewOnly onChange={onChange} />);
+    expect(field("app.port")).toBe(portField);
+    fireEvent.focus(portField);
+    fireEvent.change(portField, { target: { value: "9090" } });
+    fireEvent.blur(portField);
+    expect(onChange).toHaveBeenLastCalledWith("# settings, edited\napp.name = Demo 2\napp.port = 9090\ndb.url = jdbc:h2:mem\n");
+  });
+});

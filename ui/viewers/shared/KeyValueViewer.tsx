@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState } from "react";
+import { isValidElement, memo, useCallback, useMemo, useRef, useState } from "react";
 import type { CSSProperties, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { isSecretEntry } from "./secrets";
@@ -47,19 +47,29 @@ export interface KeyValueLook {
   renderValue: (entry: KeyValueEntry) => ReactNode;
 }
 
-function GroupTable({
-  group,
-  groupIndex,
-  look,
-  masked,
-  onCommit,
-}: {
+type Commit = (groupIndex: number, entryIndex: number, field: "key" | "value", text: string) => void;
+
+interface GroupTableProps {
   group: KeyValueGroup;
   groupIndex: number;
   look: KeyValueLook;
   masked: boolean;
-  onCommit?: (groupIndex: number, entryIndex: number, field: "key" | "value", text: string) => void;
-}) {
+  onCommit?: Commit;
+}
+
+const sameEntries = (a: readonly KeyValueEntry[], b: readonly KeyValueEntry[]) =>
+  a === b || (a.length === b.length && a.every((entry, index) => entry.key === b[index].key && entry.value === b[index].value));
+
+const sameTable = (a: GroupTableProps, b: GroupTableProps) =>
+  a.groupIndex === b.groupIndex &&
+  a.masked === b.masked &&
+  a.onCommit === b.onCommit &&
+  a.look.keyWidth === b.look.keyWidth &&
+  sameLook(a.look, b.look) &&
+  sameEntries(a.group.entries, b.group.entries);
+
+// A file of thousands of sections is as many tables: only those whose rows changed are drawn again.
+const GroupTable = memo(function GroupTable({ group, groupIndex, look, masked, onCommit }: GroupTableProps) {
   return (
     <table className="kv-table w-full" style={{ tableLayout: "fixed" }}>
       <colgroup>
@@ -69,49 +79,123 @@ function GroupTable({
       </colgroup>
       <tbody>
         {group.entries.map((entry, entryIndex) => (
-          <tr key={entryIndex} className="kv-entry" style={entryIndex > 0 ? { borderTop: "1px solid var(--theme-border-primary)" } : undefined}>
-            <td
-              className={`kv-key px-3 py-1.5 align-top font-mono text-theme-primary ${onCommit ? "" : "truncate"}`}
-              title={onCommit ? undefined : look.keyCellTitle?.(entry)}
-            >
-              {onCommit ? (
-                <CommitField
-                  ariaLabel="key"
-                  value={entry.key}
-                  className="font-mono font-medium text-theme-primary"
-                  style={FIELD_STYLE}
-                  sizeToText={keyFieldWidth}
-                  onCommit={(text) => onCommit(groupIndex, entryIndex, "key", text)}
-                />
-              ) : (
-                look.renderKey(entry)
-              )}
-            </td>
-            <td className={`text-center text-theme-muted ${look.equalsClassName}`}>=</td>
-            <td className="kv-value px-3 py-1.5 font-mono" style={{ wordBreak: "break-all" }}>
-              {onCommit ? (
-                <CommitField
-                  ariaLabel="value"
-                  value={entry.value}
-                  multiline={entry.value.includes("\n")}
-                  rows={entry.value.split("\n").length}
-                  className="font-mono"
-                  style={{ ...FIELD_STYLE, color: VALUE_COLOUR }}
-                  sizeToText={valueFieldWidth}
-                  onCommit={(text) => onCommit(groupIndex, entryIndex, "value", text)}
-                />
-              ) : (
-                <MaskedValue isMasked={masked && isSecretEntry(entry.key, entry.value)} rawValue={entry.value}>
-                  {look.renderValue(entry)}
-                </MaskedValue>
-              )}
-            </td>
-          </tr>
+          <EntryRow key={entryIndex} entry={entry} groupIndex={groupIndex} entryIndex={entryIndex} look={look} masked={masked} onCommit={onCommit} />
         ))}
       </tbody>
     </table>
   );
+}, sameTable);
+
+interface GroupBlockProps extends GroupTableProps {
+  open: boolean;
+  onToggle: (id: string) => void;
 }
+
+// A label made again for each render is the same when it is the same kind of element with the
+// same properties.
+function sameLabel(a: ReactNode, b: ReactNode): boolean {
+  if (a === b) return true;
+  if (!isValidElement(a) || !isValidElement(b) || a.type !== b.type || a.key !== b.key) return false;
+  const first = a.props as Record<string, unknown>;
+  const second = b.props as Record<string, unknown>;
+  const names = Object.keys(first);
+  return names.length === Object.keys(second).length && names.every((name) => Object.is(first[name], second[name]));
+}
+
+const sameBlock = (a: GroupBlockProps, b: GroupBlockProps) =>
+  a.open === b.open && a.onToggle === b.onToggle && a.group.id === b.group.id && a.group.count === b.group.count && sameLabel(a.group.label, b.group.label) && sameTable(a, b);
+
+const GroupBlock = memo(function GroupBlock({ group, groupIndex, open, onToggle, look, masked, onCommit }: GroupBlockProps) {
+  return (
+    <div className="kv-group overflow-hidden rounded" style={{ border: "1px solid var(--theme-border-primary)" }}>
+      {group.label !== null && (
+        <button type="button" className="flex w-full items-center gap-2 bg-theme-secondary px-3 py-2 text-left" onClick={() => onToggle(group.id)}>
+          <FoldMarker open={open} />
+          <span className="kv-group-name min-w-0 truncate text-theme-primary" style={{ fontSize: "0.875rem" }}>
+            {group.label}
+          </span>
+          <span className="kv-group-count ml-auto shrink-0 text-theme-muted" style={{ fontSize: "0.75rem" }}>
+            {group.count}
+          </span>
+        </button>
+      )}
+      {open && group.entries.length > 0 && <GroupTable group={group} groupIndex={groupIndex} look={look} masked={masked} onCommit={onCommit} />}
+    </div>
+  );
+}, sameBlock);
+
+interface EntryRowProps {
+  entry: KeyValueEntry;
+  groupIndex: number;
+  entryIndex: number;
+  look: KeyValueLook;
+  masked: boolean;
+  onCommit?: Commit;
+}
+
+// The row's look is its cells' alone: the key column's width is the table's.
+const sameLook = (a: KeyValueLook, b: KeyValueLook) =>
+  a === b ||
+  (a.equalsWidth === b.equalsWidth &&
+    a.equalsClassName === b.equalsClassName &&
+    a.keyCellTitle === b.keyCellTitle &&
+    a.renderKey === b.renderKey &&
+    a.renderValue === b.renderValue);
+
+const sameRow = (a: EntryRowProps, b: EntryRowProps) =>
+  a.entry.key === b.entry.key &&
+  a.entry.value === b.entry.value &&
+  a.groupIndex === b.groupIndex &&
+  a.entryIndex === b.entryIndex &&
+  a.masked === b.masked &&
+  a.onCommit === b.onCommit &&
+  sameLook(a.look, b.look);
+
+// A long file has tens of thousands of rows, each read anew from the text at every change: beside
+// the editor each key drew every row again (a 30,000-line file took a second a key). A row is
+// drawn again only when what it shows has changed.
+const EntryRow = memo(function EntryRow({ entry, groupIndex, entryIndex, look, masked, onCommit }: EntryRowProps) {
+  return (
+    <tr className="kv-entry" style={entryIndex > 0 ? { borderTop: "1px solid var(--theme-border-primary)" } : undefined}>
+      <td
+        className={`kv-key px-3 py-1.5 align-top font-mono text-theme-primary ${onCommit ? "" : "truncate"}`}
+        title={onCommit ? undefined : look.keyCellTitle?.(entry)}
+      >
+        {onCommit ? (
+          <CommitField
+            ariaLabel="key"
+            value={entry.key}
+            className="font-mono font-medium text-theme-primary"
+            style={FIELD_STYLE}
+            sizeToText={keyFieldWidth}
+            onCommit={(text) => onCommit(groupIndex, entryIndex, "key", text)}
+          />
+        ) : (
+          look.renderKey(entry)
+        )}
+      </td>
+      <td className={`text-center text-theme-muted ${look.equalsClassName}`}>=</td>
+      <td className="kv-value px-3 py-1.5 font-mono" style={{ wordBreak: "break-all" }}>
+        {onCommit ? (
+          <CommitField
+            ariaLabel="value"
+            value={entry.value}
+            multiline={entry.value.includes("\n")}
+            rows={entry.value.split("\n").length}
+            className="font-mono"
+            style={{ ...FIELD_STYLE, color: VALUE_COLOUR }}
+            sizeToText={valueFieldWidth}
+            onCommit={(text) => onCommit(groupIndex, entryIndex, "value", text)}
+          />
+        ) : (
+          <MaskedValue isMasked={masked && isSecretEntry(entry.key, entry.value)} rawValue={entry.value}>
+            {look.renderValue(entry)}
+          </MaskedValue>
+        )}
+      </td>
+    </tr>
+  );
+}, sameRow);
 
 /**
  * The frame shared by the key = value viewers: folding groups, the mask switch, the raw view, the
@@ -174,11 +258,12 @@ export function KeyValueViewer({
     [masked],
   );
 
+  const toggle = useCallback((id: string) => setCollapsed((current) => toggled(current, id)), []);
   const { notice, refuse, clear } = useEditNotice(content);
-  const commit =
+  const commit: Commit | undefined =
     onChange === undefined
       ? undefined
-      : (groupIndex: number, entryIndex: number, field: "key" | "value", text: string) => {
+      : (groupIndex, entryIndex, field, text) => {
           const entry = groups[groupIndex]?.entries[entryIndex];
           // A field left unchanged rewrites nothing, so comments and layout survive a mere visit.
           if (!entry || entry[field] === text) return;
@@ -192,34 +277,27 @@ export function KeyValueViewer({
           clear();
           if (next !== content) onChange(next);
         };
+  // One function for every render, so rows that show the same need not be drawn again; it acts
+  // on the text as it is now.
+  const latestCommit = useRef(commit);
+  latestCommit.current = commit;
+  const steadyCommit = useCallback<Commit>((...args) => latestCommit.current?.(...args), []);
+  const rowCommit = commit === undefined ? undefined : steadyCommit;
 
   const body = (
     <div className="kv-groups flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-4">
-      {groups.map((group, groupIndex) => {
-        const open = group.label === null || !collapsed.has(group.id);
-        return (
-          <div key={`${groupIndex}:${group.id}`} className="kv-group overflow-hidden rounded" style={{ border: "1px solid var(--theme-border-primary)" }}>
-            {group.label !== null && (
-              <button
-                type="button"
-                className="flex w-full items-center gap-2 bg-theme-secondary px-3 py-2 text-left"
-                onClick={() => setCollapsed((current) => toggled(current, group.id))}
-              >
-                <FoldMarker open={open} />
-                <span className="kv-group-name min-w-0 truncate text-theme-primary" style={{ fontSize: "0.875rem" }}>
-                  {group.label}
-                </span>
-                <span className="kv-group-count ml-auto shrink-0 text-theme-muted" style={{ fontSize: "0.75rem" }}>
-                  {group.count}
-                </span>
-              </button>
-            )}
-            {open && group.entries.length > 0 && (
-              <GroupTable group={group} groupIndex={groupIndex} look={look} masked={masked} onCommit={commit} />
-            )}
-          </div>
-        );
-      })}
+      {groups.map((group, groupIndex) => (
+        <GroupBlock
+          key={`${groupIndex}:${group.id}`}
+          group={group}
+          groupIndex={groupIndex}
+          open={group.label === null || !collapsed.has(group.id)}
+          onToggle={toggle}
+          look={look}
+          masked={masked}
+          onCommit={rowCommit}
+        />
+      ))}
     </div>
   );
 
