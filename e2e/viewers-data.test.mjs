@@ -162,3 +162,28 @@ test("a TOML file with lower-case date forms opens with its values, broken data 
     assert.equal(await app.execute("return document.querySelectorAll('.ini-viewer .kv-value [data-masked=hidden]').length;"), 1);
   });
 });
+
+// A lock file of a large project, and a message catalogue of 20,000 names with one repeated at
+// its end: both long enough to be read off the page.
+const lockPackages = Array.from(
+  { length: 6000 },
+  (_, n) => `  /pkg-${n}@${n % 9}.${n % 13}.0:\n    resolution: {integrity: sha512-${"Qm9v".repeat(21)}==}\n    engines: {node: '>=14'}\n    dependencies:\n      dep-a: 1.0.${n % 7}\n    dev: false\n`,
+);
+const longYamlFiles = {
+  "data/pnpm-lock.yaml": `lockfileVersion: '6.0'\n\nsettings:\n  autoInstallPeers: true\n\npackages:\n\n${lockPackages.join("\n")}`,
+  "data/messages.yaml": `${Array.from({ length: 20000 }, (_, n) => `msg_${n}: "Message ${n}"`).join("\n")}\nmsg_17: "Again"\n`,
+};
+
+test("a long lock file opens as a tree, and a catalogue of 20,000 names says where a name repeats", async (t) => {
+  await withApp(t, { files: longYamlFiles }, async (app) => {
+    await openStoredFolder(app, `${app.dirs.files}/data`);
+    await openTreeFile(app, app.files["data/pnpm-lock.yaml"]);
+    await waitUntil(async () => (await treeRows(app)).some(([path, text]) => path === "lockfileVersion" && text.includes("6.0")), { timeout: 60000, message: "the lock file's tree" });
+    assert.ok((await treeRows(app)).some(([path]) => path === "packages"));
+    assert.equal(await app.execute("return document.querySelector('.tree-reading');"), null);
+
+    await openTreeFile(app, app.files["data/messages.yaml"]);
+    await waitUntil(() => app.execute("return document.querySelector('.tree-parse-error-at')?.textContent ?? null;"), { timeout: 60000, message: "the repeated name's place" });
+    assert.match(await app.execute("return document.querySelector('.tree-parse-error-at').textContent;"), /^Line 20001, column 1/);
+  });
+});
