@@ -1,5 +1,6 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { cleanup, fireEvent, render } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { setPrinting } from "../../lib/printing";
 import "../../i18n";
 import { PatchViewer } from "./PatchViewer";
 import { parsePatch, patchFileName } from "./parsePatch";
@@ -109,5 +110,42 @@ describe("PatchViewer", () => {
     const { container } = render(<PatchViewer content="just text" fileName="x.diff" previewOnly />);
     expect(container.querySelector(".viewer-bar")).toBeNull();
     expect(container.textContent).toBe("No diff hunks found");
+  });
+});
+
+describe("a long patch", () => {
+  // 700 files of five rows, then two files without hunks: more rows than the first stretch.
+  const LONG = [
+    ...Array.from({ length: 700 }, (_, n) => `diff --git a/f${n}.c b/f${n}.c\n--- a/f${n}.c\n+++ b/f${n}.c\n@@ -1,3 +1,3 @@\n a\n-b${n}\n+c${n}\n d`),
+    "diff --git a/empty1 b/empty1\nnew file mode 100644",
+    "diff --git a/empty2 b/empty2\ndeleted file mode 100644",
+  ].join("\n");
+  const rows = (root: HTMLElement) => root.querySelectorAll(".patch-line, .patch-hunk-header").length;
+  const boxes = (root: HTMLElement) => root.querySelectorAll(".patch-file").length;
+
+  it("draws its rows a stretch at a time until every row and file is there", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+    try {
+      const { container } = render(<PatchViewer content={LONG} fileName="long.patch" />);
+      const first = rows(container);
+      expect(first).toBeGreaterThan(0);
+      expect(first).toBeLessThan(3500);
+      for (let step = 0; step < 20 && boxes(container) < 702; step += 1) await act(async () => vi.advanceTimersByTime(120));
+      expect(rows(container)).toBe(3500);
+      expect(boxes(container)).toBe(702);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("draws every row at once for a printout", () => {
+    const { container } = render(<PatchViewer content={LONG} fileName="long.patch" />);
+    act(() => setPrinting(true));
+    try {
+      expect(rows(container)).toBe(3500);
+      expect(boxes(container)).toBe(702);
+    } finally {
+      act(() => setPrinting(false));
+    }
   });
 });

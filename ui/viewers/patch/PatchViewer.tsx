@@ -1,5 +1,8 @@
-import { useMemo, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
+import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
+import { afterFrame } from "../../lib/scheduling";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { FoldMarker, SwitchedViewer, toggled } from "../shared/ViewerChrome";
 import { parsePatch, patchFileName } from "./parsePatch";
@@ -42,13 +45,57 @@ function PatchRow({ line }: { line: PatchLine }) {
   );
 }
 
-function PatchFileBox({ file, index, collapsed, onToggle }: { file: PatchFile; index: number; collapsed: boolean; onToggle: () => void }) {
+// A long patch is drawn a stretch of rows at a time, each stretch in a task of its own after a
+// frame: drawn at once, a 3 MB patch of 20,000 files (100,000 rows) held the window for 20 s.
+// Every row is drawn in the end, and all of them at once for a printout. The engine's part of
+// each stretch grows with the rows already drawn (about 100 ms a stretch at 40,000 rows), so
+// the stretches stay short.
+const FIRST_ROWS = 600;
+const STEP_ROWS = 300;
+const FRAME_WAIT_MS = 100;
+
+const rowCount = (file: PatchFile) => file.hunks.reduce((sum, hunk) => sum + hunk.lines.length, 0);
+
+function useDrawnRows(total: number, printing: boolean): number {
+  const [drawn, setDrawn] = useState(FIRST_ROWS);
+  useEffect(() => {
+    if (printing || drawn >= total) return;
+    return afterFrame(() => setDrawn((rows) => rows + STEP_ROWS), FRAME_WAIT_MS);
+  }, [drawn, total, printing]);
+  return printing ? total : drawn;
+}
+
+/** The first `rows` rows of a file, hunk after hunk. */
+function fileRows(file: PatchFile, rows: number): ReactNode[] {
+  const drawn: ReactNode[] = [];
+  for (let h = 0; h < file.hunks.length && drawn.length < rows; h += 1) {
+    const lines = file.hunks[h].lines;
+    for (let l = 0; l < lines.length && drawn.length < rows; l += 1) drawn.push(<PatchRow key={`${h}:${l}`} line={lines[l]} />);
+  }
+  return drawn;
+}
+
+// A box is drawn again only when its file, its fold or its drawn rows change: each stretch of a
+// long patch then draws only its own rows.
+const PatchFileBox = memo(function PatchFileBox({
+  file,
+  index,
+  collapsed,
+  onToggle,
+  rows,
+}: {
+  file: PatchFile;
+  index: number;
+  collapsed: boolean;
+  onToggle: (index: number) => void;
+  rows: number;
+}) {
   return (
     <div className="patch-file overflow-hidden rounded" style={{ border: "1px solid var(--theme-border-primary)" }}>
       <button
         type="button"
         className="flex w-full items-center gap-2 bg-theme-secondary px-3 py-2 text-left hover:bg-theme-hover"
-        onClick={onToggle}
+        onClick={() => onToggle(index)}
       >
         <FoldMarker open={!collapsed} />
         <span className="patch-file-name min-w-0 flex-1 truncate font-mono text-sm font-medium text-theme-primary">
@@ -64,32 +111,52 @@ function PatchFileBox({ file, index, collapsed, onToggle }: { file: PatchFile; i
       {!collapsed && (
         <div className="overflow-x-auto">
           <table className="w-full border-collapse font-mono">
-            <tbody>{file.hunks.flatMap((hunk, h) => hunk.lines.map((line, l) => <PatchRow key={`${h}:${l}`} line={line} />))}</tbody>
+            <tbody>{fileRows(file, rows)}</tbody>
           </table>
         </div>
       )}
     </div>
   );
-}
+});
 
 export function PatchViewer({ content = "", fileName, previewOnly = false }: ViewerProps) {
   const { t } = useTranslation();
   const [view, setView] = useState<"structured" | "raw">("structured");
   const [collapsed, setCollapsed] = useState<ReadonlySet<number>>(() => new Set());
   const files = useMemo(() => parsePatch(content), [content]);
+  const counts = useMemo(() => files.map(rowCount), [files]);
+  const total = useMemo(() => counts.reduce((sum, count) => sum + count, 0), [counts]);
+  const printing = usePrinting();
+  const drawn = useDrawnRows(total, printing);
+  const owner = useRef({});
+  useEffect(() => registerPrintRows(owner.current, total, PRINT_LIMITS.lines), [total]);
   const additions = files.reduce((sum, file) => sum + file.additions, 0);
   const deletions = files.reduce((sum, file) => sum + file.deletions, 0);
 
-  const toggle = (index: number) => setCollapsed((current) => toggled(current, index));
+  const toggle = useCallback((index: number) => setCollapsed((current) => toggled(current, index)), []);
+
+  // The files the drawn rows reach, the last of them cut where the rows end.
+  const boxes: ReactNode[] = [];
+  const all = drawn >= total;
+  for (let index = 0, before = 0; index < files.length && (all || before < drawn); before += counts[index], index += 1) {
+    boxes.push(
+      <PatchFileBox
+        key={index}
+        file={files[index]}
+        index={index}
+        collapsed={collapsed.has(index)}
+        onToggle={toggle}
+        rows={Math.min(counts[index], drawn - before)}
+      />,
+    );
+  }
 
   const structured = (
     <div className="patch-files flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-4">
       {files.length === 0 ? (
         <p className="py-8 text-center text-sm text-theme-muted">{t("viewers.patch.noHunks")}</p>
       ) : (
-        files.map((file, index) => (
-          <PatchFileBox key={index} file={file} index={index} collapsed={collapsed.has(index)} onToggle={() => toggle(index)} />
-        ))
+        boxes
       )}
     </div>
   );
