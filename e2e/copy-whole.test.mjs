@@ -240,3 +240,24 @@ test("select-all and copy take a long table, a long log and a long data tree who
     assert.ok(!values.join("\n").includes("tok-"), "the masked secret is not copied");
   });
 });
+
+test("select-all and copy take a long plain text exactly, laid out in blocks", async (t) => {
+  // An exported chat log: paragraphs, blank lines, long lines that wrap, no final line break.
+  const text = Array.from({ length: 12000 }, (_, n) =>
+    n % 7 === 3 ? "" : `[2026-12-18 07:${String(n % 60).padStart(2, "0")}] reader ${n % 13}: ${"a message that runs on over the column's width and wraps ".repeat(1 + (n % 3))}#${n}`,
+  ).join("\n");
+  await withApp(t, { files: { "docs/chat.txt": text } }, async (app) => {
+    await openFromTree(app, "chat.txt");
+    await waitWhole(app, ".plain-text-blocks pre");
+    assert.ok((await app.execute("return document.querySelectorAll('.plain-text-blocks pre').length;")) > 10, "laid out in blocks");
+    await clickOn(app, "return document.querySelector('.plain-text-blocks pre');");
+    xkeys(app, "ctrl+a");
+    xkeys(app, "ctrl+c");
+    // The engine puts a line break before the column's first block, as for a short text's one.
+    const got = (await copied(app, "")).replace(/^\n/, "");
+    let at = 0;
+    while (at < got.length && got[at] === text[at]) at += 1;
+    assert.equal(got.length, text.length, `first difference at ${at}: ${JSON.stringify(got.slice(Math.max(0, at - 60), at + 60))} against ${JSON.stringify(text.slice(Math.max(0, at - 60), at + 60))}`);
+    assert.ok(got === text, "the text copied exactly");
+  });
+});

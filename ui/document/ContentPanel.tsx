@@ -11,6 +11,7 @@ import { MarkdownViewer } from "../viewers/markdown/MarkdownViewer";
 import { TableOfContents } from "./toc/TableOfContents";
 import { ViewerErrorBoundary } from "./ViewerErrorBoundary";
 import { DelayedSpinner } from "./DelayedSpinner";
+import { PlainText } from "./PlainText";
 import { EpubChapterBar, useEpubFrame } from "../viewers/epub/epubFrame";
 import { DocumentIcon, WarningIcon } from "../viewers/shared/documentIcons";
 import { ContextMenu } from "../lib/ContextMenu";
@@ -277,12 +278,10 @@ export function ContentPanel({ parts }: { parts: PanelParts }) {
       return (
         <ViewerErrorBoundary fileName={fileName} content={displayed}>
           {documentColumn(
-            <pre
-              className="m-0 whitespace-pre-wrap break-words"
+            <PlainText
+              text={displayed}
               style={{ fontFamily: settings.fontFamilyDocument, fontSize: `${settings.fontSize}px`, lineHeight: settings.lineHeight, color: "inherit", overflowWrap: "anywhere" }}
-            >
-              {displayed}
-            </pre>,
+            />,
             false,
           )}
         </ViewerErrorBoundary>
