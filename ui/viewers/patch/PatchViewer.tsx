@@ -2,7 +2,7 @@ import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
-import { afterFrame } from "../../lib/scheduling";
+import { useDrawnRows } from "../shared/drawnRows";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { FoldMarker, SwitchedViewer, toggled } from "../shared/ViewerChrome";
 import { parsePatch, patchFileName } from "./parsePatch";
@@ -45,25 +45,7 @@ function PatchRow({ line }: { line: PatchLine }) {
   );
 }
 
-// A long patch is drawn a stretch of rows at a time, each stretch in a task of its own after a
-// frame: drawn at once, a 3 MB patch of 20,000 files (100,000 rows) held the window for 20 s.
-// Every row is drawn in the end, and all of them at once for a printout. The engine's part of
-// each stretch grows with the rows already drawn (about 100 ms a stretch at 40,000 rows), so
-// the stretches stay short.
-const FIRST_ROWS = 600;
-const STEP_ROWS = 300;
-const FRAME_WAIT_MS = 100;
-
 const rowCount = (file: PatchFile) => file.hunks.reduce((sum, hunk) => sum + hunk.lines.length, 0);
-
-function useDrawnRows(total: number, printing: boolean): number {
-  const [drawn, setDrawn] = useState(FIRST_ROWS);
-  useEffect(() => {
-    if (printing || drawn >= total) return;
-    return afterFrame(() => setDrawn((rows) => rows + STEP_ROWS), FRAME_WAIT_MS);
-  }, [drawn, total, printing]);
-  return printing ? total : drawn;
-}
 
 /** The first `rows` rows of a file, hunk after hunk. */
 function fileRows(file: PatchFile, rows: number): ReactNode[] {

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render } from "@testing-library/react";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { setPrinting } from "../../lib/printing";
 import "../../i18n";
 import { useSettingsStore } from "../../stores/settingsStore";
 import { PropertiesViewer, PropertyValue } from "./PropertiesViewer";
@@ -123,5 +124,31 @@ describe("editing beside the editor", () => {
     fireEvent.change(portField, { target: { value: "9090" } });
     fireEvent.blur(portField);
     expect(onChange).toHaveBeenLastCalledWith("# settings, edited\napp.name = Demo 2\napp.port = 9090\ndb.url = jdbc:h2:mem\n");
+  });
+});
+
+describe("a long properties file", () => {
+  const text = Array.from({ length: 2500 }, (_, n) => `${n % 2 ? "app" : "db"}.key${n} = value ${n}`).join("\n");
+  const entries = (root: HTMLElement) => root.querySelectorAll(".kv-entry").length;
+
+  it("draws its entries a stretch at a time until every one is there, and all at once for a printout", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+    try {
+      const { container } = render(<PropertiesViewer content={text} fileName="long.properties" />);
+      expect(entries(container)).toBeGreaterThan(0);
+      expect(entries(container)).toBeLessThan(2500);
+      for (let step = 0; step < 20 && entries(container) < 2500; step += 1) await act(async () => vi.advanceTimersByTime(120));
+      expect(entries(container)).toBe(2500);
+    } finally {
+      vi.useRealTimers();
+    }
+    cleanup();
+    const { container } = render(<PropertiesViewer content={text} fileName="long.properties" />);
+    act(() => setPrinting(true));
+    try {
+      expect(entries(container)).toBe(2500);
+    } finally {
+      act(() => setPrinting(false));
+    }
   });
 });

@@ -5,6 +5,8 @@ import { isSecretEntry } from "./secrets";
 import { MaskedValue, MaskSwitch, useMaskFlag } from "./MaskedValue";
 import { CommitField, Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useEditNotice, useHandedControls } from "./ViewerChrome";
 import { refusalMessage } from "./editRefused";
+import { useDrawnRows } from "./drawnRows";
+import { usePrinting } from "../../lib/printing";
 
 export interface KeyValueEntry {
   key: string;
@@ -52,6 +54,8 @@ type Commit = (groupIndex: number, entryIndex: number, field: "key" | "value", t
 interface GroupTableProps {
   group: KeyValueGroup;
   groupIndex: number;
+  /** Its first entries drawn so far. */
+  rows: number;
   look: KeyValueLook;
   masked: boolean;
   onCommit?: Commit;
@@ -62,6 +66,7 @@ const sameEntries = (a: readonly KeyValueEntry[], b: readonly KeyValueEntry[]) =
 
 const sameTable = (a: GroupTableProps, b: GroupTableProps) =>
   a.groupIndex === b.groupIndex &&
+  a.rows === b.rows &&
   a.masked === b.masked &&
   a.onCommit === b.onCommit &&
   a.look.keyWidth === b.look.keyWidth &&
@@ -69,7 +74,7 @@ const sameTable = (a: GroupTableProps, b: GroupTableProps) =>
   sameEntries(a.group.entries, b.group.entries);
 
 // A file of thousands of sections is as many tables: only those whose rows changed are drawn again.
-const GroupTable = memo(function GroupTable({ group, groupIndex, look, masked, onCommit }: GroupTableProps) {
+const GroupTable = memo(function GroupTable({ group, groupIndex, rows, look, masked, onCommit }: GroupTableProps) {
   return (
     <table className="kv-table w-full" style={{ tableLayout: "fixed" }}>
       <colgroup>
@@ -78,7 +83,7 @@ const GroupTable = memo(function GroupTable({ group, groupIndex, look, masked, o
         <col />
       </colgroup>
       <tbody>
-        {group.entries.map((entry, entryIndex) => (
+        {group.entries.slice(0, rows).map((entry, entryIndex) => (
           <EntryRow key={entryIndex} entry={entry} groupIndex={groupIndex} entryIndex={entryIndex} look={look} masked={masked} onCommit={onCommit} />
         ))}
       </tbody>
@@ -105,7 +110,7 @@ function sameLabel(a: ReactNode, b: ReactNode): boolean {
 const sameBlock = (a: GroupBlockProps, b: GroupBlockProps) =>
   a.open === b.open && a.onToggle === b.onToggle && a.group.id === b.group.id && a.group.count === b.group.count && sameLabel(a.group.label, b.group.label) && sameTable(a, b);
 
-const GroupBlock = memo(function GroupBlock({ group, groupIndex, open, onToggle, look, masked, onCommit }: GroupBlockProps) {
+const GroupBlock = memo(function GroupBlock({ group, groupIndex, rows, open, onToggle, look, masked, onCommit }: GroupBlockProps) {
   return (
     <div className="kv-group overflow-hidden rounded" style={{ border: "1px solid var(--theme-border-primary)" }}>
       {group.label !== null && (
@@ -119,7 +124,7 @@ const GroupBlock = memo(function GroupBlock({ group, groupIndex, open, onToggle,
           </span>
         </button>
       )}
-      {open && group.entries.length > 0 && <GroupTable group={group} groupIndex={groupIndex} look={look} masked={masked} onCommit={onCommit} />}
+      {open && group.entries.length > 0 && <GroupTable group={group} groupIndex={groupIndex} rows={rows} look={look} masked={masked} onCommit={onCommit} />}
     </div>
   );
 }, sameBlock);
@@ -258,6 +263,8 @@ export function KeyValueViewer({
     [masked],
   );
 
+  const total = useMemo(() => groups.reduce((sum, group) => sum + group.entries.length, 0), [groups]);
+  const drawn = useDrawnRows(total, usePrinting());
   const toggle = useCallback((id: string) => setCollapsed((current) => toggled(current, id)), []);
   const { notice, refuse, clear } = useEditNotice(content);
   const commit: Commit | undefined =
@@ -284,22 +291,27 @@ export function KeyValueViewer({
   const steadyCommit = useCallback<Commit>((...args) => latestCommit.current?.(...args), []);
   const rowCommit = commit === undefined ? undefined : steadyCommit;
 
-  const body = (
-    <div className="kv-groups flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-4">
-      {groups.map((group, groupIndex) => (
-        <GroupBlock
-          key={`${groupIndex}:${group.id}`}
-          group={group}
-          groupIndex={groupIndex}
-          open={group.label === null || !collapsed.has(group.id)}
-          onToggle={toggle}
-          look={look}
-          masked={masked}
-          onCommit={rowCommit}
-        />
-      ))}
-    </div>
-  );
+  // The groups the drawn rows reach, the last of them cut where the rows end.
+  const blocks: ReactNode[] = [];
+  const all = drawn >= total;
+  for (let groupIndex = 0, before = 0; groupIndex < groups.length && (all || before < drawn); groupIndex += 1) {
+    const group = groups[groupIndex];
+    blocks.push(
+      <GroupBlock
+        key={`${groupIndex}:${group.id}`}
+        group={group}
+        groupIndex={groupIndex}
+        rows={Math.min(group.entries.length, drawn - before)}
+        open={group.label === null || !collapsed.has(group.id)}
+        onToggle={toggle}
+        look={look}
+        masked={masked}
+        onCommit={rowCommit}
+      />,
+    );
+    before += group.entries.length;
+  }
+  const body = <div className="kv-groups flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-4">{blocks}</div>;
 
   return (
     <SwitchedViewer
