@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render } from "@testing-library/react";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import "../../i18n";
 import { OrgViewer } from "./OrgViewer";
 
@@ -69,5 +69,22 @@ describe("OrgViewer", () => {
     expect([...container.querySelectorAll("li")].map((item) => item.textContent)).toEqual(["one", "continued", "two"]);
     rerender(<OrgViewer content={text} fileName="l.org" previewOnly onChange={() => {}} />);
     expect(container.querySelector(".org-raw")?.textContent).toBe(text);
+  });
+});
+
+describe("a long outline", () => {
+  it("draws its blocks a stretch at a time until every heading is there", async () => {
+    const text = Array.from({ length: 1500 }, (_, n) => `* Heading ${n}\nNotes of ${n}.`).join("\n");
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame", "performance"] });
+    try {
+      const { container } = render(<OrgViewer content={text} fileName="long.org" />);
+      const headings = () => container.querySelectorAll(".org-heading").length;
+      expect(headings()).toBeGreaterThan(0);
+      expect(headings()).toBeLessThan(1500);
+      for (let step = 0; step < 30 && headings() < 1500; step += 1) await act(async () => vi.advanceTimersByTime(120));
+      expect(headings()).toBe(1500);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -1,4 +1,6 @@
-import { Component, useMemo } from "react";
+import { Component, memo, useCallback, useMemo, useRef } from "react";
+import { usePrinting } from "../../lib/printing";
+import { useDrawnRows } from "../shared/drawnRows";
 import type { CSSProperties, ReactNode } from "react";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { CommitField } from "../shared/ViewerChrome";
@@ -218,22 +220,37 @@ function OrgBlockView({ block, write }: { block: OrgBlock; write?: Writer }) {
   }
 }
 
+const DrawnBlock = memo(function DrawnBlock({ block, write }: { block: OrgBlock; write?: Writer }) {
+  return (
+    <BlockBoundary content={block.content}>
+      <OrgBlockView block={block} write={write} />
+    </BlockBoundary>
+  );
+});
+
 export function OrgViewer({ content = "", fileName, previewOnly = false, onChange }: ViewerProps) {
   const blocks = useMemo(() => parseOrgBlocks(content), [content]);
   const starts = useMemo(() => lineStarts(content), [content]);
-  const write: Writer | undefined = onChange
+  // A long outline is drawn a stretch of blocks at a time: drawn at once, 8,000 headings with
+  // their lists and tables (0.7 MB) held the window for 4 s.
+  const drawn = useDrawnRows(blocks.length, usePrinting());
+  const writeNow: Writer | undefined = onChange
     ? (change) => {
         const next = change(content, starts);
         if (next !== content) onChange(next);
       }
     : undefined;
+  // One writer for every render, acting on the text as it is now, so the blocks drawn before
+  // need not be drawn again with each stretch.
+  const latestWrite = useRef(writeNow);
+  latestWrite.current = writeNow;
+  const steadyWrite = useCallback<Writer>((change) => latestWrite.current?.(change), []);
+  const write = writeNow === undefined ? undefined : steadyWrite;
   return (
     <FormatFrame className="org-viewer" tag="ORG" catalogue="org" fileName={fileName} content={content} rawLanguage="plaintext" previewOnly={previewOnly}>
       <div className="flex flex-col" style={{ gap: "0.75rem" }}>
-        {blocks.map((block) => (
-          <BlockBoundary key={`${block.startLine}:${block.type}`} content={block.content}>
-            <OrgBlockView block={block} write={write} />
-          </BlockBoundary>
+        {blocks.slice(0, drawn).map((block) => (
+          <DrawnBlock key={`${block.startLine}:${block.type}`} block={block} write={write} />
         ))}
       </div>
     </FormatFrame>
