@@ -31,6 +31,8 @@ export function setYamlTreeWorker(start: (() => Worker) | null): void {
 interface Read {
   text: string;
   parsed: ParsedDocument;
+  /** The file it was read for: another file's tree is not shown while this one is read. */
+  file: string;
 }
 
 let nextRead = 1;
@@ -40,9 +42,9 @@ let nextRead = 1;
  * last one read standing until the new one comes (null before the first). A worker that fails is
  * given up and the text read on the page.
  */
-function useReadDocument(format: DocumentFormat, text: string): Read | null {
+function useReadDocument(format: DocumentFormat, text: string, file: string): Read | null {
   const inWorker = format === YAML_FORMAT && text.length > WORKER_YAML_CHARS && startWorker !== null;
-  const here = useMemo(() => (inWorker ? null : { text, parsed: parseDocument(format, text) }), [inWorker, format, text]);
+  const here = useMemo(() => (inWorker ? null : { text, parsed: parseDocument(format, text), file }), [inWorker, format, text, file]);
   const [read, setRead] = useState<Read | null>(null);
   const worker = useRef<{ worker: Worker; busy: boolean } | null>(null);
   useEffect(
@@ -58,7 +60,7 @@ function useReadDocument(format: DocumentFormat, text: string): Read | null {
     const onPage = () => {
       worker.current?.worker.terminate();
       worker.current = null;
-      if (live) setRead({ text, parsed: parseDocument(format, text) });
+      if (live) setRead({ text, parsed: parseDocument(format, text), file });
     };
     // A read of an older text still going is not waited for.
     if (worker.current?.busy) {
@@ -78,7 +80,7 @@ function useReadDocument(format: DocumentFormat, text: string): Read | null {
     current.worker.onmessage = (event: MessageEvent<YamlTreeReply>) => {
       if (event.data.id !== id) return;
       current.busy = false;
-      if (live) setRead({ text, parsed: event.data.parsed });
+      if (live) setRead({ text, parsed: event.data.parsed, file });
     };
     current.worker.onerror = (event) => {
       event.preventDefault();
@@ -89,8 +91,8 @@ function useReadDocument(format: DocumentFormat, text: string): Read | null {
     return () => {
       live = false;
     };
-  }, [inWorker, format, text]);
-  return here ?? read;
+  }, [inWorker, format, text, file]);
+  return here ?? (read?.file === file ? read : null);
 }
 
 function DocumentTreeViewer({ format, content = "", fileName, previewOnly, onChange, onToolbarControls }: DocumentViewerProps & { format: DocumentFormat }) {
@@ -98,7 +100,7 @@ function DocumentTreeViewer({ format, content = "", fileName, previewOnly, onCha
   // once; an edit made in the tree is written into the current text, found there by its members.
   const written = useRef<string | null>(null);
   const shown = useSettledText(content, previewOnly === true && onChange !== undefined && content !== written.current);
-  const read = useReadDocument(format, shown);
+  const read = useReadDocument(format, shown, fileName);
   const { t } = useTranslation();
   const contentRef = useRef(content);
   contentRef.current = content;

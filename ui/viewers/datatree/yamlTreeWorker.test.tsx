@@ -75,6 +75,18 @@ describe("a long YAML text read in a worker", () => {
     expect(shownValue("First")).toBe(false);
   });
 
+  it("shows no other file's tree while a file is read", () => {
+    setYamlTreeWorker(() => new ReadingWorker() as unknown as Worker);
+    const view = render(<YamlViewer content={longYaml("First")} fileName="one.yaml" />);
+    ReadingWorker.made[0].answer();
+    expect(shownValue("First")).toBe(true);
+    view.rerender(<YamlViewer content={longYaml("Second")} fileName="two.yaml" />);
+    expect(shownValue("First")).toBe(false);
+    expect(document.querySelector(".tree-reading")).not.toBeNull();
+    ReadingWorker.made[0].answer();
+    expect(shownValue("Second")).toBe(true);
+  });
+
   it("reads on the page when the worker fails, and a short text at once", () => {
     setYamlTreeWorker(() => new ReadingWorker() as unknown as Worker);
     render(<YamlViewer content={longYaml("Failed")} fileName="big.yaml" />);
