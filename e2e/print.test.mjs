@@ -169,7 +169,17 @@ const LONG_SOURCE =
 const LONG_JSON = `{\n${Array.from({ length: 650 }, (_, i) => `  "key_${String(i + 1).padStart(4, "0")}": "tree value ${i + 1}"`).join(",\n")}\n}\n`;
 // Beyond what the engine prints in reasonable time.
 const HUGE_CSV = ["id,name", ...Array.from({ length: 5001 }, (_, i) => `${i + 1},Row ${i + 1}`)].join("\n");
-const LONG_FILES = { "long/table.csv": LONG_CSV, "long/source.ts": LONG_SOURCE, "long/tree.json": LONG_JSON, "long/huge.csv": HUGE_CSV };
+// A plain text long enough to be laid out in blocks, and a patch longer than its first stretch.
+const LONG_TEXT = Array.from({ length: 3600 }, (_, n) => `notes line ${n + 1}: ${"words of the exported notes ".repeat(2)}`).join("\n") + "\nthe last note";
+const LONG_PATCH = Array.from({ length: 200 }, (_, n) => `diff --git a/f${n}.c b/f${n}.c\n--- a/f${n}.c\n+++ b/f${n}.c\n@@ -1,3 +1,3 @@\n kept\n-old ${n + 1}\n+patch line ${n + 1}\n same`).join("\n");
+const LONG_FILES = {
+  "long/table.csv": LONG_CSV,
+  "long/source.ts": LONG_SOURCE,
+  "long/tree.json": LONG_JSON,
+  "long/huge.csv": HUGE_CSV,
+  "long/notes.txt": LONG_TEXT,
+  "long/changes.patch": LONG_PATCH,
+};
 
 test("Printing a long table, source file and data tree holds every row, and the view is windowed again afterwards", async (t) => {
   const answers = dialogAnswers();
@@ -181,6 +191,8 @@ test("Printing a long table, source file and data tree holds every row, and the 
       { file: "table.csv", drawn: "#zunta-print-content tr.csv-row", first: "Row 1 name", middle: "Row 150 name", last: "Row 301 name", rows: 301 },
       { file: "source.ts", drawn: null, first: "source line 1", middle: "source line 1200", last: "the final line 2401", rows: 2401 },
       { file: "tree.json", drawn: "#zunta-print-content .data-tree [data-chunk] > *", first: "tree value 1", middle: "tree value 320", last: "tree value 650", rows: 650 },
+      { file: "notes.txt", drawn: null, first: "notes line 1:", middle: "notes line 1800:", last: "the last note", rows: 3601 },
+      { file: "changes.patch", drawn: null, first: "patch line 1", middle: "patch line 100", last: "patch line 200", rows: 1000 },
     ];
     for (const [index, c] of cases.entries()) {
       const file = path.join(folder, c.file);

@@ -1,5 +1,6 @@
 import { useMemo } from "react";
 import type { CSSProperties } from "react";
+import { usePrinting } from "../lib/printing";
 
 // A long text is laid out as blocks the engine lays out only near the view: one preformatted
 // block of 14 MB held the window for 10 s as its lines were broken at the column's edge.
@@ -44,6 +45,8 @@ function guessedLines(block: string): number {
 /** The plain-text view's preformatted text, wrapping at the column's edge. */
 export function PlainText({ text, style }: { text: string; style: CSSProperties }) {
   const blocks = useMemo(() => (text.length > BLOCK_TEXT_CHARS ? textBlocks(text) : null), [text]);
+  // A printout lays out every block: the engine leaves out of it those it skips.
+  const printing = usePrinting();
   const lineFactor = typeof style.lineHeight === "number" ? style.lineHeight : 1.5;
   if (blocks === null) {
     return (
@@ -60,7 +63,7 @@ export function PlainText({ text, style }: { text: string; style: CSSProperties 
           className="m-0 whitespace-pre-wrap break-words"
           style={
             // The last block is always laid out: select-all ends at the last place laid out.
-            index === blocks.length - 1
+            printing || index === blocks.length - 1
               ? { font: "inherit", color: "inherit", overflowWrap: "anywhere" }
               : {
                   font: "inherit",
