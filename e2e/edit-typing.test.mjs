@@ -69,6 +69,15 @@ async function enterEditMode(app, expectedText) {
   await waitUntil(async () => (await editorText(app)).includes(expectedText), { timeout: 60000, message: "the editor with the file's text" });
 }
 
+// Opens the file from its folder's tree and edits it in the split view.
+async function openInSplitView(app, file, expectedText) {
+  await openStoredFolder(app, path.dirname(file));
+  await openTreeFile(app, file);
+  await enterEditMode(app, expectedText);
+  await app.execute("document.querySelector('[data-view-mode=split]').click();");
+  await waitUntil(() => has(app, ".markdown-editor-wrap .monaco-editor"), { timeout: 30000, message: "the editor in the split view" });
+}
+
 // Puts the pointer on the start of the editor's first line and clicks there,
 // as a user does: the X server then gives the keys to the window under the pointer.
 async function clickIntoEditor(app) {
@@ -211,11 +220,7 @@ test("typing into a long document in the split view keeps the preview whole and 
   const text = `# Long guide\n\n${sections.join("\n\n")}\n`;
   await withApp(t, { files: { "docs/long.md": text } }, async (app) => {
     const file = app.files["docs/long.md"];
-    await openStoredFolder(app, path.join(app.dirs.files, "docs"));
-    await openTreeFile(app, file);
-    await enterEditMode(app, "Long guide");
-    await app.execute("document.querySelector('[data-view-mode=split]').click();");
-    await waitUntil(() => has(app, ".markdown-editor-wrap .monaco-editor"), { timeout: 30000, message: "the editor in the split view" });
+    await openInSplitView(app, file, "Long guide");
     const whole = "return document.querySelector('.markdown-preview[aria-busy]') === null && document.querySelector('.markdown-preview .md-slice') !== null;";
     await waitUntil(() => app.execute(whole), { timeout: 120000, message: "the preview whole" });
     // The reader's place in the preview, far down.
@@ -258,11 +263,7 @@ test("typing into a long YAML file beside its tree: the tree follows once the ty
   const text = `# Messages of the site, in English.\n${entries.join("\n")}\n`;
   await withApp(t, { files: { "site/messages.yaml": text } }, async (app) => {
     const file = app.files["site/messages.yaml"];
-    await openStoredFolder(app, path.join(app.dirs.files, "site"));
-    await openTreeFile(app, file);
-    await enterEditMode(app, "Messages of the site");
-    await app.execute("document.querySelector('[data-view-mode=split]').click();");
-    await waitUntil(() => has(app, ".markdown-editor-wrap .monaco-editor"), { timeout: 30000, message: "the editor in the split view" });
+    await openInSplitView(app, file, "Messages of the site");
     const field = (name) => app.execute("return document.querySelector(`input[aria-label='${arguments[0]}']`)?.value ?? null;", name);
     await waitUntil(async () => (await field("greeting_0")) === "Hello, reader 0", { timeout: 60000, message: "the tree beside the editor" });
     await clickIntoEditor(app);

@@ -8,6 +8,7 @@ export const BLOCK_TEXT_CHARS = 256 * 1024;
 const BLOCK_CHARS = 32 * 1024;
 // Characters a line is taken to hold before it wraps, for a block's first guess at its height.
 const GUESS_LINE_CHARS = 100;
+const BLOCK_STYLE: CSSProperties = { font: "inherit", color: "inherit", overflowWrap: "anywhere" };
 
 /**
  * The text cut at line feeds into blocks of about `BLOCK_CHARS`; each block's line feed at its
@@ -64,14 +65,8 @@ export function PlainText({ text, style }: { text: string; style: CSSProperties 
           style={
             // The last block is always laid out: select-all ends at the last place laid out.
             printing || index === blocks.length - 1
-              ? { font: "inherit", color: "inherit", overflowWrap: "anywhere" }
-              : {
-                  font: "inherit",
-                  color: "inherit",
-                  overflowWrap: "anywhere",
-                  contentVisibility: "auto",
-                  containIntrinsicSize: `auto ${guessedLines(block) * lineFactor}em`,
-                }
+              ? BLOCK_STYLE
+              : { ...BLOCK_STYLE, contentVisibility: "auto", containIntrinsicSize: `auto ${guessedLines(block) * lineFactor}em` }
           }
         >
           {block}

@@ -1,5 +1,5 @@
-import { Component, memo, useCallback, useMemo, useRef } from "react";
-import { usePrinting } from "../../lib/printing";
+import { Component, memo, useMemo } from "react";
+import { useSteadyCallback } from "../../lib/steadyCallback";
 import { useDrawnRows } from "../shared/drawnRows";
 import type { CSSProperties, ReactNode } from "react";
 import type { ViewerProps } from "../../formats/viewerContract";
@@ -233,19 +233,17 @@ export function OrgViewer({ content = "", fileName, previewOnly = false, onChang
   const starts = useMemo(() => lineStarts(content), [content]);
   // A long outline is drawn a stretch of blocks at a time: drawn at once, 8,000 headings with
   // their lists and tables (0.7 MB) held the window for 4 s.
-  const drawn = useDrawnRows(blocks.length, usePrinting());
-  const writeNow: Writer | undefined = onChange
-    ? (change) => {
-        const next = change(content, starts);
-        if (next !== content) onChange(next);
-      }
-    : undefined;
+  const drawn = useDrawnRows(blocks.length);
   // One writer for every render, acting on the text as it is now, so the blocks drawn before
   // need not be drawn again with each stretch.
-  const latestWrite = useRef(writeNow);
-  latestWrite.current = writeNow;
-  const steadyWrite = useCallback<Writer>((change) => latestWrite.current?.(change), []);
-  const write = writeNow === undefined ? undefined : steadyWrite;
+  const write: Writer | undefined = useSteadyCallback(
+    onChange
+      ? (change: (text: string, starts: number[]) => string) => {
+          const next = change(content, starts);
+          if (next !== content) onChange(next);
+        }
+      : undefined,
+  );
   return (
     <FormatFrame className="org-viewer" tag="ORG" catalogue="org" fileName={fileName} content={content} rawLanguage="plaintext" previewOnly={previewOnly}>
       <div className="flex flex-col" style={{ gap: "0.75rem" }}>

@@ -1,8 +1,8 @@
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { PRINT_LIMITS, registerPrintRows, usePrinting } from "../../lib/printing";
-import { useDrawnRows } from "../shared/drawnRows";
+import { PRINT_LIMITS, registerPrintRows } from "../../lib/printing";
+import { reachedRows, useDrawnRows } from "../shared/drawnRows";
 import type { ViewerProps } from "../../formats/viewerContract";
 import { FoldMarker, SwitchedViewer, toggled } from "../shared/ViewerChrome";
 import { parsePatch, patchFileName } from "./parsePatch";
@@ -108,8 +108,7 @@ export function PatchViewer({ content = "", fileName, previewOnly = false }: Vie
   const files = useMemo(() => parsePatch(content), [content]);
   const counts = useMemo(() => files.map(rowCount), [files]);
   const total = useMemo(() => counts.reduce((sum, count) => sum + count, 0), [counts]);
-  const printing = usePrinting();
-  const drawn = useDrawnRows(total, printing);
+  const drawn = useDrawnRows(total);
   const owner = useRef({});
   useEffect(() => registerPrintRows(owner.current, total, PRINT_LIMITS.lines), [total]);
   const additions = files.reduce((sum, file) => sum + file.additions, 0);
@@ -117,21 +116,9 @@ export function PatchViewer({ content = "", fileName, previewOnly = false }: Vie
 
   const toggle = useCallback((index: number) => setCollapsed((current) => toggled(current, index)), []);
 
-  // The files the drawn rows reach, the last of them cut where the rows end.
-  const boxes: ReactNode[] = [];
-  const all = drawn >= total;
-  for (let index = 0, before = 0; index < files.length && (all || before < drawn); before += counts[index], index += 1) {
-    boxes.push(
-      <PatchFileBox
-        key={index}
-        file={files[index]}
-        index={index}
-        collapsed={collapsed.has(index)}
-        onToggle={toggle}
-        rows={Math.min(counts[index], drawn - before)}
-      />,
-    );
-  }
+  const boxes = reachedRows(counts, drawn).map((rows, index) => (
+    <PatchFileBox key={index} file={files[index]} index={index} collapsed={collapsed.has(index)} onToggle={toggle} rows={rows} />
+  ));
 
   const structured = (
     <div className="patch-files flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-4">

@@ -5,8 +5,8 @@ import { isSecretEntry } from "./secrets";
 import { MaskedValue, MaskSwitch, useMaskFlag } from "./MaskedValue";
 import { CommitField, Divider, FoldMarker, SwitchedViewer, TextButton, toggled, useEditNotice, useHandedControls } from "./ViewerChrome";
 import { refusalMessage } from "./editRefused";
-import { useDrawnRows } from "./drawnRows";
-import { usePrinting } from "../../lib/printing";
+import { reachedRows, useDrawnRows } from "./drawnRows";
+import { useSteadyCallback } from "../../lib/steadyCallback";
 
 export interface KeyValueEntry {
   key: string;
@@ -263,8 +263,9 @@ export function KeyValueViewer({
     [masked],
   );
 
-  const total = useMemo(() => groups.reduce((sum, group) => sum + group.entries.length, 0), [groups]);
-  const drawn = useDrawnRows(total, usePrinting());
+  const counts = useMemo(() => groups.map((group) => group.entries.length), [groups]);
+  const total = useMemo(() => counts.reduce((sum, count) => sum + count, 0), [counts]);
+  const drawn = useDrawnRows(total);
   const toggle = useCallback((id: string) => setCollapsed((current) => toggled(current, id)), []);
   const { notice, refuse, clear } = useEditNotice(content);
   const commit: Commit | undefined =
@@ -286,31 +287,24 @@ export function KeyValueViewer({
         };
   // One function for every render, so rows that show the same need not be drawn again; it acts
   // on the text as it is now.
-  const latestCommit = useRef(commit);
-  latestCommit.current = commit;
-  const steadyCommit = useCallback<Commit>((...args) => latestCommit.current?.(...args), []);
-  const rowCommit = commit === undefined ? undefined : steadyCommit;
+  const rowCommit = useSteadyCallback(commit);
 
-  // The groups the drawn rows reach, the last of them cut where the rows end.
-  const blocks: ReactNode[] = [];
-  const all = drawn >= total;
-  for (let groupIndex = 0, before = 0; groupIndex < groups.length && (all || before < drawn); groupIndex += 1) {
+  const blocks = reachedRows(counts, drawn).map((rows, groupIndex) => {
     const group = groups[groupIndex];
-    blocks.push(
+    return (
       <GroupBlock
         key={`${groupIndex}:${group.id}`}
         group={group}
         groupIndex={groupIndex}
-        rows={Math.min(group.entries.length, drawn - before)}
+        rows={rows}
         open={group.label === null || !collapsed.has(group.id)}
         onToggle={toggle}
         look={look}
         masked={masked}
         onCommit={rowCommit}
-      />,
+      />
     );
-    before += group.entries.length;
-  }
+  });
   const body = <div className="kv-groups flex min-h-0 flex-1 flex-col gap-3 overflow-auto p-4">{blocks}</div>;
 
   return (

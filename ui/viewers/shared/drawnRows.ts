@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { usePrinting } from "../../lib/printing";
 import { afterFrame } from "../../lib/scheduling";
 
 // A view of many thousands of rows draws them a stretch at a time, each stretch in a task of its
@@ -11,11 +12,25 @@ const STEP_ROWS = 300;
 const FRAME_WAIT_MS = 100;
 
 /** How many of `total` rows are drawn by now. */
-export function useDrawnRows(total: number, printing: boolean): number {
+export function useDrawnRows(total: number): number {
+  const printing = usePrinting();
   const [drawn, setDrawn] = useState(FIRST_ROWS);
   useEffect(() => {
     if (printing || drawn >= total) return;
     return afterFrame(() => setDrawn((rows) => rows + STEP_ROWS), FRAME_WAIT_MS);
   }, [drawn, total, printing]);
   return printing ? total : drawn;
+}
+
+/**
+ * For items of `counts` rows each, in order, the rows drawn of each item the `drawn` rows reach,
+ * the last of them cut where the rows end; once every row is drawn, every item (empty ones too).
+ */
+export function reachedRows(counts: readonly number[], drawn: number): number[] {
+  const total = counts.reduce((sum, count) => sum + count, 0);
+  const reached: number[] = [];
+  for (let index = 0, before = 0; index < counts.length && (drawn >= total || before < drawn); before += counts[index], index += 1) {
+    reached.push(Math.min(counts[index], drawn - before));
+  }
+  return reached;
 }
